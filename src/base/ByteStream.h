@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An in-memory stream with a position, as the survey image and the export buffer use it.
+// Reads past the end return fewer bytes; writes grow the stream.
+class ByteStream {
+public:
+    int64_t Position() const { return pos_; }
+    void SetPosition(int64_t pos);
+    int64_t Size() const { return static_cast<int64_t>(data_.size()); }
+    // Grows with zero bytes or cuts; the position moves back to the end when it lay beyond it.
+    void SetSize(int64_t size);
+    // Room for size bytes without changing Size().
+    void Reserve(int64_t size) { data_.reserve(static_cast<size_t>(size)); }
+    void Clear();
+
+    int64_t Read(void* buffer, int64_t count);
+    int64_t Write(const void* buffer, int64_t count);
+    void WriteText(const std::string& text) { Write(text.data(), static_cast<int64_t>(text.size())); }
+
+    const uint8_t* Data() const { return data_.data(); }
+    uint8_t* Data() { return data_.data(); }
+    const std::vector<uint8_t>& Bytes() const { return data_; }
+    std::string Text() const { return std::string(data_.begin(), data_.end()); }
+
+    // Replaces the content with the whole file; the position goes to 0. Throws Exception.
+    void LoadFromFile(const std::string& path);
+    // Writes the whole content through a temporary file in the same folder, then renames it over
+    // the target, so a failed save never leaves a truncated file where a good one stood.
+    void SaveToFile(const std::string& path) const;
+
+private:
+    std::vector<uint8_t> data_;
+    int64_t pos_ = 0;
+};
+
+// Reads a whole file; throws Exception with the path when it cannot.
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+// Atomic whole-file write (temporary file + rename); throws Exception.
+void WriteWholeFile(const std::string& path, const void* data, size_t size);

@@ -1,0 +1,144 @@
+#include "survey/Corvex.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/DateTime.h"
+#include "base/LittleEndian.h"
+#include "base/Text.h"
+
+namespace {
+// Reserved up front so that a whole survey image grows at most a few times.
+constexpr int64_t kImageReserve = 20000000;
+}  // namespace
+
+TCorvex::TCorvex(Host& h) : host(h) {
+    const std::string created = "Create at " + Utf8ToCp1252(DateTimeToStr(host.GetClock().Now()));
+    CopyToField(Comment, sizeof Comment, created);
+}
+
+TCorvex::~TCorvex() = default;
+
+int TCorvex::FrequencyOfIndex(int) { return 0; }
+int TCorvex::FrequencyIndexOf(int) { return 0; }
+void TCorvex::WriteFormattedText(std::vector<std::string>&, const RowList&) {}
+
+void TCorvex::SetKept(int index, bool kept) {
+    if (index < 0 || index >= kMaxMeasures || !Measures[index]) return;
+    Measures[index]->Status = kept ? 0 : 1;
+}
+
+int TCorvex::Count() const {
+    int n = 0;
+    while (n < kMaxMeasures && Measures[n]) ++n;
+    return n;
+}
+
+std::string TCorvex::CommentText() const { return BoundedText(Comment, sizeof Comment); }
+
+void TCorvex::SetCommentText(const std::string& text8bit) { CopyToField(Comment, sizeof Comment, text8bit); }
+
+void TCorvex::LoadFromStream() {
+    FileStream.SetPosition(0);
+    uint8_t tag[4] = {};
+    FileStream.Read(tag, 4);
+    FileTag = le::U32(tag);
+    FileStream.Read(&SystemType, 1);
+    FileStream.Read(Comment, sizeof Comment);
+
+    int slot = 0;
+    for (; slot < kMaxMeasures; ++slot) {
+        // A reading left in the slot is reused: the same as deleting it and making a zeroed one.
+        auto& m = Measures[slot];
+        if (m) *m = TMeasure();
+        else m = std::make_unique<TMeasure>();
+        if (FileStream.Read(m.get(), kMeasureSize) < static_cast<int64_t>(kMeasureSize)) {
+            m.reset();
+            break;
+        }
+    }
+    if (slot == kMaxMeasures) {
+        uint8_t scratch[kMeasureSize];
+        if (FileStream.Read(scratch, kMeasureSize) == static_cast<int64_t>(kMeasureSize))
+            host.MessageBox(std::to_string(kMaxMeasures) + " data points max kept", "WARNING", MsgButtons::Ok,
+                            MsgIcon::Warning);
+    }
+}
+
+void TCorvex::SaveToStream(int mode, bool validOnly, int first, int last) {
+    FileStream.SetPosition(0);
+    FileTag = kFileTag;
+    if (mode != 1) FileStream.SetSize(0);
+    uint8_t tag[4];
+    le::Put<uint32_t>(tag, FileTag);
+    FileStream.Write(tag, 4);
+    FileStream.Write(&SystemType, 1);
+    FileStream.Write(Comment, sizeof Comment);
+    if (mode == 1) return;
+
+    host.SetProgressRange(0, ListRows ? ListRows->Count() : Count());
+    host.SetProgressPosition(0);
+    FileStream.Reserve(kImageReserve);
+    const int end = last == 0 ? kMaxMeasures : std::min(last, kMaxMeasures);
+    for (int i = std::max(first, 0); i < end; ++i) {
+        const TMeasure* m = Measures[i].get();
+        if (!m) break;
+        if (!validOnly || m->Status == 0) FileStream.Write(m, kMeasureSize);
+        if (i % 100 == 0) host.SetProgressPosition(i);
+    }
+    FileStream.SetSize(FileStream.Position());
+    host.SetProgressPosition(0);
+}
+
+void TCorvex::SaveToFile(const std::string& fileName) {
+    if (fileName.empty()) return;
+    BusyCursor busy(host);
+    SaveToStream(2, false, 0, 0);
+    FileStream.SaveToFile(fileName);
+}
+
+std::string TCorvex::SafeFileNamePart(const char* name, size_t size) {
+    std::string part = BoundedText(name, size);
+    for (char& c : part) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || std::strchr("/\\:*?\"<>|", c)) c = '_';
+    }
+    // ".." anywhere could climb out of the folder on a system that treats the name as a path.
+    for (size_t at = part.find(".."); at != std::string::npos; at = part.find("..", at)) part.replace(at, 2, "__");
+    return Cp1252ToUtf8(part);
+}
+
+void TCorvex::SplitOnName(const std::string& folder) {
+    try {
+        WriteRuns(folder);
+    } catch (...) {
+        SaveToStream(2, false, 0, 0);
+        throw;
+    }
+    // Leave the image mirroring the whole survey, so that appending to it loses nothing.
+    SaveToStream(2, false, 0, 0);
+}
+
+void TCorvex::WriteRuns(const std::string& folder) {
+    int start = 0;
+    while (start < kMaxMeasures && Measures[start]) {
+        const char* name = Measures[start]->Name;
+        const std::string key = BoundedText(name, sizeof Measures[start]->Name);
+        const int first = start;
+        int end = kMaxMeasures;
+        for (int i = start + 1; i < kMaxMeasures; ++i) {
+            const TMeasure* m = Measures[i].get();
+            if (m && m->Status != 0) continue;
+            if (m && BoundedText(m->Name, sizeof m->Name) == key) continue;
+            end = i;
+            break;
+        }
+        if (!folder.empty()) {
+            SaveToStream(2, true, first, end);
+            FileStream.SaveToFile(folder + SafeFileNamePart(name, sizeof Measures[start]->Name) + "_" +
+                                  std::to_string(first + 1) + ".zel");
+        }
+        if (end >= kMaxMeasures) break;
+        start = end;
+    }
+}
