@@ -1,0 +1,117 @@
+#include "link/Portcom.h"
+
+#include <string>
+
+TPortCOM::TPortCOM(Host& h, std::unique_ptr<SerialControl> control) : TPortVirt(h), PortControl(std::move(control)) {}
+
+TPortCOM::~TPortCOM() = default;
+
+int TPortCOM::Open(int port, int baud, int writeDelayMs, const std::string&, bool, const std::string&) {
+    WriteDelay = writeDelayMs;
+    if (!PortControl) return 0;
+    PortControl->Close();
+    SetPortNumber(port);
+    SetRtsCts(0);
+    SetDtrDsr(0);
+    SetRts(0);
+    SetDtr(0);
+    SetXonXoff(0);
+    for (int index : {41, 42, 43, 46, 44, 45, 47, 48}) PortControl->SetProperty(index, 0);
+    SetState(0);
+    SetBaudRate(baud);
+
+    if (host.MessageBox("Connect Serial link < COM " + std::to_string(port) +
+                            " > between computer and instrument click <OK Button>",
+                        "Communication", MsgButtons::OkCancel, MsgIcon::Information) != IdOk) {
+        State = -1;
+        return 0;
+    }
+    const int handle = PortControl->Open();
+    if (handle == -1 || handle == 0) {
+        ClearTx();
+        ClearRx();
+        return State;
+    }
+    State = -1;
+    SetDtr(0);
+    SetRts(0);
+    ClearTx();
+    ClearRx();
+    WaitSeconds(1);
+    host.ProcessMessages();
+    uint8_t dropped;
+    ReadBufferTimed(&dropped, 1, 500);
+    SetRts(1);
+    SetDtr(1);
+    State = port;
+    ClearTx();
+    ClearRx();
+    return State;
+}
+
+void TPortCOM::Close() {
+    if (State <= 0) return;
+    SetDtr(0);
+    SetRts(0);
+    WaitSeconds(1);
+    State = 0;
+}
+
+void TPortCOM::ClearRx() {
+    while (GetRxCount() > 0 && State > 0) {
+        ReadByte();
+        host.ProcessMessages();
+    }
+}
+
+void TPortCOM::ClearTx() {
+    if (PortControl) PortControl->ClearTxBuffer();
+}
+
+int TPortCOM::WriteByte(int b) {
+    if (State <= 0 || !PortControl) return -1;
+    return PortControl->WriteByte(b);
+}
+
+int TPortCOM::ReadBufferTimed(uint8_t* buf, int n, int timeoutMs) {
+    if (State <= 0 || !PortControl) return -1;
+    return PortControl->ReadByteBufferTimed(buf, n, timeoutMs);
+}
+
+int TPortCOM::ReadByteTimed(int timeoutMs) {
+    if (State <= 0 || !PortControl) return -1;
+    return PortControl->ReadByteTimed(timeoutMs);
+}
+
+int TPortCOM::ReadByte() {
+    if (State <= 0 || !PortControl) return -1;
+    return PortControl->ReadByte();
+}
+
+int TPortCOM::GetRxCount() {
+    if (State <= 0 || !PortControl) return -1;
+    return PortControl->GetProperty(SerialControl::RxCount);
+}
+
+int TPortCOM::GetTxCount() {
+    if (State <= 0 || !PortControl) return -1;
+    return PortControl->GetProperty(SerialControl::TxCount);
+}
+
+void TPortCOM::SyncDrain() {
+    uint8_t b;
+    while (GetRxCount() != 0 && State >= 1) ReadBufferTimed(&b, 1, 5000);
+}
+
+int TPortCOM::SyncReadReply() {
+    if (!PortControl) return 0;
+    for (int index : {SerialControl::LineError17, SerialControl::LineError18, SerialControl::LineError16,
+                      SerialControl::LineError15}) {
+        if (PortControl->GetProperty(index) != 0) {
+            PortControl->ClearLineStatus();
+            return 0;
+        }
+    }
+    uint8_t b = 0;
+    return ReadBufferTimed(&b, 1, 5000) == 1 ? b : 0;
+}

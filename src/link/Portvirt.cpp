@@ -1,0 +1,172 @@
+#include "link/Portvirt.h"
+
+#include "base/Exception.h"
+
+std::unique_ptr<TPortVirt> LinkPort;
+
+namespace {
+constexpr char kPrompt[] = ":>";
+constexpr int kSyncReadMs = 5000;
+constexpr int kSyncPauseMs = 100;
+constexpr int kIdentLineMax = 40;
+constexpr int kIdentByteMs = 15000;
+constexpr int kSetCmdWakeUps = 82;
+constexpr int kSetCmdNoEcho = 78;
+constexpr int kSetCmdAttempts = 6;
+}  // namespace
+
+TPortVirt::TPortVirt(Host& h) : host(h) {}
+
+TPortVirt::~TPortVirt() = default;
+
+void TPortVirt::WaitSeconds(int s) { clock().SleepMs(s * 1000); }
+
+// Short blocking reads with message processing between them: no busy spin, and a Close from a
+// Cancel button ends the wait.
+int TPortVirt::GetCom() {
+    const int64_t start = clock().TickMs();
+    while (GetState() > 0) {
+        host.ProcessMessages();
+        if (GetState() <= 0) break;
+        const int b = ReadByteTimed(kPollMs);
+        if (b >= 0) return b;
+        if (clock().TickMs() - start >= kGetComTimeoutMs) throw Exception("Time out Getcom");
+    }
+    throw Exception("Port err. Getcom");
+}
+
+void TPortVirt::WriteUntilTaken(uint8_t b, const char* closedMessage) {
+    const int64_t start = clock().TickMs();
+    for (;;) {
+        if (GetState() <= 0) throw Exception(closedMessage);
+        host.ProcessMessages();
+        if (GetState() <= 0) throw Exception(closedMessage);
+        if (WriteByte(b) != -1) return;
+        if (clock().TickMs() - start >= kPutComTimeoutMs) throw Exception("Time out putcom");
+        clock().SleepMs(1);
+    }
+}
+
+void TPortVirt::PutCom(uint8_t b) {
+    WriteUntilTaken(b, "Port err. putcom");
+    const int64_t start = clock().TickMs();
+    while (GetState() > 0) {
+        host.ProcessMessages();
+        if (GetState() <= 0) break;
+        if (GetTxCount() == 0) {
+            if (WriteDelay != 0) clock().SleepMs(WriteDelay);
+            return;
+        }
+        if (clock().TickMs() - start >= kPutComTimeoutMs) throw Exception("Time out putcom");
+        clock().SleepMs(1);
+    }
+    throw Exception("Port err.");
+}
+
+int TPortVirt::ReadBlock(uint8_t* buf, int n, int timeoutMs) {
+    int i = 0;
+    for (; i < n; ++i) {
+        if (GetState() <= 0) throw Exception("Port err. Getcom");
+        const int b = ReadByteTimed(timeoutMs);
+        if (b == -1) break;
+        buf[i] = static_cast<uint8_t>(b);
+    }
+    return i;
+}
+
+void TPortVirt::GetBlock(uint8_t* buf, int n) {
+    for (int i = 0; i < n; ++i) buf[i] = static_cast<uint8_t>(GetCom());
+}
+
+bool TPortVirt::GetString(std::string& out, int maxChars, int timeoutMs) {
+    if (GetState() < 1) throw Exception("Port err. getstring");
+    out.clear();
+    int remaining = maxChars;
+    for (;;) {
+        uint8_t b = 0;
+        if (ReadBufferTimed(&b, 1, timeoutMs) != 1) {
+            out.clear();
+            return false;
+        }
+        --remaining;
+        if (b != 10 && b != 13) out.push_back(static_cast<char>(b));
+        if (b == 10 || remaining <= 0) return true;
+    }
+}
+
+// Ends false after its time-out (a time-out is no success), and keeps only as many bytes as the
+// text is long, so a chattering instrument cannot grow it.
+bool TPortVirt::WaitFor(const std::string& text) {
+    std::string acc;
+    const int64_t start = clock().TickMs();
+    for (;;) {
+        const int b = GetState() > 0 ? ReadByteTimed(kPollMs) : -1;
+        if (b < 0) {
+            host.ProcessMessages();
+            if (GetState() <= 0) return WaitForClosed();
+            if (clock().TickMs() - start > kWaitForTimeoutMs) return false;
+            continue;
+        }
+        acc.push_back(static_cast<char>(b));
+        if (acc.size() > text.size()) acc.erase(0, acc.size() - text.size());
+        if (acc == text) return true;
+    }
+}
+
+bool TPortVirt::WaitPrompt() { return WaitFor(kPrompt); }
+
+bool TPortVirt::PromptCmd(uint8_t cmd, int timeoutMs) {
+    if (!WaitPrompt()) return false;
+    return SetCmd(cmd, timeoutMs);
+}
+
+bool TPortVirt::SetCmd(uint8_t cmd, int timeoutMs) {
+    BusyCursor busy(host);
+    if (GetState() <= 0) throw Exception("Port err. Setcmd");
+    ClearRx();
+    int misses = 0;
+    for (;;) {
+        PutCom(kWakeUpByte);
+        if (ReadByteTimed(timeoutMs) == kWakeUpByte) break;
+        if (++misses == kSetCmdWakeUps) break;
+    }
+    ClearTx();
+    if (misses >= kSetCmdNoEcho) return false;
+
+    int rc = -1;
+    for (int attempt = 0; attempt < kSetCmdAttempts; ++attempt) {
+        ClearRx();
+        WriteUntilTaken(cmd, "Port err. Setcmd");
+        clock().SleepMs(10);
+        WriteUntilTaken(static_cast<uint8_t>(cmd ^ 0xFF), "Port err. Setcmd");
+        rc = ReadByteTimed(timeoutMs);
+        host.ProcessMessages();
+        if (rc != 0xFF && rc != -1) break;
+    }
+    // A time-out is -1, whose low byte would pass for the echo of command 0xFF.
+    if (rc < 0 || (rc & 0xFF) != cmd) return false;
+    clock().SleepMs(20);
+    return true;
+}
+
+bool TPortVirt::Synchronize(std::string& systemName, std::string& speed) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            host.ProcessMessages();
+            SyncDrain();
+            PutCom(kWakeUpByte);
+            clock().SleepMs(kSyncPauseMs);
+            const int reply = SyncReadReply();
+            if (attempt == 6) SetBaudRate(SyncFastRate());
+            if (reply == kWakeUpByte) {
+                if (!GetString(speed, kIdentLineMax, kIdentByteMs)) return false;
+                return GetString(systemName, kIdentLineMax, kIdentByteMs);
+            }
+            if (attempt >= kSynchronizeAttempts) break;
+        } catch (const Exception&) {
+            break;
+        }
+    }
+    host.MessageBox("Unknown Baudrate", "Zelmo", MsgButtons::Ok, MsgIcon::None);
+    return false;
+}

@@ -1,0 +1,108 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/Host.h"
+
+// Port numbers: 1-4 the COM ports of the menu, 99 the USB link, any other 1-98 a Bluetooth COM port.
+constexpr int kUsbPortNumber = 99;
+inline bool IsMenuComPort(int port) { return port >= 1 && port <= 4; }
+inline bool IsBluetoothPort(int port) { return port >= 1 && port <= 98 && !IsMenuComPort(port); }
+
+// Bytes and limits of the link.
+constexpr uint8_t kWakeUpByte = 0x40;
+constexpr int kGetComTimeoutMs = 300000;
+constexpr int kWaitForTimeoutMs = 300000;
+// A wait that lets window messages run blocks in the device for this long between them.
+constexpr int kPollMs = 5;
+// Limits of the waits that had none: a silent instrument ends in a message, never a hang.
+constexpr int kPutComTimeoutMs = 10000;
+constexpr int kSynchronizeAttempts = 20;
+
+// The abstract link to an instrument. Slot order and return conventions are fixed; both kinds and
+// the calibration program's variant follow them. The handshake operations (GetCom, GetString,
+// WaitPrompt, SetCmd, PromptCmd, WaitFor, PutCom, ReadBlock, Synchronize, GetBlock) are written
+// once here over the primitive slots; the kinds differ only through the protected hooks.
+//
+// The port reaches its window through `host`: message processing between short blocking reads, the
+// connect prompts, the cursor and the clock (sleeps and time-outs).
+class TPortVirt {
+public:
+    explicit TPortVirt(Host& host);
+    virtual ~TPortVirt();
+    TPortVirt(const TPortVirt&) = delete;
+    TPortVirt& operator=(const TPortVirt&) = delete;
+
+    virtual int GetCom();                                                    // 1
+    virtual void Close() = 0;                                                // 2
+    virtual bool GetString(std::string& out, int maxChars, int timeoutMs);  // 3
+    virtual bool WaitPrompt();                                               // 4
+    virtual int Open(int port, int baud, int writeDelayMs, const std::string& modemInit, bool waitDsr,
+                     const std::string& dialString) = 0;                     // 5
+    virtual bool SetCmd(uint8_t cmd, int timeoutMs);                         // 6
+    virtual bool PromptCmd(uint8_t cmd, int timeoutMs);                      // 7
+    virtual bool WaitFor(const std::string& text);                           // 8
+    virtual void PutCom(uint8_t b);                                          // 9
+    virtual int ReadBlock(uint8_t* buf, int n, int timeoutMs);               // 10
+    virtual bool Synchronize(std::string& systemName, std::string& speed);   // 11
+    virtual void GetBlock(uint8_t* buf, int n);                              // 12
+    virtual void ClearRx() = 0;                                              // 13
+    virtual void ClearTx() = 0;                                              // 14
+    virtual int WriteByte(int b) = 0;                                        // 15
+    virtual int ReadBufferTimed(uint8_t* buf, int n, int timeoutMs) = 0;     // 16
+    virtual int ReadByteTimed(int timeoutMs) = 0;                            // 17
+    virtual int ReadByte() = 0;                                              // 18
+    virtual void SetState(int state) = 0;                                    // 19
+    virtual void SetPortNumber(int port) = 0;                                // 20
+    virtual void SetBaudRate(int baud) = 0;                                  // 21
+    virtual void SetParity(int parity) = 0;                                  // 22
+    virtual void SetDataBits(int bits) = 0;                                  // 23
+    virtual void SetStopBits(int bits) = 0;                                  // 24
+    virtual void SetXonXoff(int flag) = 0;                                   // 25
+    virtual void SetDtrDsr(int flag) = 0;                                    // 26
+    virtual void SetRtsCts(int flag) = 0;                                    // 27
+    virtual void SetDtr(int flag) = 0;                                       // 28
+    virtual void SetRts(int flag) = 0;                                       // 29
+    virtual int GetRxCount() = 0;                                            // 30
+    virtual int GetTxCount() = 0;                                            // 31
+    virtual int GetState() = 0;                                              // 32
+    virtual int GetPortNumber() = 0;                                         // 33
+    virtual int GetBaudRate() = 0;                                           // 34
+    virtual int GetDataBits() = 0;                                           // 35
+    virtual int GetStopBits() = 0;                                           // 36
+    virtual int GetXonXoff() = 0;                                            // 37
+    virtual int GetParity() = 0;                                             // 38
+    virtual int GetDtrDsr() = 0;                                             // 39
+    virtual int GetRtsCts() = 0;                                             // 40
+    virtual int GetDtr() = 0;                                                // 41
+    virtual int GetRts() = 0;                                                // 42
+    virtual int GetDsr() = 0;                                                // 43
+    virtual int GetMaxBaudRate() = 0;                                        // 44
+    virtual std::string GetTypeName() = 0;                                   // 45
+
+    // Sleeps s seconds without letting window messages run.
+    void WaitSeconds(int s);
+
+    Host& host;
+    // Milliseconds PutCom waits after each byte has left (0: none); Open sets it.
+    int WriteDelay = 0;
+
+protected:
+    // The drain at the start of each wake-up attempt.
+    virtual void SyncDrain() = 0;
+    // The reply to a wake-up byte, 0 when none was read.
+    virtual int SyncReadReply() = 0;
+    // The rate the wake-up switches to at its sixth attempt.
+    virtual int SyncFastRate() = 0;
+    // WaitFor found the port closed: the USB kind throws, the serial kind returns false.
+    virtual bool WaitForClosed() = 0;
+
+    Clock& clock() { return host.GetClock(); }
+    // WriteByte until the byte is taken, letting messages run; throws `closedMessage` when the port
+    // closes, or after kPutComTimeoutMs.
+    void WriteUntilTaken(uint8_t b, const char* closedMessage);
+};
+
+// The one port object of the program, created by the first download and kept until the end.
+extern std::unique_ptr<TPortVirt> LinkPort;
