@@ -5,6 +5,7 @@
 #include "base/DateTime.h"
 #include "base/NumberFormat.h"
 #include "base/Text.h"
+#include "survey/ExportText.h"
 
 namespace {
 
@@ -188,12 +189,31 @@ float ColumnValue(const TMeasure& m, int id) {
     return static_cast<float>(NumberOf(m, id));
 }
 
+double ColumnNumber(const TMeasure& m, int id) {
+    const F form = Column(id).Form;
+    if (form == F::Text || form == F::Letter || form == F::DateTime) return kNoColumnValue;
+    return NumberOf(m, id);
+}
+
+int ColumnDecimals(int id) {
+    switch (Column(id).Form) {
+    case F::Fixed1: return 1;
+    case F::Fixed2: return 2;
+    case F::Fixed4: return 4;
+    default: return 0;
+    }
+}
+
 std::string ColumnText(const TMeasure& m, int id, char decimalSeparator) {
     switch (Column(id).Form) {
     case F::Text: return BoundedText(m.Name, sizeof m.Name);
     case F::Letter: return m.LoopV() ? "V" : "H";
     case F::DateTime: return ListDateText(m.Date);
-    default: return FormatFloat(ColumnPattern(id), NumberOf(m, id), decimalSeparator);
+    default: {
+        std::string text;
+        exporttext::AppendPattern(text, NumberOf(m, id), ColumnDecimals(id), decimalSeparator);
+        return text;
+    }
     }
 }
 

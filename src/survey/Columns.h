@@ -61,6 +61,11 @@ constexpr float kColumnPlotLimit = 999999.0f;
 // noise-elimination bit as 0 or 1, positions as stored; kNoColumnValue for Name, Loop, Date.
 float ColumnValue(const TMeasure& m, int id);
 
+// The number a numeric column formats, at full precision (the tilts in degrees as a double).
+double ColumnNumber(const TMeasure& m, int id);
+// Decimals of a numeric column's pattern: 0, 1, 2 or 4.
+int ColumnDecimals(int id);
+
 // The list's cell text of a reading (8-bit), numbers with the given decimal separator.
 std::string ColumnText(const TMeasure& m, int id, char decimalSeparator);
 
