@@ -56,8 +56,58 @@ public:
     static std::string SafeFileNamePart(const char* name, size_t size);
 
     // -- spacing, selection, averaging, corrections, GPS (operations)
+    // TSpacing and TFilterLimits are in survey/Tools.h. Row lists: only the kept flags are read,
+    // except by the sort, which moves them with the readings.
+    void IncrementSpacing(float dX, float dY, float dZ, const RowList& rows);
+    void MultiplySpacing(float fX, float fY, float fZ, const RowList& rows);
+    void RejectSpacing(float x0, float y0, float z0, float x1, float y1, float z1, const RowList& rows);
+    void ReplaceSpacing(float x, float y, float z, float newX, float newY, float newZ, const RowList& rows);
+    // The distinct positions of the kept readings, by Y then X; returns their number.
+    int GetTopographyGrid(std::vector<struct TSpacing>& nodes, const RowList& rows);
+    void SetTopographyGrid(int count, const std::vector<struct TSpacing>& nodes, const RowList& rows);
+    // Ascending Y within each separation, then ascending X within each Y; stable.
+    void SortByXYSpacing(RowList& rows);
+    float GetMidPoint(int index) const;
+    float PseudoDepth(int index) const;
+
+    void SelectFrequency(float f, const RowList& rows);
+    void UnselectFrequency(float f, const RowList& rows);
+    void RejectSeparation(float d, const RowList& rows);
+    void SelectSeparation(float d, const RowList& rows);
+    void RejectOverload(const RowList& rows);
+    void GetFilterLimits(struct TFilterLimits& limits, const RowList& rows);
+    void ApplyFilterLimits(const struct TFilterLimits& limits, const RowList& rows);
+    // The distinct (separation, vertical loop 0/1) pairs in order of first appearance; no bound
+    // of its own. Returns their number.
+    int ListSeparations(std::vector<float>& separations, std::vector<int32_t>& loops, const RowList& rows);
+    void ChangeName(const std::string& name8bit, const RowList& rows);
+
+    bool HasRxTilt(const RowList& rows);
+    void AverageSameSpacing(const RowList& rows);
+    void RxTiltCorrection(const RowList& rows);
+    void PhaseCorrection(const RowList& rows, double angleMrad);
+
+    bool HasSameSpacing(const RowList& rows);
+    // Returns the number of stations left uncorrected because the true in-phase gives them no
+    // positive gain (they are also reported through the host).
+    int TxRxDistanceCorrection(const RowList& rows, float f, float b);
+    // refIndex 0-based; does nothing for an index that designates no reading.
+    void AdjustXSpacingWithGps(int refIndex, const RowList& rows);
 
     // -- export writers
+    // Each empties ExportStream and writes its whole file into it; rows are read only for their
+    // kept flags.
+    void ExportGeosoftXyz(const RowList& rows);
+    // loop: 0 horizontal, 1 vertical; component: 0 HZ, 1 HX, 2 HY.
+    void ExportIxRes(const RowList& rows, float separation, int loop, int component);
+    // listCaptions: the list view's captions (UTF-8) in display order, the row-number column
+    // first; tabColumn: the main window's column flags.
+    void ExportSpreadsheet(char separator, const RowList& rows, const std::vector<std::string>& listCaptions,
+                           const std::array<int32_t, 128>& tabColumn);
+    // path: the 8-bit name the file will be saved under.
+    void ExportKml(const RowList& rows, const std::string& path);
+    void ExportPcx5(const RowList& rows);
+    void ExportGpx(const RowList& rows);
 
     // Fields, in the original's order.
     uint32_t FileTag = kFileTag;
