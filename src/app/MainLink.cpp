@@ -1,0 +1,91 @@
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTableView>
+
+#include "app/DravikFrm.h"
+#include "app/Main.h"
+#include "link/Dravik.h"
+#include "link/Portcom.h"
+#include "link/Portusb.h"
+#if __has_include("platform/SerialControlQt.h")
+#include "platform/SerialControlQt.h"
+#define ZELMO_HAVE_SERIAL_CONTROL 1
+#endif
+
+std::unique_ptr<TPortVirt> MakeRealPort(Host& host, bool usb) {
+    if (usb) return std::make_unique<TPortUSB>(host);
+#ifdef ZELMO_HAVE_SERIAL_CONTROL
+    return std::make_unique<TPortCOM>(host, std::make_unique<SerialControlQt>());
+#else
+    return std::make_unique<TPortCOM>(host, nullptr);
+#endif
+}
+
+std::unique_ptr<TCorvex> TMainFrm::MakeCorvex() { return std::make_unique<TCorvex>(*this); }
+std::unique_ptr<TCorvex> TMainFrm::MakeDravik() { return std::make_unique<TDravik>(*this); }
+int TMainFrm::DefaultUsbDeviceCount() { return GetUsbDeviceCount(); }
+bool TMainFrm::PortOpen() { return LinkPort && LinkPort->GetState() > 0; }
+
+void TMainFrm::ClosePort() {
+    if (PortOpen()) LinkPort->Close();
+}
+
+void TMainFrm::ImportInstrumentFile(const std::string& name) {
+    ByteStream source;
+    source.LoadFromFile(name);
+    auto fresh = std::make_unique<TDravik>(*this);
+    ProgressBarLbl->clear();
+    ProgressBar1->setValue(0);
+    DownloadGB->show();
+    DownloadGB->raise();
+    struct HidePanel {
+        TMainFrm* f;
+        ~HidePanel() {
+            f->ProgressBarLbl->clear();
+            f->DownloadGB->hide();
+            f->ProgressBar1->setValue(0);
+            f->TabMesureCLstView->show();
+        }
+    } hidePanel{this};
+    {
+        BusyScope busy(*this);
+        BusyCursor cursor(*this);
+        fresh->ReadInstrumentFile(source);
+    }
+    // The reader has shown why a file is no good; the survey loaded before stays.
+    if (fresh->FileStream.Size() == 0) return;
+    EmptyList();
+    ListModel->BeginRebuild();
+    ListModel->Attach(&DataItems, nullptr);
+    SurveyData = std::move(fresh);
+    ListModel->EndRebuild();
+    TabMesureCLstView->hide();
+    RebuildList(true);
+    TabMesureCLstView->show();
+    SaveAfterLoad(0);
+}
+
+void TMainFrm::DravikMnuClick() {
+    if (Busy()) return;
+    EmptyList();
+    ListModel->BeginRebuild();
+    ListModel->Attach(&DataItems, nullptr);
+    SurveyData.reset();
+    ListModel->EndRebuild();
+    auto store = std::make_unique<TDravik>(*this);
+    TDravik* dravik = store.get();
+    SurveyData = std::move(store);
+    {
+        BusyScope busy(*this);
+        PortFactory factory = services_.makePort ? PortFactory(services_.makePort) : PortFactory(MakeRealPort);
+        TDravikFrm dialog(this, *this, "", Usb->isChecked(), PortNum, dravik, factory,
+                          [this](int context) { ShowHelp(context); });
+        TabMesureCLstView->hide();
+        dialog.exec();
+    }
+    RebuildList(true);
+    SaveAfterLoad(0);
+    TabMesureCLstView->show();
+}

@@ -1,0 +1,58 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <memory>
+
+#include "app/Export.h"
+#include "app/InsertGPS.h"
+#include "app/Main.h"
+#include "app/ViewIp.h"
+#include "app/ViewLatLong.h"
+#include "app/filter.h"
+#include "app/selectFrequency.h"
+#if __has_include("app/RhoGraph.h")
+#include "app/RhoGraph.h"
+#define ZELMO_HAVE_RHOGRAPH 1
+#endif
+
+namespace {
+// A failure that reaches the event loop is shown, and the window stays usable.
+class ZelmoApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            QMessageBox::critical(activeWindow(), applicationDisplayName(), QString::fromStdString(e.what()));
+        } catch (...) {
+            QMessageBox::critical(activeWindow(), applicationDisplayName(), "Unexpected error");
+        }
+        return false;
+    }
+};
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    ZelmoApplication app(argc, argv);
+    QApplication::setApplicationName("Zelmo");
+    QApplication::setApplicationDisplayName("Zelmo");
+    QApplication::setOrganizationName("Veva Zuduvuruzev");
+    QApplication::setApplicationVersion("2.3.2.0");
+    app.setProperty("Comments", QStringList{"Dravik survey data download and processing"});
+
+    TMainFrm mainFrm;
+#ifdef ZELMO_HAVE_RHOGRAPH
+    TPEGraphFrm peGraphFrm(&mainFrm);
+#endif
+    TViewLatLongFrm viewLatLongFrm(&mainFrm);
+    TViewIpFrm viewIpFrm(&mainFrm);
+    TExportFrm exportFrm(&mainFrm);
+    TInsertGPSFrm insertGpsFrm(&mainFrm);
+    TSelectFrequencyFrm selectFrequencyFrm(&mainFrm);
+    TFilterFrm filterFrm(&mainFrm);
+
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1) mainFrm.SetStartFile(args[1].toStdString());
+    mainFrm.show();
+    return QApplication::exec();
+}

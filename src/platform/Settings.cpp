@@ -1,0 +1,69 @@
+#include "platform/Settings.h"
+
+#include <QFileInfo>
+
+#include "base/LittleEndian.h"
+
+Settings::Settings(const QString& group)
+    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication)),
+      group_(group) {}
+
+bool Settings::KeyExists() const {
+    if (!QFileInfo::exists(settings_->fileName())) return false;
+    const QString prefix = group_ + "/";
+    for (const QString& key : settings_->allKeys())
+        if (key.startsWith(prefix)) return true;
+    return false;
+}
+
+bool Settings::ValueExists(const QString& name) const { return settings_->contains(Key(name)); }
+
+std::optional<int> Settings::ReadInteger(const QString& name) const {
+    if (!ValueExists(name)) return std::nullopt;
+    bool ok = false;
+    const int value = settings_->value(Key(name)).toString().trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+std::optional<QString> Settings::ReadString(const QString& name) const {
+    if (!ValueExists(name)) return std::nullopt;
+    return settings_->value(Key(name)).toString();
+}
+
+std::optional<QByteArray> Settings::ReadBinary(const QString& name) const {
+    if (!ValueExists(name)) return std::nullopt;
+    const QVariant v = settings_->value(Key(name));
+    if (v.typeId() != QMetaType::QByteArray) return std::nullopt;
+    return v.toByteArray();
+}
+
+void Settings::WriteInteger(const QString& name, int value) { settings_->setValue(Key(name), value); }
+void Settings::WriteString(const QString& name, const QString& value) { settings_->setValue(Key(name), value); }
+void Settings::WriteBinary(const QString& name, const QByteArray& value) { settings_->setValue(Key(name), value); }
+
+bool Settings::Flush() {
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
+
+QString Settings::FileName() const { return settings_->fileName(); }
+
+QByteArray TabColumnToBytes(const TabColumn& flags) {
+    QByteArray bytes(kTabColumnSize * 4, '\0');
+    for (int i = 0; i < kTabColumnSize; ++i)
+        le::Put<int32_t>(reinterpret_cast<uint8_t*>(bytes.data()) + 4 * i, flags[static_cast<size_t>(i)]);
+    return bytes;
+}
+
+TabColumn TabColumnFromBytes(const QByteArray& bytes) {
+    TabColumn flags = DefaultTabColumn();
+    const int n = std::min<int>(static_cast<int>(bytes.size()) / 4, kTabColumnSize);
+    for (int i = 0; i < n; ++i) {
+        const int32_t v = le::Get<int32_t>(reinterpret_cast<const uint8_t*>(bytes.constData()) + 4 * i);
+        if (v == 0 || v == 1) flags[static_cast<size_t>(i)] = v;
+    }
+    return flags;
+}
+
+int NormalisedPortNum(int portNum) { return portNum >= 1 && portNum <= 99 ? portNum : 1; }

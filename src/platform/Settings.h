@@ -1,0 +1,48 @@
+#pragma once
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+#include "survey/Columns.h"
+
+// The program's settings: an INI file per user, organisation "Veva Zuduvuruzev", one group per
+// program ("Initialisation/Dravik" for Zelmo). Readers normalise what they get, since the file
+// may have been edited by hand.
+class Settings {
+public:
+    static constexpr const char* kOrganisation = "Veva Zuduvuruzev";
+    static constexpr const char* kApplication = "Zelmo";
+    static constexpr const char* kZelmoGroup = "Initialisation/Dravik";
+
+    explicit Settings(const QString& group = kZelmoGroup);
+
+    // The key exists when the file does and holds the group.
+    bool KeyExists() const;
+    bool ValueExists(const QString& name) const;
+    // The integer, or nothing when absent or not a whole number.
+    std::optional<int> ReadInteger(const QString& name) const;
+    std::optional<QString> ReadString(const QString& name) const;
+    std::optional<QByteArray> ReadBinary(const QString& name) const;
+
+    void WriteInteger(const QString& name, int value);
+    void WriteString(const QString& name, const QString& value);
+    void WriteBinary(const QString& name, const QByteArray& value);
+    // Writes to disk now; false when the file cannot be written.
+    bool Flush();
+    QString FileName() const;
+
+private:
+    QString Key(const QString& name) const { return group_ + "/" + name; }
+    std::unique_ptr<QSettings> settings_;
+    QString group_;
+};
+
+// TabColumn as stored: 128 little-endian 32-bit flags, 512 bytes.
+QByteArray TabColumnToBytes(const TabColumn& flags);
+// Reads at most 512 bytes over the defaults; a flag other than 0 or 1 takes its default.
+TabColumn TabColumnFromBytes(const QByteArray& bytes);
+// A port number the program can use: 1 to 99; anything else becomes COM 1.
+int NormalisedPortNum(int portNum);
