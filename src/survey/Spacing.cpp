@@ -108,10 +108,9 @@ int TCorvex::GetTopographyGrid(std::vector<TSpacing>& nodes, const RowList& rows
     std::unordered_map<uint32_t, float> firstX, firstY;
     ForEachKept(rows, [&](int i) {
         const TMeasure& m = *Measures[i];
-        if (std::isnan(m.XRx) || std::isnan(m.YRx)) return;
-        kept.push_back(i);
-        firstX.try_emplace(FloatKey(m.XRx), m.XRx);
-        firstY.try_emplace(FloatKey(m.YRx), m.YRx);
+        if (!std::isnan(m.XRx)) firstX.try_emplace(FloatKey(m.XRx), m.XRx);
+        if (!std::isnan(m.YRx)) firstY.try_emplace(FloatKey(m.YRx), m.YRx);
+        if (!std::isnan(m.XRx) && !std::isnan(m.YRx)) kept.push_back(i);
     });
     std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) {
         const TMeasure &ma = *Measures[a], &mb = *Measures[b];
@@ -216,6 +215,7 @@ float TCorvex::GetMidPoint(int index) const {
 
 float TCorvex::PseudoDepth(int index) const {
     const float f = ReadingAt(*this, index).Current.Frequency;
-    if (f > 0.1f) return static_cast<float>(-std::log(static_cast<double>(f)));
+    // The bound is the double 0.1, so the float 0.1 lies just above it.
+    if (static_cast<double>(f) > 0.1) return static_cast<float>(-std::log(static_cast<double>(f)));
     return 999999.0f;
 }
