@@ -1,9 +1,58 @@
 #include "chart/PEnums.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <map>
 
 namespace {
+
+struct EnumText {
+    std::string_view type;
+    std::string_view values;  // "a, b, c" as the declaration spells them
+};
+
+constexpr EnumText kEnumTexts[] = {
+#define PE_ENUM(Type, ...) {#Type, #__VA_ARGS__},
+#include "chart/PEnums.def"
+#undef PE_ENUM
+};
+
+constexpr std::array<std::string_view, std::size(kEnumTexts)> kTypeNames = [] {
+    std::array<std::string_view, std::size(kEnumTexts)> names{};
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i] = kEnumTexts[i].type;
+    return names;
+}();
+
+std::vector<std::string_view> SplitValues(std::string_view text)
+{
+    std::vector<std::string_view> names;
+    while (!text.empty()) {
+        const size_t comma = text.find(',');
+        std::string_view name = text.substr(0, comma);
+        while (!name.empty() && name.front() == ' ')
+            name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ')
+            name.remove_suffix(1);
+        names.push_back(name);
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    return names;
+}
+
+const std::map<std::string_view, std::vector<std::string_view>>& ValueNamesByType()
+{
+    static const auto byType = [] {
+        std::map<std::string_view, std::vector<std::string_view>> m;
+        for (const EnumText& e : kEnumTexts)
+            m.emplace(e.type, SplitValues(e.values));
+        return m;
+    }();
+    return byType;
+}
 
 // Engine code of each value, by ordinal.
 constexpr std::array<int32_t, 24> kPlottingMethodCodes = {
@@ -35,6 +84,23 @@ constexpr int kFirstOutsideAxis = sgOutsideAxis0;
 constexpr int kAxisLocations = 6;
 
 }  // namespace
+
+std::span<const std::string_view> EnumTypeNames() { return kTypeNames; }
+
+const std::vector<std::string_view>& EnumValueNames(std::string_view type)
+{
+    static const std::vector<std::string_view> none;
+    const auto& byType = ValueNamesByType();
+    auto it = byType.find(type);
+    return it == byType.end() ? none : it->second;
+}
+
+int EnumOrdinal(std::string_view type, std::string_view valueName)
+{
+    const auto& names = EnumValueNames(type);
+    auto it = std::find(names.begin(), names.end(), valueName);
+    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
 
 int32_t PlottingMethodToCode(int ordinal) { return ToCode(kPlottingMethodCodes, ordinal); }
 int PlottingMethodFromCode(int32_t code) { return FromCode(kPlottingMethodCodes, code); }

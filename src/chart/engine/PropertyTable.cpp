@@ -7,7 +7,7 @@ namespace {
 
 constexpr PropertyInfo kProperties[] = {
 #define PE_PROPERTY(Name, Id, Kind, Type, CppType, ReadOnly, Published, Redraw, Translator, Group) \
-    {#Name, Id, PropKind::Kind, PropType::Type, ReadOnly != 0, Published != 0, Redraw != 0,     \
+    {#Name, Id, PropKind::Kind, PropType::Type, #CppType, ReadOnly != 0, Published != 0, Redraw != 0,     \
      PropTranslator::Translator, Group},
 #include "chart/engine/PropertyTable.def"
 #undef PE_PROPERTY

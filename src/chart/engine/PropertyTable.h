@@ -15,6 +15,7 @@ struct PropertyInfo {
     int id;
     PropKind kind;
     PropType type;  // of the element for Item and Cell
+    const char* valueTypeName;  // the accessors' C++ type: "bool", "eViewingStyle", ...
     bool readOnly;
     bool published;
     bool redraw;    // redrawn at design time after a write
