@@ -1,0 +1,412 @@
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "chart/engine/ChartObject.h"
+#include "chart/engine/PropertyTable.h"
+
+namespace {
+
+constexpr int kScaleColors = 51;
+// Bigger rasters than this (printers) are drawn at a lower resolution and scaled.
+constexpr double kMaxRasterPixels = 12e6;
+
+void PutText(ChartObject& o, int id, const char16_t* t) { o.Texts[id] = t; }
+
+void PutReal(ChartObject& o, int id, double v) { std::memcpy(&o.Reals[id], &v, 8); }
+
+// The scale's colour of band k of n, spread over the whole scale.
+int ScaleIndex(int k, int n) { return n <= 1 ? 0 : (k * (kScaleColors - 1) + (n - 1) / 2) / (n - 1); }
+
+QColor Qc(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+QRgb Rgb(uint32_t c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+QString Number(double v, int decimals) {
+    if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0;  // no "-0"
+    return QString::number(v, 'f', decimals);
+}
+
+int StepDecimals(double step) {
+    if (step >= 1) return 0;
+    return std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 7);
+}
+
+Qt::PenStyle GridPen(int style) {
+    switch (style) {
+    case 2:
+    case 4: return Qt::DotLine;
+    case 3: return Qt::DashLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+void DrawInsetBorder(QPainter& p, const QRect& r, int w, const Scene& s) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qc(s.Shadow));
+    p.drawRect(QRect(r.left(), r.top(), r.width(), w));
+    p.drawRect(QRect(r.left(), r.top(), w, r.height()));
+    p.setBrush(Qt::white);
+    p.drawRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w));
+    p.drawRect(QRect(r.right() - w + 1, r.top(), w, r.height()));
+    p.setBrush(Qt::NoBrush);
+}
+
+// The band picture of the plot area: colours, null cells left transparent, isolines on top.
+QImage BandImage(const ChartObject& o, const Layout& L, QSize size) {
+    const Scene& s = o.S;
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    if (!s.HasData || size.isEmpty()) return img;
+    const int w = size.width(), h = size.height();
+    ContourMesh m;
+    m.Rows = s.Rows, m.Cols = s.Cols, m.X = s.X.data(), m.Y = s.Y.data(), m.Z = s.Z.data();
+    m.NullX = s.NullX, m.NullY = s.NullY;
+    PixelMap pm;
+    pm.AX = w / (L.X1 - L.X0);
+    pm.BX = -L.X0 * pm.AX;
+    if (s.XInverted) pm.AX = -pm.AX, pm.BX = w - pm.BX;
+    const double ky = h / (L.Y1 - L.Y0);
+    if (L.YUp)
+        pm.AY = -ky, pm.BY = L.Y1 * ky;
+    else
+        pm.AY = ky, pm.BY = -L.Y0 * ky;
+    std::vector<int16_t> bands;
+    RasterizeBands(m, s.Levels, pm, w, h, bands);
+    std::vector<QRgb> table(static_cast<size_t>(s.Levels.Bands));
+    for (int k = 0; k < s.Levels.Bands; ++k)
+        table[static_cast<size_t>(k)] = s.Colors ? Rgb(s.BandColors[static_cast<size_t>(k)]) : Rgb(s.GraphBack);
+    std::vector<uint8_t> lines;
+    if (s.Lines) IsolineMask(bands, w, h, lines);
+    const QRgb lineColor = Rgb(s.Colors ? 0x000000 : s.GraphFore);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const size_t base = static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x) {
+            const int16_t b = bands[base + x];
+            if (b < 0) continue;
+            row[x] = (s.Lines && lines[base + x]) ? lineColor : table[static_cast<size_t>(b)];
+        }
+    }
+    return img;
+}
+
+struct Ticks {
+    double First = 0, Step = 1;
+    int Count = 0, Decimals = 0;
+};
+
+Ticks MakeTicks(double a, double b, double pixels, double spacing) {
+    Ticks t;
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    if (!(hi > lo) || pixels <= 0) return t;
+    t.Step = NiceStep((hi - lo) / std::max(1.0, pixels / spacing));
+    t.First = std::ceil(lo / t.Step - 1e-9) * t.Step;
+    t.Count = static_cast<int>(std::floor((hi - t.First) / t.Step + 1e-9)) + 1;
+    t.Count = std::clamp(t.Count, 0, 200);
+    t.Decimals = StepDecimals(t.Step);
+    return t;
+}
+
+}  // namespace
+
+uint32_t WinColor(int32_t v) { return static_cast<uint32_t>(v) & 0xFFFFFF; }
+
+void DefaultProperties(ChartObject& o) {
+    o.Ints[PropId::PrepareImages] = 1;
+    o.Ints[PropId::GraphForeColor] = 0x000000;
+    o.Ints[PropId::GraphBackColor] = 0xFFFFFF;
+    o.Ints[PropId::DeskColor] = 0xC0C0C0;
+    o.Ints[PropId::TextColor] = 0x000000;
+    o.Ints[PropId::ShadowColor] = 0x808080;
+    o.Ints[PropId::DataPrecision] = 2;
+    o.Ints[PropId::FontSize] = 1;
+    o.Ints[PropId::MainTitleBold] = 1;
+    o.Ints[PropId::ShowLegend] = 1;
+    o.Ints[PropId::AllowContourColors] = 1;
+    o.Ints[PropId::AllowContourLines] = 1;
+    o.Ints[PropId::LegendLocation] = 3;
+    o.Ints[PropId::BorderTypes] = 1;
+    o.Ints[PropId::MouseWheelFunction] = 0;
+    PutText(o, PropId::MainTitleFont, u"Arial");
+    PutText(o, PropId::SubTitleFont, u"Arial");
+    PutText(o, PropId::LabelFont, u"Arial");
+    PutReal(o, PropId::NullDataValueX, -999999.0);
+    PutReal(o, PropId::NullDataValueY, -999999.0);
+    // A blue to red scale until the program sets its own.
+    for (int i = 0; i < kScaleColors; ++i) {
+        const int t = i * 255 / (kScaleColors - 1);
+        o.Items[PropId::SubsetColors][i].Raw = static_cast<uint32_t>(t | (64 << 8) | ((255 - t) << 16));
+    }
+}
+
+void BuildScene(ChartObject& o) {
+    Scene& s = o.S;
+    s = Scene();
+    s.Rows = std::max(0, o.Int(PropId::Subsets));
+    s.Cols = std::max(0, o.Int(PropId::Points));
+    if (static_cast<int64_t>(s.Rows) * s.Cols > (int64_t(1) << 26)) s.Rows = s.Cols = 0;
+    const size_t n = static_cast<size_t>(s.Rows) * static_cast<size_t>(s.Cols);
+    s.NullX = o.Real(PropId::NullDataValueX, -999999.0);
+    s.NullY = o.Real(PropId::NullDataValueY, -999999.0);
+    auto fill = [&](int id, std::vector<float>& v) {
+        v.assign(n, -999999.0f);
+        auto it = o.Cells.find(id);
+        if (it == o.Cells.end()) return;
+        StoreGrid& g = it->second;
+        if (g.IsText || g.Width != 4) return;
+        for (int r = 0; r < std::min(s.Rows, g.Rows); ++r)
+            std::memcpy(v.data() + static_cast<size_t>(r) * s.Cols, g.At(r, 0),
+                        static_cast<size_t>(std::min(s.Cols, g.Cols)) * 4);
+    };
+    fill(kIdXData, s.X);
+    fill(kIdYData, s.Y);
+    fill(kIdZData, s.Z);
+    ContourMesh m;
+    m.Rows = s.Rows, m.Cols = s.Cols, m.X = s.X.data(), m.Y = s.Y.data(), m.Z = s.Z.data();
+    m.NullX = s.NullX, m.NullY = s.NullY;
+    s.HasData = n > 0 && MeshXYRange(m, s.XMin, s.XMax, s.YMin, s.YMax) && MeshZRange(m, s.ZMin, s.ZMax);
+    if (!s.HasData) s.XMin = 0, s.XMax = 1, s.YMin = 0, s.YMax = 1, s.ZMin = 0, s.ZMax = 1;
+    const int zc = o.Int(PropId::ManualScaleControlZ);
+    if (zc == 1 || zc == 3) s.ZMin = o.Real(PropId::ManualMinZ);
+    if (zc == 2 || zc == 3) s.ZMax = o.Real(PropId::ManualMaxZ);
+    s.Levels = ChooseLevels(s.ZMin, s.ZMax, o.Real(PropId::ManualZAxisLine), 64);
+    s.BandColors.resize(static_cast<size_t>(s.Levels.Bands));
+    for (int k = 0; k < s.Levels.Bands; ++k) {
+        uint32_t c = 0;
+        int32_t idx = ScaleIndex(k, s.Levels.Bands);
+        auto it = o.Items.find(PropId::SubsetColors);
+        if (it != o.Items.end()) {
+            auto jt = it->second.find(idx);
+            c = jt == it->second.end() ? 0 : static_cast<uint32_t>(jt->second.Raw);
+        }
+        s.BandColors[static_cast<size_t>(k)] = WinColor(static_cast<int32_t>(c));
+    }
+    s.Lines = o.Int(PropId::AllowContourLines) != 0;
+    s.Colors = o.Int(PropId::AllowContourColors) != 0;
+    s.MainTitle = o.Text16(PropId::MainTitle);
+    s.SubTitle = o.Text16(PropId::SubTitle);
+    s.XLabel = o.Text16(PropId::XAxisLabel);
+    s.YLabel = o.Text16(PropId::YAxisLabel);
+    s.TitleFont = o.Text16(PropId::MainTitleFont);
+    s.LabelFont = o.Text16(PropId::LabelFont);
+    s.TitleBold = o.Int(PropId::MainTitleBold) != 0;
+    s.Desk = WinColor(o.Int(PropId::DeskColor));
+    s.GraphBack = WinColor(o.Int(PropId::GraphBackColor));
+    s.GraphFore = WinColor(o.Int(PropId::GraphForeColor));
+    s.Text = WinColor(o.Int(PropId::TextColor));
+    s.Shadow = WinColor(o.Int(PropId::ShadowColor));
+    s.FontSize = o.Int(PropId::FontSize);
+    s.Precision = std::clamp(o.Int(PropId::DataPrecision), 0, 7);
+    s.LegendLocation = o.Int(PropId::LegendLocation);
+    s.ShowLegend = o.Int(PropId::ShowLegend) != 0;
+    s.XOnTop = o.Int(PropId::XAxisOnTop) != 0;
+    s.YInverted = o.Int(PropId::InvertedYAxis) != 0;
+    s.XInverted = o.Int(PropId::InvertedXAxis) != 0;
+    s.ShowX = o.Int(PropId::ShowXAxis);
+    s.ShowY = o.Int(PropId::ShowYAxis);
+    s.ShowTX = o.Int(PropId::ShowTXAxis);
+    s.GridLineControl = o.Int(PropId::GridLineControl);
+    s.GridStyle = o.Int(PropId::GridStyle);
+    s.GridInFront = o.Int(PropId::GridInFront) != 0;
+    s.Border = o.Int(PropId::BorderTypes);
+    s.Zooming = o.Int(PropId::AllowZooming);
+    s.ScrollH = o.Int(PropId::ScrollingHorzZoom) != 0;
+    s.ScrollV = o.Int(PropId::ScrollingVertZoom) != 0;
+    s.AllowTitleHot = o.Int(PropId::AllowTitleHotSpots) != 0;
+    s.AllowSubTitleHot = o.Int(PropId::AllowSubTitleHotSpots) != 0;
+    s.AllowDataHot = o.Int(PropId::AllowDataHotSpots) != 0;
+    s.AllowGraphHot = o.Int(PropId::AllowGraphHotSpots) != 0;
+    s.AllowAxisHot = o.Int(PropId::AllowAxisHotSpots) != 0;
+}
+
+void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, bool antialias) {
+    const Scene& s = o.S;
+    Layout L;
+    L.Whole = rect;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, antialias);
+    p.fillRect(rect, Qc(s.Desk));
+
+    // Sizes follow the rectangle, so a page prints like the window at its own resolution.
+    const double divisor = s.FontSize == 0 ? 34.0 : s.FontSize == 2 ? 50.0 : 42.0;
+    const int base = std::max(8, static_cast<int>(std::lround(std::min(rect.height(), rect.width() * 3 / 4) / divisor)));
+    const int gap = std::max(2, base / 3);
+    const int border = s.Border == 3 || s.Border == 0 ? std::max(2, base / 6) : (s.Border == 1 ? 1 : 0);
+    if (s.Border == 3) DrawInsetBorder(p, rect, border, s);
+    else if (s.Border == 0 || s.Border == 1) {
+        p.setPen(QPen(Qc(s.Shadow), border));
+        p.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+
+    QFont titleFont(s.TitleFont.isEmpty() ? QStringLiteral("Arial") : s.TitleFont);
+    titleFont.setPixelSize(base * 3 / 2);
+    titleFont.setBold(s.TitleBold);
+    QFont subFont(titleFont);
+    subFont.setPixelSize(base * 6 / 5);
+    subFont.setBold(false);
+    QFont labelFont(s.LabelFont.isEmpty() ? QStringLiteral("Arial") : s.LabelFont);
+    labelFont.setPixelSize(base);
+    const QFontMetrics fmLabel(labelFont, p.device());
+
+    p.setPen(Qc(s.Text));
+    int top = rect.top() + border + gap;
+    if (!s.MainTitle.trimmed().isEmpty()) {
+        const QFontMetrics fm(titleFont, p.device());
+        L.Title = QRect(rect.left(), top, rect.width(), fm.height());
+        p.setFont(titleFont);
+        p.drawText(L.Title, Qt::AlignHCenter | Qt::AlignVCenter, s.MainTitle);
+        top += fm.height();
+    }
+    if (!s.SubTitle.trimmed().isEmpty()) {
+        const QFontMetrics fm(subFont, p.device());
+        L.SubTitle = QRect(rect.left(), top, rect.width(), fm.height());
+        p.setFont(subFont);
+        p.drawText(L.SubTitle, Qt::AlignHCenter | Qt::AlignVCenter, s.SubTitle);
+        top += fm.height();
+    }
+    top += gap;
+
+    // The legend's labels: every level at the chosen precision.
+    const int nb = s.Levels.Bands;
+    const bool legend = s.ShowLegend && s.HasData && s.Colors;
+    int legendW = 0;
+    if (legend) {
+        int tw = 0;
+        for (int k = 0; k <= nb; ++k) tw = std::max(tw, fmLabel.horizontalAdvance(Number(s.Levels.Level(k), s.Precision)));
+        legendW = base * 3 / 2 + gap + tw;
+    }
+    const bool legendLeft = s.LegendLocation == 2;
+
+    const bool xNumbers = s.ShowX <= 2, xLabel = (s.ShowX <= 1 || s.ShowX == 4) && !s.XLabel.isEmpty();
+    const bool yNumbers = s.ShowY <= 2, yLabel = (s.ShowY <= 1 || s.ShowY == 4) && !s.YLabel.isEmpty();
+    const bool xGrid = (s.GridLineControl == 0 || s.GridLineControl == 2) && (s.ShowX == 0 || s.ShowX == 2);
+    const bool yGrid = (s.GridLineControl == 0 || s.GridLineControl == 1) && (s.ShowY == 0 || s.ShowY == 2 || s.ShowY == 3);
+    const int xAxisH = (xNumbers ? fmLabel.height() + gap : 0) + (xLabel ? fmLabel.height() + gap : 0);
+
+    double x0, x1, y0, y1;
+    DataWindow(o, x0, x1, y0, y1);
+    L.X0 = x0, L.X1 = x1, L.Y0 = y0, L.Y1 = y1;
+    // Sections read like depth: the first Y values at the top unless the axis is inverted.
+    L.YUp = s.YInverted;
+
+    const Ticks yt = MakeTicks(y0, y1, rect.height() / 2.0, base * 3.0);
+    int yNumW = 0;
+    if (yNumbers)
+        for (int i = 0; i < yt.Count; ++i)
+            yNumW = std::max(yNumW, fmLabel.horizontalAdvance(Number(yt.First + i * yt.Step, yt.Decimals)));
+
+    int left = rect.left() + border + gap + (legend && legendLeft ? legendW + 2 * gap : 0);
+    left += (yNumbers ? yNumW + gap : 0) + (yLabel ? fmLabel.height() + gap : 0);
+    int right = rect.right() - border - gap - (legend && !legendLeft ? legendW + 2 * gap : 0) - fmLabel.averageCharWidth() * 2;
+    int ptop = top + (s.XOnTop ? xAxisH : fmLabel.height() / 2);
+    int bottom = rect.bottom() - border - gap - (s.XOnTop ? fmLabel.height() / 2 : xAxisH);
+    L.Plot = QRect(QPoint(left, ptop), QPoint(std::max(left + 10, right), std::max(ptop + 10, bottom)));
+    const QRect& P = L.Plot;
+
+    p.fillRect(P, Qc(s.GraphBack));
+    auto pxOfX = [&](double x) {
+        const double t = (x - x0) / (x1 - x0);
+        return P.left() + (s.XInverted ? 1 - t : t) * P.width();
+    };
+    auto pyOfY = [&](double y) {
+        const double t = (y - y0) / (y1 - y0);
+        return P.top() + (L.YUp ? 1 - t : t) * P.height();
+    };
+    const Ticks xt = MakeTicks(x0, x1, P.width(), base * 7.0);
+    auto drawGrid = [&] {
+        QPen pen(Qc(s.GraphFore), s.GridStyle == 1 ? std::max(2, base / 8) : std::max(1, base / 16), GridPen(s.GridStyle));
+        p.setPen(pen);
+        if (xGrid)
+            for (int i = 0; i < xt.Count; ++i) {
+                const double px = pxOfX(xt.First + i * xt.Step);
+                p.drawLine(QPointF(px, P.top()), QPointF(px, P.bottom() + 1));
+            }
+        if (yGrid)
+            for (int i = 0; i < yt.Count; ++i) {
+                const double py = pyOfY(yt.First + i * yt.Step);
+                p.drawLine(QPointF(P.left(), py), QPointF(P.right() + 1, py));
+            }
+    };
+    if (!s.GridInFront) drawGrid();
+
+    // Bands at the device's resolution, or scaled from a smaller raster on a large page.
+    const double px = static_cast<double>(P.width()) * P.height();
+    const double f = px > kMaxRasterPixels ? std::sqrt(kMaxRasterPixels / px) : 1.0;
+    const QSize rs(std::max(1, static_cast<int>(P.width() * f)), std::max(1, static_cast<int>(P.height() * f)));
+    const QImage bands = BandImage(o, L, rs);
+    if (f < 1.0)
+        p.drawImage(P, bands);
+    else
+        p.drawImage(P.topLeft(), bands);
+
+    if (s.GridInFront) drawGrid();
+    p.setPen(QPen(Qc(s.Text), std::max(1, base / 12)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(P.adjusted(0, 0, -1, -1));
+
+    // X axis: round numbers and the label, on top or below.
+    p.setFont(labelFont);
+    p.setPen(Qc(s.Text));
+    const int th = fmLabel.height();
+    if (xNumbers) {
+        const int ny = s.XOnTop ? P.top() - gap - th : P.bottom() + gap;
+        for (int i = 0; i < xt.Count; ++i) {
+            const double v = xt.First + i * xt.Step;
+            const QString t = Number(v, xt.Decimals);
+            const int w = fmLabel.horizontalAdvance(t);
+            p.drawText(QRect(static_cast<int>(pxOfX(v)) - w / 2 - 1, ny, w + 2, th), Qt::AlignCenter, t);
+        }
+    }
+    if (xNumbers || xLabel) {
+        const int ay = s.XOnTop ? P.top() - xAxisH : P.bottom() + 1;
+        L.XAxis = QRect(P.left(), ay, P.width(), xAxisH);
+    }
+    if (xLabel) {
+        const int ly = s.XOnTop ? P.top() - xAxisH : P.bottom() + gap + (xNumbers ? th + gap : 0);
+        p.drawText(QRect(P.left(), ly, P.width(), th), Qt::AlignCenter, s.XLabel);
+    }
+    if (yNumbers)
+        for (int i = 0; i < yt.Count; ++i) {
+            const double v = yt.First + i * yt.Step;
+            p.drawText(QRect(P.left() - gap - yNumW, static_cast<int>(pyOfY(v)) - th / 2, yNumW, th),
+                       Qt::AlignRight | Qt::AlignVCenter, Number(v, yt.Decimals));
+        }
+    if (yLabel) {
+        p.save();
+        const int lx = P.left() - gap - (yNumbers ? yNumW + gap : 0) - th;
+        p.translate(lx, P.center().y());
+        p.rotate(-90);
+        p.drawText(QRect(-P.height() / 2, 0, P.height(), th), Qt::AlignCenter, s.YLabel);
+        p.restore();
+    }
+
+    // Legend: a box per band, the highest at the top, labelled with the levels between them.
+    if (legend) {
+        const int boxW = base * 3 / 2;
+        const int lx = legendLeft ? rect.left() + border + 2 * gap : P.right() + 2 * gap + fmLabel.averageCharWidth() * 2;
+        const double boxH = std::min(static_cast<double>(base) * 1.2, static_cast<double>(P.height() - th) / nb);
+        const int ltop = P.top() + th / 2;
+        L.Legend = QRect(lx, P.top(), legendW, static_cast<int>(boxH * nb) + th);
+        for (int k = 0; k < nb; ++k) {
+            const double y = ltop + (nb - 1 - k) * boxH;
+            const QRectF box(lx, y, boxW, boxH);
+            p.fillRect(box, Qc(s.BandColors[static_cast<size_t>(k)]));
+        }
+        p.setPen(Qc(s.Text));
+        p.drawRect(QRectF(lx, ltop, boxW, boxH * nb));
+        const int every = std::max(1, static_cast<int>(std::ceil(th / std::max(1.0, boxH))));
+        for (int k = 0; k <= nb; k += every) {
+            const double y = ltop + (nb - k) * boxH;
+            p.drawText(QRect(lx + boxW + gap, static_cast<int>(y) - th / 2, legendW, th), Qt::AlignLeft | Qt::AlignVCenter,
+                       Number(s.Levels.Level(k), s.Precision));
+        }
+    }
+    p.restore();
+    L.Valid = true;
+    if (isWindow) o.L = L;
+}
