@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include "base/Exception.h"
+#include "link/LinkRigs.h"
+
+namespace {
+
+class BothKinds : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BothKinds, PrimitivesOnAClosedPortFailWithoutTouchingTheDevice) {
+    LinkRig rig(GetParam());
+    TPortVirt& p = *rig.port;
+    uint8_t buf[4];
+    EXPECT_EQ(p.ReadByteTimed(10), -1);
+    EXPECT_EQ(p.ReadByte(), -1);
+    EXPECT_EQ(p.ReadBufferTimed(buf, 4, 10), -1);
+    EXPECT_EQ(p.WriteByte(1), -1);
+    EXPECT_EQ(p.GetRxCount(), -1);
+    EXPECT_EQ(p.GetTxCount(), -1);
+    p.ClearRx();
+    p.ClearTx();
+    EXPECT_EQ(p.GetDsr(), 0);
+    // Close on a closed port: nothing, not even the one-second wait.
+    p.Close();
+    p.SetState(-1);
+    p.Close();
+    EXPECT_EQ(rig.host.virtualClock.TickMs(), 0);
+    p.SetState(0);
+    if (rig.ftdi) {
+        EXPECT_EQ(rig.ftdi->CallsWhileClosed, 0);
+    }
+    EXPECT_TRUE(rig.link.Written.empty());
+}
+
+TEST_P(BothKinds, HandshakesOnAClosedPortThrowTheirMessages) {
+    LinkRig rig(GetParam());
+    TPortVirt& p = *rig.port;
+    uint8_t buf[4];
+    std::string s;
+    auto message = [](auto f) {
+        try {
+            f();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return std::string("no exception");
+    };
+    EXPECT_EQ(message([&] { p.GetCom(); }), "Port err. Getcom");
+    EXPECT_EQ(message([&] { p.ReadBlock(buf, 4, 10); }), "Port err. Getcom");
+    EXPECT_EQ(message([&] { p.PutCom(1); }), "Port err. putcom");
+    EXPECT_EQ(message([&] { p.GetString(s, 40, 10); }), "Port err. getstring");
+    EXPECT_EQ(message([&] { p.SetCmd(1, 10); }), "Port err. Setcmd");
+    EXPECT_EQ(rig.host.busyDepth, 0);
+}
+
+TEST_P(BothKinds, TypeNameAndLimits) {
+    LinkRig rig(GetParam());
+    ASSERT_EQ(rig.Open(), GetParam() ? 99 : 1);
+    EXPECT_EQ(rig.port->GetTypeName(), GetParam() ? "USB" : "RS232");
+    EXPECT_EQ(rig.port->GetMaxBaudRate(), GetParam() ? 273000 : 115200);
+    EXPECT_EQ(rig.port->GetPortNumber(), GetParam() ? 0 : 1);
+}
+
+TEST_P(BothKinds, ReadBlockGetStringAndLongLines) {
+    LinkRig rig(GetParam());
+    ASSERT_GT(rig.Open(), 0);
+    TPortVirt& p = *rig.port;
+    auto feed = [&](const std::string& bytes) { rig.link.rx.insert(rig.link.rx.end(), bytes.begin(), bytes.end()); };
+
+    uint8_t buf[4] = {};
+    feed("abc");
+    EXPECT_EQ(p.ReadBlock(buf, 4, 1000), 3);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 3), "abc");
+
+    std::string s;
+    feed("ABC\r\n");
+    EXPECT_TRUE(p.GetString(s, 40, 1000));
+    EXPECT_EQ(s, "ABC");
+    EXPECT_FALSE(p.GetString(s, 40, 1000));
+    EXPECT_EQ(s, "");
+
+    const std::string line45(45, 'x');
+    feed(line45 + "\n");
+    EXPECT_TRUE(p.GetString(s, 40, 1000));
+    EXPECT_EQ(s, std::string(40, 'x'));
+    EXPECT_TRUE(p.GetString(s, 40, 1000));
+    EXPECT_EQ(s, "xxxxx");
+}
+
+TEST_P(BothKinds, GetComEndsAfterItsTimeOutAndOnClose) {
+    LinkRig rig(GetParam());
+    ASSERT_GT(rig.Open(), 0);
+    const int64_t start = rig.host.virtualClock.TickMs();
+    try {
+        rig.port->GetCom();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Time out Getcom");
+    }
+    EXPECT_GE(rig.host.virtualClock.TickMs() - start, kGetComTimeoutMs);
+    EXPECT_LT(rig.host.virtualClock.TickMs() - start, kGetComTimeoutMs + 100);
+
+    // Cancel: the window closes the port while GetCom waits.
+    rig.host.onProcessMessages = [&] {
+        if (rig.host.virtualClock.TickMs() - start > kGetComTimeoutMs + 50) rig.port->Close();
+    };
+    try {
+        rig.port->GetCom();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Port err. Getcom");
+    }
+}
+
+TEST_P(BothKinds, WaitForFindsTextTimesOutFalseAndKeepsItsBufferSmall) {
+    LinkRig rig(GetParam());
+    ASSERT_GT(rig.Open(), 0);
+    const std::string noise(100000, 'z');
+    rig.link.rx.insert(rig.link.rx.end(), noise.begin(), noise.end());
+    rig.link.rx.push_back(':');
+    rig.link.rx.push_back('>');
+    EXPECT_TRUE(rig.port->WaitPrompt());
+    const int64_t start = rig.host.virtualClock.TickMs();
+    EXPECT_FALSE(rig.port->WaitFor(":>"));
+    EXPECT_GT(rig.host.virtualClock.TickMs() - start, kWaitForTimeoutMs);
+}
+
+TEST_P(BothKinds, WaitForOnAPortClosedDuringTheWait) {
+    LinkRig rig(GetParam());
+    ASSERT_GT(rig.Open(), 0);
+    rig.host.onProcessMessages = [&] { rig.port->Close(); };
+    if (GetParam()) {
+        EXPECT_THROW(rig.port->WaitFor(":>"), Exception);
+    } else {
+        EXPECT_FALSE(rig.port->WaitFor(":>"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BothKinds, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Usb" : "Serial"; });
+
+// A transmitter-like responder: echoes '@' from the n-th on, and answers commands by a table.
+struct CommandRig : LinkRig {
+    CommandRig() {
+        link.responder = [this](uint8_t b, std::vector<uint8_t>& out) {
+            if (b == '@') {
+                if (++wakeUps >= echoFrom) out.push_back('@');
+                return;
+            }
+            commandBytes.push_back(b);
+            if (commandBytes.size() % 2 == 0 && answers.size() > 0) {
+                const int a = answers[std::min(answerIndex++, answers.size() - 1)];
+                if (a >= 0) out.push_back(static_cast<uint8_t>(a));
+            }
+        };
+    }
+    int wakeUps = 0, echoFrom = 1;
+    std::vector<uint8_t> commandBytes;
+    std::vector<int> answers;  // -1: silence
+    size_t answerIndex = 0;
+};
+
+TEST(SetCmd, Handshakes) {
+    struct Case {
+        const char* what;
+        int echoFrom;
+        uint8_t cmd;
+        std::vector<int> answers;
+        bool result;
+        size_t commandBytes;
+    };
+    const Case cases[] = {
+        {"echoed command", 1, 0x21, {0x21}, true, 2},
+        {"0xFF twice then the echo", 1, 0x21, {0xFF, 0xFF, 0x21}, true, 6},
+        {"0xFF six times", 1, 0x21, {0xFF}, false, 12},
+        {"other answer ends at once", 1, 0x21, {0x22}, false, 2},
+        {"wake-up echoed on the 78th send", 78, 0x21, {0x21}, true, 2},
+        {"wake-up echoed only on the 79th send", 79, 0x21, {0x21}, false, 0},
+        {"silence for command 0xFF is no echo", 1, 0xFF, {-1}, false, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandRig rig;
+        rig.echoFrom = c.echoFrom;
+        rig.answers = c.answers;
+        ASSERT_EQ(rig.Open(), 1);
+        EXPECT_EQ(rig.port->SetCmd(c.cmd, 2000), c.result);
+        EXPECT_EQ(rig.commandBytes.size(), c.commandBytes);
+        if (c.commandBytes >= 2) {
+            EXPECT_EQ(rig.commandBytes[0], c.cmd);
+            EXPECT_EQ(rig.commandBytes[1], c.cmd ^ 0xFF);
+        }
+        EXPECT_EQ(rig.host.busyDepth, 0);
+    }
+}
+
+TEST(Synchronize, SilentInstrumentSwitchesRateAtTheSixthAttemptAndEndsInAMessage) {
+    for (bool usb : {false, true}) {
+        LinkRig rig(usb);
+        rig.sim.Silent = true;
+        ASSERT_GT(rig.Open(9600), 0);
+        rig.host.messages.clear();
+        std::string name = "n", speed = "s";
+        EXPECT_FALSE(rig.port->Synchronize(name, speed));
+        EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Unknown Baudrate"});
+        const int fast = usb ? 115200 : 38400;
+        ASSERT_EQ(rig.sim.WakeUpRates.size(), static_cast<size_t>(kSynchronizeAttempts));
+        for (size_t i = 0; i < rig.sim.WakeUpRates.size(); ++i)
+            EXPECT_EQ(rig.sim.WakeUpRates[i], i < 6 ? 9600 : fast) << i;
+    }
+}
+
+TEST(Synchronize, AnswerAtTheFastRateOnly) {
+    LinkRig rig;
+    rig.sim.AnswerRate = 38400;
+    ASSERT_EQ(rig.Open(9600), 1);
+    rig.host.messages.clear();
+    std::string name, speed;
+    EXPECT_TRUE(rig.port->Synchronize(name, speed));
+    EXPECT_EQ(speed, "115200");
+    EXPECT_EQ(name, "DRAVIK 10 Receiver v3.2");
+    EXPECT_EQ(rig.sim.WakeUpRates, (std::vector<int>{9600, 9600, 9600, 9600, 9600, 9600, 38400}));
+    EXPECT_TRUE(rig.host.messages.empty());
+}
+
+TEST(Synchronize, ClosingThePortEndsTheAttempts) {
+    LinkRig rig;
+    rig.sim.Silent = true;
+    ASSERT_EQ(rig.Open(), 1);
+    rig.host.messages.clear();
+    int calls = 0;
+    rig.host.onProcessMessages = [&] {
+        if (++calls == 3) rig.port->Close();
+    };
+    std::string name, speed;
+    EXPECT_FALSE(rig.port->Synchronize(name, speed));
+    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Unknown Baudrate"});
+    EXPECT_LT(rig.sim.WakeUpRates.size(), 3u);
+}
+
+TEST(Synchronize, SerialLineErrorSkipsTheReadOfThatAttempt) {
+    LinkRig rig;
+    rig.sim.AnswerRate = 38400;
+    ASSERT_EQ(rig.Open(9600), 1);
+    rig.control->LineErrors = 1;
+    std::string name, speed;
+    EXPECT_TRUE(rig.port->Synchronize(name, speed));
+    EXPECT_EQ(rig.control->LineStatusClears, 1);
+    EXPECT_EQ(rig.sim.WakeUpRates.size(), 7u);
+}
+
+TEST(UsbPort, OpenCloseAndTheDevice) {
+    LinkRig rig(true);
+    FakeFtdi& f = *rig.ftdi;
+    // The prompt comes at least once even with a device present.
+    ASSERT_EQ(rig.Open(273000), 99);
+    EXPECT_EQ(rig.host.messages.size(), 1u);
+    EXPECT_EQ(rig.port->GetState(), 99);
+    EXPECT_EQ(rig.port->GetBaudRate(), 0);
+    EXPECT_EQ(f.Calls, (std::vector<std::string>{"ListDevices", "Open", "ClrDtr", "ClrRts", "SetBaudRate 273000",
+                                                 "SetDtr", "SetRts", "SetLatencyTimer 2"}));
+    f.Calls.clear();
+    rig.port->Close();
+    EXPECT_EQ(f.Calls, (std::vector<std::string>{"ClrDtr", "ClrRts", "Close"}));
+    f.Calls.clear();
+    // The next Open does not close the device a second time.
+    ASSERT_EQ(rig.Open(9600), 99);
+    EXPECT_EQ(std::count(f.Calls.begin(), f.Calls.end(), "Close"), 0);
+    rig.port->Close();
+    EXPECT_EQ(f.CallsWhileClosed, 0);
+    // Closed: no device call from ClearRx or GetDsr.
+    rig.port->ClearRx();
+    EXPECT_EQ(rig.port->GetDsr(), 0);
+    EXPECT_EQ(f.CallsWhileClosed, 0);
+}
+
+TEST(UsbPort, NoDeviceRepeatsThePromptAndCancelReturnsZero) {
+    LinkRig rig(true);
+    rig.ftdi->Devices = 0;
+    rig.host.Answer(IdOk);
+    rig.host.Answer(IdOk);
+    rig.host.Answer(IdCancel);
+    EXPECT_EQ(rig.port->Open(99, 115200, 0, "", false, ""), 0);
+    EXPECT_EQ(rig.host.messages.size(), 3u);
+    EXPECT_EQ(rig.port->GetState(), -1);
+}
+
+TEST(UsbPort, FailedOpenTouchesNoModemLine) {
+    LinkRig rig(true);
+    rig.ftdi->OpenFails = true;
+    EXPECT_EQ(rig.Open(), 0);
+    EXPECT_EQ(rig.port->GetState(), -1);
+    EXPECT_EQ(rig.ftdi->CallsWhileClosed, 0);
+    EXPECT_EQ(std::count(rig.ftdi->Calls.begin(), rig.ftdi->Calls.end(), "ClrDtr"), 0);
+}
+
+TEST(UsbPort, LineSettingsRememberedAsTheDeviceGetsThem) {
+    LinkRig rig(true);
+    ASSERT_EQ(rig.Open(), 99);
+    TPortVirt& p = *rig.port;
+    p.SetStopBits(2);
+    EXPECT_EQ(p.GetStopBits(), 2);
+    p.SetStopBits(1);
+    EXPECT_EQ(p.GetStopBits(), 1);
+    p.SetParity(2);
+    EXPECT_EQ(p.GetParity(), 2);
+    p.SetParity(7);
+    EXPECT_EQ(p.GetParity(), 0);
+    p.SetDataBits(7);
+    EXPECT_EQ(p.GetDataBits(), 7);
+    rig.ftdi->Calls.clear();
+    p.SetXonXoff(1);
+    p.SetRtsCts(1);
+    EXPECT_EQ(p.GetXonXoff(), 0);
+    EXPECT_EQ(p.GetRtsCts(), 1);
+    EXPECT_EQ(rig.ftdi->Calls, (std::vector<std::string>{"SetFlowControl 1024 17 19", "SetFlowControl 256 0 0"}));
+    EXPECT_EQ(p.GetDsr(), 1);
+}
+
+TEST(SerialPort, OpenCancelFailureAndReopen) {
+    LinkRig rig;
+    rig.host.Answer(IdCancel);
+    EXPECT_EQ(rig.port->Open(3, 9600, 0, "", false, ""), 0);
+    EXPECT_EQ(rig.port->GetState(), -1);
+    EXPECT_EQ(rig.host.messages.at(0).Text,
+              "Connect Serial link < COM 3 > between computer and instrument click <OK Button>");
+
+    rig.control->OpenFails = true;
+    EXPECT_EQ(rig.Open(), 0);
+    EXPECT_EQ(rig.port->GetState(), 0);
+
+    rig.control->OpenFails = false;
+    ASSERT_EQ(rig.Open(38400), 1);
+    EXPECT_EQ(rig.port->GetBaudRate(), 38400);
+    rig.port->Close();
+    const int closes = rig.control->Closes;
+    rig.host.Answer(IdOk);
+    EXPECT_EQ(rig.port->Open(3, 9600, 0, "", false, ""), 3);
+    EXPECT_EQ(rig.control->Closes, closes + 1);
+    EXPECT_EQ(rig.port->GetPortNumber(), 3);
+}
+
+TEST(SerialPort, WithoutAControlEverythingFailsHarmlessly) {
+    ScriptedHost host;
+    TPortCOM p(host, nullptr);
+    EXPECT_EQ(p.Open(1, 9600, 0, "", false, ""), 0);
+    EXPECT_EQ(p.GetBaudRate(), 0);
+    p.SetBaudRate(9600);
+    EXPECT_EQ(p.GetTypeName(), "RS232");
+    EXPECT_THROW(p.GetCom(), Exception);
+}
+
+TEST(PortNumbers, Convention) {
+    EXPECT_TRUE(IsMenuComPort(1));
+    EXPECT_TRUE(IsMenuComPort(4));
+    EXPECT_FALSE(IsMenuComPort(5));
+    EXPECT_TRUE(IsBluetoothPort(5));
+    EXPECT_TRUE(IsBluetoothPort(98));
+    EXPECT_FALSE(IsBluetoothPort(99));
+    EXPECT_FALSE(IsBluetoothPort(2));
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "sim/MemoryLink.h"
+
+#include "sim/SimReceiver.h"
+
+MemoryLink::MemoryLink(VirtualClock& c, SimReceiver& sim)
+    : clock(c), responder([&sim](uint8_t b, std::vector<uint8_t>& out) { sim.Feed(b, out); }) {
+    sim.CurrentRate = [this] { return Rate; };
+}
+
+void MemoryLink::Write(uint8_t b) {
+    Written.push_back(b);
+    std::vector<uint8_t> out;
+    if (responder) responder(b, out);
+    rx.insert(rx.end(), out.begin(), out.end());
+}
+
+int MemoryLink::Read(uint8_t* buf, int n, int timeoutMs) {
+    int got = 0;
+    while (got < n && !rx.empty()) {
+        buf[got++] = rx.front();
+        rx.pop_front();
+    }
+    if (got < n) clock.Advance(timeoutMs > 0 ? timeoutMs : 0);
+    return got;
+}
+
+int MemorySerialControl::Open() {
+    ++Opens;
+    if (OpenFails) return -1;
+    open_ = true;
+    link_.Rate = props[BaudRate];
+    return 7;
+}
+
+int MemorySerialControl::ReadByte() {
+    if (!open_ || link_.rx.empty()) return -1;
+    uint8_t b;
+    link_.Read(&b, 1, 0);
+    return b;
+}
+
+int MemorySerialControl::ReadByteTimed(int timeoutMs) {
+    if (!open_) return -1;
+    uint8_t b;
+    return link_.Read(&b, 1, timeoutMs) == 1 ? b : -1;
+}
+
+int MemorySerialControl::ReadByteBufferTimed(uint8_t* buffer, int count, int timeoutMs) {
+    if (!open_) return 0;
+    return link_.Read(buffer, count, timeoutMs);
+}
+
+int MemorySerialControl::WriteByte(int b) {
+    if (!open_) return -1;
+    link_.Write(static_cast<uint8_t>(b));
+    return 0;
+}
+
+int MemorySerialControl::WriteByteBuffer(const uint8_t* buffer, int count) {
+    for (int i = 0; i < count; ++i)
+        if (WriteByte(buffer[i]) < 0) return i;
+    return count;
+}
+
+int MemorySerialControl::GetProperty(int index) {
+    switch (index) {
+        case RxCount: return open_ ? link_.Pending() : 0;
+        case TxCount: return 0;
+        case LineError16: return LineErrors;
+        default: return index >= 0 && index < 64 ? props[index] : 0;
+    }
+}
+
+void MemorySerialControl::SetProperty(int index, int value) {
+    if (index < 0 || index >= 64) return;
+    props[index] = value;
+    if (index == BaudRate && open_) link_.Rate = value;
+}

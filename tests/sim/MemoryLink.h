@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "link/SerialControl.h"
+#include "sim/ScriptedHost.h"
+
+class SimReceiver;
+
+// A wire between the program and a simulated instrument with a virtual clock: a byte written is
+// answered at once; a read that finds nothing moves the clock by its time-out, so every time-out
+// path runs instantly.
+class MemoryLink {
+public:
+    using Responder = std::function<void(uint8_t, std::vector<uint8_t>&)>;
+    MemoryLink(VirtualClock& clock, Responder responder) : clock(clock), responder(std::move(responder)) {}
+    MemoryLink(VirtualClock& clock, SimReceiver& sim);
+
+    void Write(uint8_t b);
+    // Up to n bytes; when fewer are there, the clock moves by the time-out.
+    int Read(uint8_t* buf, int n, int timeoutMs);
+    int Pending() const { return static_cast<int>(rx.size()); }
+
+    VirtualClock& clock;
+    Responder responder;
+    std::deque<uint8_t> rx;
+    int Rate = 0;
+    std::vector<uint8_t> Written;
+};
+
+// The serial-port control over a MemoryLink.
+class MemorySerialControl : public SerialControl {
+public:
+    explicit MemorySerialControl(MemoryLink& link) : link_(link) {}
+    int Open() override;
+    void Close() override { ++Closes; open_ = false; }
+    int ReadByte() override;
+    int ReadByteTimed(int timeoutMs) override;
+    int ReadByteBufferTimed(uint8_t* buffer, int count, int timeoutMs) override;
+    int WriteByte(int b) override;
+    int WriteByteBuffer(const uint8_t* buffer, int count) override;
+    void ClearLineStatus() override { ++LineStatusClears; LineErrors = 0; }
+    void ClearTxBuffer() override {}
+    int GetProperty(int index) override;
+    void SetProperty(int index, int value) override;
+
+    bool OpenFails = false;
+    int Opens = 0, Closes = 0, LineStatusClears = 0;
+    // Set: indicator 16 reports a line error until cleared.
+    int LineErrors = 0;
+    int props[64] = {};
+
+private:
+    MemoryLink& link_;
+    bool open_ = false;
+};
