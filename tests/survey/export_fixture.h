@@ -19,6 +19,7 @@ namespace exporttest {
 // A store that knows the ten survey frequencies, as an instrument's does; -1 for any other.
 class FrequencyStore : public TCorvex {
 public:
+    using TCorvex::TCorvex;
     int FrequencyOfIndex(int index) override { return index >= 0 && index < 10 ? 110 << index : 0; }
     int FrequencyIndexOf(int reading) override {
         const int f = Measures[static_cast<size_t>(reading)]->Frequency;
