@@ -99,6 +99,11 @@ void SimReceiver::SendFrame(std::vector<uint8_t>& out) {
 
 void SimReceiver::Feed(uint8_t b, std::vector<uint8_t>& out) {
     Received.push_back(b);
+    // Back at its menu after a download, the receiver wakes up again for the next one.
+    if ((phase_ == Phase::AfterEnd || phase_ == Phase::Done) && b == '@') {
+        phase_ = Phase::Wake;
+        Request.clear();
+    }
     if (phase_ == Phase::Wake && b == '@') WakeUpRates.push_back(CurrentRate ? CurrentRate() : 0);
     if (Silent) return;
     switch (phase_) {

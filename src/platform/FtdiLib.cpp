@@ -1,0 +1,162 @@
+#include "platform/FtdiLib.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#if __has_include(<libftdi1/ftdi.h>)
+#include <libftdi1/ftdi.h>
+#define ZELMO_HAVE_LIBFTDI 1
+#endif
+
+namespace {
+#ifdef ZELMO_HAVE_LIBFTDI
+// libftdi reads return what one USB transfer brought; timed one-byte reads need a buffer of our own.
+class FtdiLib : public Ftdi {
+public:
+    FtdiLib() : ctx_(ftdi_new()) {}
+    ~FtdiLib() override {
+        if (open_) ftdi_usb_close(ctx_);
+        if (ctx_) ftdi_free(ctx_);
+    }
+
+    int ListDevices(int& count) override {
+        count = 0;
+        if (!ctx_) return kError;
+        ftdi_device_list* list = nullptr;
+        const int n = ftdi_usb_find_all(ctx_, &list, 0, 0);
+        if (list) ftdi_list_free(&list);
+        if (n < 0) return kError;
+        count = n;
+        return kOk;
+    }
+    int Open(int index) override {
+        if (!ctx_ || open_) return kError;
+        ftdi_device_list* list = nullptr;
+        const int n = ftdi_usb_find_all(ctx_, &list, 0, 0);
+        int rc = kError;
+        if (n > index) {
+            ftdi_device_list* d = list;
+            for (int i = 0; i < index; ++i) d = d->next;
+            if (ftdi_usb_open_dev(ctx_, d->dev) == 0) rc = kOk;
+        }
+        if (list) ftdi_list_free(&list);
+        open_ = rc == kOk;
+        rx_.clear();
+        return rc;
+    }
+    int Close() override {
+        if (!open_) return kError;
+        open_ = false;
+        rx_.clear();
+        return ftdi_usb_close(ctx_) == 0 ? kOk : kError;
+    }
+    int Read(uint8_t* buffer, int count, int& read) override {
+        read = 0;
+        if (!open_) return kError;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(readMs_);
+        for (;;) {
+            const int take = std::min<int>(count - read, static_cast<int>(rx_.size()));
+            std::copy(rx_.begin(), rx_.begin() + take, buffer + read);
+            rx_.erase(rx_.begin(), rx_.begin() + take);
+            read += take;
+            if (read == count) return kOk;
+            const int got = Fill();
+            if (got < 0) return kError;
+            if (got == 0) {
+                if (std::chrono::steady_clock::now() >= deadline) return kOk;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+    int Write(const uint8_t* buffer, int count, int& written) override {
+        written = 0;
+        if (!open_) return kError;
+        const int n = ftdi_write_data(ctx_, buffer, count);
+        if (n < 0) return kError;
+        written = n;
+        return kOk;
+    }
+    int SetBaudRate(int baud) override { return Ok(open_ && ftdi_set_baudrate(ctx_, baud) == 0); }
+    int SetDataCharacteristics(int wordLength, int stopBits, int parity) override {
+        if (!open_) return kError;
+        const auto bits = wordLength == 7 ? BITS_7 : BITS_8;
+        const auto stop = stopBits == 2 ? STOP_BIT_2 : STOP_BIT_1;
+        const auto par = static_cast<ftdi_parity_type>(parity >= 0 && parity <= 4 ? parity : 0);
+        return Ok(ftdi_set_line_property(ctx_, bits, stop, par) == 0);
+    }
+    int SetFlowControl(int mode, uint8_t xon, uint8_t xoff) override {
+        if (!open_) return kError;
+        switch (mode) {
+            case kFlowRtsCts: return Ok(ftdi_setflowctrl(ctx_, SIO_RTS_CTS_HS) == 0);
+            case kFlowDtrDsr: return Ok(ftdi_setflowctrl(ctx_, SIO_DTR_DSR_HS) == 0);
+            case kFlowXonXoff: return Ok(ftdi_setflowctrl_xonxoff(ctx_, xon, xoff) == 0);
+            default: return Ok(ftdi_setflowctrl(ctx_, SIO_DISABLE_FLOW_CTRL) == 0);
+        }
+    }
+    int SetDtr() override { return Ok(open_ && ftdi_setdtr(ctx_, 1) == 0); }
+    int ClrDtr() override { return Ok(open_ && ftdi_setdtr(ctx_, 0) == 0); }
+    int SetRts() override { return Ok(open_ && ftdi_setrts(ctx_, 1) == 0); }
+    int ClrRts() override { return Ok(open_ && ftdi_setrts(ctx_, 0) == 0); }
+    int GetModemStatus(int& status) override {
+        status = 0;
+        unsigned short s = 0;
+        if (!open_ || ftdi_poll_modem_status(ctx_, &s) != 0) return kError;
+        status = s & 0xFF;
+        return kOk;
+    }
+    int Purge(int mask) override {
+        if (!open_) return kError;
+        int rc = 0;
+        if (mask & kPurgeRx) {
+            rx_.clear();
+            rc |= ftdi_tciflush(ctx_);
+        }
+        if (mask & kPurgeTx) rc |= ftdi_tcoflush(ctx_);
+        return Ok(rc == 0);
+    }
+    int SetTimeouts(int readMs, int writeMs) override {
+        if (!open_) return kError;
+        readMs_ = readMs > 0 ? readMs : 0;
+        ctx_->usb_write_timeout = writeMs > 0 ? writeMs : 5000;
+        return kOk;
+    }
+    int GetQueueStatus(int& rxCount) override {
+        rxCount = 0;
+        if (!open_ || Fill() < 0) return kError;
+        rxCount = static_cast<int>(rx_.size());
+        return kOk;
+    }
+    // libftdi writes synchronously: nothing waits in a transmit queue of ours.
+    int GetStatus(int& rxCount, int& txCount, int& events) override {
+        txCount = events = 0;
+        return GetQueueStatus(rxCount);
+    }
+    int SetLatencyTimer(int ms) override { return Ok(open_ && ftdi_set_latency_timer(ctx_, static_cast<unsigned char>(ms)) == 0); }
+
+private:
+    static int Ok(bool ok) { return ok ? kOk : kError; }
+    int Fill() {
+        uint8_t chunk[4096];
+        const int n = ftdi_read_data(ctx_, chunk, sizeof chunk);
+        if (n > 0) rx_.insert(rx_.end(), chunk, chunk + n);
+        return n;
+    }
+
+    ftdi_context* ctx_;
+    bool open_ = false;
+    int readMs_ = 500;
+    std::vector<uint8_t> rx_;
+};
+#endif
+}  // namespace
+
+std::unique_ptr<Ftdi> MakeFtdiLib() {
+#ifdef ZELMO_HAVE_LIBFTDI
+    return std::make_unique<FtdiLib>();
+#else
+    return nullptr;
+#endif
+}
+
+void InstallFtdiLib() { SetFtdiFactory(MakeFtdiLib); }

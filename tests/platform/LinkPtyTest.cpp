@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <set>
+
+#include "link/Dravik.h"
+#include "link/Portcom.h"
+#include "platform/PortDevices.h"
+#include "platform/SerialControlQt.h"
+#include "sim/ScriptedHost.h"
+#include "sim/SimPty.h"
+#include "sim/SimReceiver.h"
+#include "../link/LinkRigs.h"
+
+namespace {
+
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "test_platform";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+}
+
+// The real serial port over QSerialPort on a pty, the simulated receiver behind it.
+struct PtyRig {
+    explicit PtyRig(int n, int pacedBaud = 0) {
+        EnsureApplication();
+        sim.Records = SimReceiver::MakeRecords(n);
+        pty = std::make_unique<SimPty>(sim, pacedBaud);
+        const std::string path = pty->SlavePath();
+        port = std::make_unique<TPortCOM>(
+            host, std::make_unique<SerialControlQt>([path](int p) { return p == 7 ? path : std::string(); }));
+    }
+    int Open(int baud) {
+        host.Answer(IdOk);
+        const int r = port->Open(7, baud, 0, "", false, "");
+        host.messages.clear();
+        return r;
+    }
+    ScriptedHost host{SystemClock::Instance()};
+    SimReceiver sim;
+    std::unique_ptr<SimPty> pty;
+    std::unique_ptr<TPortCOM> port;
+};
+
+TEST(PortDevices, NumbersToPaths) {
+    EXPECT_EQ(PortDevicePath(1), "/dev/ttyS0");
+    EXPECT_EQ(PortDevicePath(4), "/dev/ttyS3");
+    EXPECT_EQ(PortDevicePath(5), "/dev/rfcomm5");
+    EXPECT_EQ(PortDevicePath(12), "/dev/rfcomm12");
+    auto over = [](int p) { return p == 2 ? std::string("/dev/ttyUSB0") : std::string(); };
+    EXPECT_EQ(PortDevicePath(2, over), "/dev/ttyUSB0");
+    EXPECT_EQ(PortDevicePath(3, over), "/dev/ttyS2");
+}
+
+TEST(SerialControlQt, AMissingDeviceDoesNotOpen) {
+    EnsureApplication();
+    ScriptedHost host{SystemClock::Instance()};
+    TPortCOM port(host, std::make_unique<SerialControlQt>([](int) { return std::string("/nonexistent/tty"); }));
+    host.Answer(IdOk);
+    EXPECT_EQ(port.Open(1, 9600, 0, "", false, ""), 0);
+    EXPECT_EQ(port.GetState(), 0);
+}
+
+TEST(LinkOverPty, DownloadOf2000ReadingsWithBadChecksumsAndErasedRecords) {
+    PtyRig rig(2000);
+    std::set<int> erased = {10, 11, 500, 1999};
+    for (int n : erased) SimReceiver::SetErased(rig.sim.Records[static_cast<size_t>(n)]);
+    rig.sim.CorruptChecksum = {{3, 1}, {777, 2}, {1500, 1}, {11, 1}};
+    rig.sim.Code = 2;
+    ASSERT_EQ(rig.Open(115200), 7);
+
+    TDravik store(rig.host);
+    ASSERT_EQ(store.DownloadRecords(*rig.port, 0, 1999, "*"), DownloadOutcome::Complete);
+    EraseRecords(*rig.port, 0, 1999);
+    rig.port->Close();
+    rig.pty->Stop();
+
+    EXPECT_TRUE(rig.host.messages.empty());
+    std::vector<std::vector<uint8_t>> expected;
+    for (const SimRecord& r : rig.sim.Records)
+        if (!erased.count(r.Number)) expected.push_back(ExpectedReading(r, true));
+    EXPECT_EQ(store.Count(), 1996);
+    EXPECT_EQ(store.FileStream.Bytes(), ExpectedImage(2, rig.sim.SystemLine, expected));
+    EXPECT_EQ(rig.sim.Request, (std::vector<uint8_t>{0, 0, 0, 0, 0xCF, 7, 0, 0, 0}));
+    EXPECT_TRUE(rig.sim.EraseReceived);
+    EXPECT_EQ(rig.sim.Received.back(), 85);
+}
+
+TEST(LinkOverPty, RequestBytesForTheFilterCases) {
+    PtyRig rig(3);
+    ASSERT_EQ(rig.Open(115200), 7);
+    const std::pair<std::string, std::vector<uint8_t>> cases[] = {
+        {"", {0}},
+        {"*", {0}},
+        {"ABCDEFGHIJ", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 0}},
+        {"ABCDEFGHIJK", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K'}},
+    };
+    for (const auto& [filter, tail] : cases) {
+        TDravik store(rig.host);
+        EXPECT_EQ(store.DownloadRecords(*rig.port, 1, 2, filter), DownloadOutcome::Complete) << filter;
+        std::vector<uint8_t> want = {1, 0, 0, 0, 2, 0, 0, 0};
+        want.insert(want.end(), tail.begin(), tail.end());
+        rig.pty->With([&](SimReceiver& sim) { EXPECT_EQ(sim.Request, want) << filter; });
+    }
+    EXPECT_TRUE(rig.host.messages.empty());
+}
+
+TEST(LinkOverPty, CancelAtRecordKKeepsTheReadingsBeforeAndSkipsTheErase) {
+    PtyRig rig(200);
+    ASSERT_EQ(rig.Open(115200), 7);
+    TDravik store(rig.host);
+    const int k = 57;
+    rig.host.onProcessMessages = [&] {
+        if (store.Count() == k && rig.port->GetState() > 0) rig.port->Close();
+    };
+    const DownloadOutcome outcome = store.DownloadRecords(*rig.port, 0, 199, "");
+    EXPECT_EQ(outcome, DownloadOutcome::Failed);
+    // The dialog erases only after a complete download.
+    if (outcome == DownloadOutcome::Complete) EraseRecords(*rig.port, 0, 199);
+    rig.pty->Stop();
+    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Error on Data: " + std::to_string(k - 1)});
+    ASSERT_EQ(store.Count(), k);
+    for (int i = 0; i < k; ++i)
+        EXPECT_EQ(std::memcmp(store.Measures[static_cast<size_t>(i)].get(),
+                              ExpectedReading(rig.sim.Records[static_cast<size_t>(i)], true).data(), 400),
+                  0);
+    EXPECT_FALSE(rig.sim.EraseReceived);
+}
+
+TEST(LinkOverPty, WakeUpSwitchesTheLineRateAtTheSixthAttempt) {
+    PtyRig rig(5);
+    rig.sim.AnswerRate = 38400;
+    ASSERT_EQ(rig.Open(9600), 7);
+    std::string name, speed;
+    EXPECT_TRUE(rig.port->Synchronize(name, speed));
+    rig.pty->Stop();
+    EXPECT_EQ(name, rig.sim.SystemLine);
+    EXPECT_EQ(rig.sim.WakeUpRates, (std::vector<int>{9600, 9600, 9600, 9600, 9600, 9600, 38400}));
+    EXPECT_EQ(rig.port->GetBaudRate(), 38400);
+}
+
+}  // namespace
