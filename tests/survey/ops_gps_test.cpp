@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/DateTime.h"
+#include "survey/ops_Fixture.h"
+
+namespace {
+
+TMeasure Fix(float x, float latitude, float longitude) {
+    TMeasure m = At(x, 7, 300);
+    m.Latitude = latitude;
+    m.Longitude = longitude;
+    return m;
+}
+
+// An independent great-circle distance on the exact degrees, for the size of the result.
+double Metres(float lat1, float lon1, float lat2, float lon2) {
+    auto degrees = [](float v) {
+        const double a = std::fabs(v) / 100.0;
+        const double d = std::floor(a);
+        return (v < 0 ? -1 : 1) * (d + (a - d) * 100.0 / 60.0);
+    };
+    const double p1 = degrees(lat1) * M_PI / 180, p2 = degrees(lat2) * M_PI / 180;
+    const double dl = (degrees(lon2) - degrees(lon1)) * M_PI / 180;
+    const double h = std::pow(std::sin((p2 - p1) / 2), 2) + std::cos(p1) * std::cos(p2) * std::pow(std::sin(dl / 2), 2);
+    return 2 * 6378137.0 * std::asin(std::sqrt(h));
+}
+
+}  // namespace
+
+TEST(OpsGps, DistanceFromTheReferenceInHalfMetresUp) {
+    // 0.06 minutes of longitude on the equator is 111.32 m.
+    OpsStore s({Fix(-5, 0, 0.12f), Fix(100, 0, 0.06f), Fix(3, 0, 0.06f), Fix(9, 0, 0.18f), Ignored(Fix(42, 0, 0.18f))});
+    s.store.AdjustXSpacingWithGps(1, s.rows);
+    EXPECT_EQ(s[0].XRx, 100 + 111.5f);  // before the reference along the line: still above X0
+    EXPECT_EQ(s[1].XRx, 100);
+    EXPECT_EQ(s[2].XRx, 100);
+    EXPECT_EQ(s[3].XRx, 100 + 223.0f);  // 222.64 m
+    EXPECT_EQ(s[4].XRx, 42);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s[i].YRx, 7);
+        EXPECT_EQ(s[i].ZRx, 300);
+    }
+    EXPECT_TRUE(s.host.messages.empty());
+}
+
+TEST(OpsGps, RealisticPositionsRoundUpToTheNextHalfMetre) {
+    const float lat0 = 4530.0f, lon0 = -7330.0f;
+    struct Case {
+        float lat, lon;
+    } cases[] = {{4530.01f, -7330.0f}, {4530.0f, -7330.05f}, {4529.5f, -7331.2f}, {-4530.0f, -7330.0f}, {4531.3f, -7329.9f}};
+    for (const Case& c : cases) {
+        OpsStore s({Fix(1000, lat0, lon0), Fix(0, c.lat, c.lon)});
+        s.store.AdjustXSpacingWithGps(0, s.rows);
+        const double step = s[1].XRx - 1000.0;
+        EXPECT_EQ(std::fmod(step, 0.5), 0.0) << c.lat << " " << c.lon;
+        const double d = Metres(lat0, lon0, c.lat, c.lon);
+        // The single-precision steps of the degrees cost up to about a metre at these values.
+        EXPECT_NEAR(step, d, 2.0 + d * 2e-7) << c.lat << " " << c.lon;
+    }
+    // Half a turn of the earth gives half its circumference, not a NaN.
+    OpsStore far({Fix(0, 0, 0.06f), Fix(0, 0, 18000.06f)});
+    far.store.AdjustXSpacingWithGps(0, far.rows);
+    EXPECT_NEAR(far[1].XRx, M_PI * 6378137.0, 10.0);
+}
+
+TEST(OpsGps, ReadingsWithoutPositionKeepTheirX) {
+    OpsStore s({Fix(0, 4530, -7330), Fix(55, 0, 0), Fix(66, NAN, -7330), Fix(77, 0, -7330.01f)});
+    s.store.AdjustXSpacingWithGps(0, s.rows);
+    EXPECT_EQ(s[1].XRx, 55);
+    EXPECT_EQ(s[2].XRx, 66);
+    EXPECT_GT(s[3].XRx, 1000000);  // on the equator, but a position all the same
+}
+
+TEST(OpsGps, AReferenceWithoutPositionChangesNothing) {
+    OpsStore s({Fix(0, 0, 0), Fix(10, 0, 0.06f)});
+    const std::vector<TMeasure> before = s.Snapshot();
+    s.store.AdjustXSpacingWithGps(0, s.rows);
+    EXPECT_TRUE(SameBytes(s[0], before[0]));
+    EXPECT_TRUE(SameBytes(s[1], before[1]));
+    ASSERT_EQ(s.host.messages.size(), 1u);
+    EXPECT_EQ(s.host.messages[0].Text, "The reference reading has no GPS position");
+    EXPECT_EQ(s.host.messages[0].Caption, "Adjust X spacing with GPS Position");
+}
+
+TEST(OpsGps, AReferenceIndexOutsideTheDataChangesNothing) {
+    for (int ref : {-1, 2, 3, 64000}) {
+        OpsStore s({Fix(0, 4530, -7330), Fix(10, 4530.1f, -7330)});
+        s.store.AdjustXSpacingWithGps(ref, s.rows);
+        EXPECT_EQ(s[0].XRx, 0) << ref;
+        EXPECT_EQ(s[1].XRx, 10) << ref;
+        EXPECT_TRUE(s.host.messages.empty());
+    }
+}
+
+TEST(OpsGps, InstrumentTime) {
+    struct Case {
+        int32_t seconds;
+        DateTimeParts expected;
+    } cases[] = {
+        {0, {1990, 1, 1, 0, 0, 0, 0}},
+        {86399, {1990, 1, 1, 23, 59, 59, 0}},
+        {86400, {1990, 1, 2, 0, 0, 0, 0}},
+        {1000000000, {2021, 9, 9, 1, 46, 40, 0}},
+        {INT32_MAX, {2058, 1, 19, 3, 14, 7, 0}},
+    };
+    for (const Case& c : cases) {
+        double value = -1;
+        InstrumentTimeToDateTime(c.seconds, value);
+        EXPECT_DOUBLE_EQ(value, EncodeDateTime(c.expected)) << c.seconds;
+    }
+    double value = 0;
+    InstrumentTimeToDateTime(0, value);
+    EXPECT_EQ(value, 32874.0);
+}

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <random>
+
+#include "survey/ops_Fixture.h"
+
+namespace {
+
+// One sounding at X: a reading per frequency, with the given primary in-phase values; the other
+// five percentages are 1, so after the correction they show the gain applied.
+std::vector<TMeasure> Station(float x, std::vector<float> frequencies, std::vector<float> primary, int32_t size,
+                              bool vertical = false) {
+    std::vector<TMeasure> out;
+    for (size_t k = 0; k < frequencies.size(); ++k) {
+        TMeasure m = At(x, 0);
+        m.Current.Frequency = frequencies[k];
+        m.ReadingFlags = vertical ? 0x04 : 0;
+        m.SoundingSize = size;
+        for (int p = 0; p < 6; ++p) m.Percent(p) = 1;
+        (vertical ? m.HyIp : m.HzIp) = primary[k];
+        out.push_back(m);
+    }
+    return out;
+}
+
+std::vector<TMeasure> Join(std::initializer_list<std::vector<TMeasure>> parts) {
+    std::vector<TMeasure> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// The gain applied to a reading, read from one of its non-primary percentages.
+float GainOf(const TMeasure& m) { return m.HxIp; }
+
+bool LiteralHasSameSpacing(OpsStore& s) {
+    const int n = std::min(s.Count(), s.rows.Count());
+    for (int i = 0; i < n; ++i) {
+        if (!s.rows.Kept(i)) continue;
+        for (int j = i + 1; j < n; ++j)
+            if (s.rows.Kept(j) && s[j].Current.Frequency == s[i].Current.Frequency && s[j].XRx == s[i].XRx &&
+                s[j].YRx == s[i].YRx)
+                return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(OpsTxRx, WorkedExampleHorizontalLoop) {
+    OpsStore s(Join({Station(0, {110, 220, 440}, {10, 20, 25}, 3), Station(25, {110, 220, 440}, {0, 0, 0}, 3)}));
+    EXPECT_EQ(s.store.TxRxDistanceCorrection(s.rows, 440, 0), 0);
+    EXPECT_EQ(s[0].HzIp, -12);
+    EXPECT_EQ(s[1].HzIp, -4);
+    EXPECT_EQ(s[2].HzIp, 0);  // the reference becomes exactly the true in-phase
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(s[i].HxIp, 0.8f);
+        EXPECT_FLOAT_EQ(s[i].HyIp, 0.8f);
+        EXPECT_FLOAT_EQ(s[i].HzOp, 0.8f);
+        EXPECT_FLOAT_EQ(s[i].HxOp, 0.8f);
+        EXPECT_FLOAT_EQ(s[i].HyOp, 0.8f);
+    }
+    // The second station has its own gain: 100 / (0 + 100 - 0).
+    for (int i = 3; i < 6; ++i) {
+        EXPECT_EQ(s[i].HzIp, 0);
+        EXPECT_EQ(GainOf(s[i]), 1);
+    }
+    EXPECT_TRUE(s.host.messages.empty());
+}
+
+TEST(OpsTxRx, VerticalLoopUsesHy) {
+    OpsStore s(Station(0, {110, 220, 440}, {10, 20, 25}, 3, true));
+    s.store.TxRxDistanceCorrection(s.rows, 440, 0);
+    EXPECT_EQ(s[0].HyIp, -12);
+    EXPECT_EQ(s[2].HyIp, 0);
+    EXPECT_FLOAT_EQ(s[0].HzIp, 0.8f);
+}
+
+TEST(OpsTxRx, ReferenceWindow) {
+    struct Case {
+        float frequency;
+        bool reference;
+    } cases[] = {{449.9f, true}, {430.1f, true}, {450.1f, false}, {429.9f, false}, {NAN, false}};
+    for (const Case& c : cases) {
+        OpsStore s(Station(0, {110, c.frequency}, {10, 25}, 2));
+        s.store.TxRxDistanceCorrection(s.rows, 440, 0);
+        EXPECT_EQ(GainOf(s[0]), c.reference ? 0.8f : 1.0f) << c.frequency;
+    }
+}
+
+TEST(OpsTxRx, RepeatedPositionContinuesTheStation) {
+    OpsStore s(Join({Station(0, {110, 440}, {10, 25}, 2), Station(0, {110, 440}, {10, 50}, 2)}));
+    s.store.TxRxDistanceCorrection(s.rows, 440, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(GainOf(s[i]), 0.8f) << i;
+    EXPECT_FLOAT_EQ(s[3].HzIp, 0.8f * 150 - 100);
+}
+
+TEST(OpsTxRx, ReferenceAtOrBelowMinus99GivesNoGain) {
+    // The remembered position becomes 0, 0: a station there that follows starts nothing either.
+    OpsStore s(Join({Station(5, {110, 440}, {10, -99}, 2), Station(0, {110, 440}, {10, 25}, 2),
+                     Station(7, {110, 440}, {10, 25}, 2)}));
+    EXPECT_EQ(s.store.TxRxDistanceCorrection(s.rows, 440, 0), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(GainOf(s[i]), 1) << i;
+    EXPECT_FLOAT_EQ(GainOf(s[4]), 0.8f);
+    EXPECT_FLOAT_EQ(GainOf(s[5]), 0.8f);
+}
+
+TEST(OpsTxRx, TrueInPhaseWithoutPositiveGainLeavesTheStationAndReports) {
+    // b = P + 100 would divide by zero; beyond it the gain is negative.
+    for (float b : {125.0f, 130.0f, NAN}) {
+        OpsStore s(Join({Station(0, {110, 440}, {10, 25}, 2), Station(10, {110, 440}, {10, 50}, 2)}));
+        const std::vector<TMeasure> before = s.Snapshot();
+        const int skipped = s.store.TxRxDistanceCorrection(s.rows, 440, b);
+        EXPECT_TRUE(SameBytes(s[0], before[0])) << b;
+        EXPECT_TRUE(SameBytes(s[1], before[1])) << b;
+        if (std::isnan(b)) {
+            EXPECT_EQ(skipped, 2);
+        } else {
+            EXPECT_EQ(skipped, 1) << b;
+            EXPECT_FLOAT_EQ(GainOf(s[2]), 100.0f / (150.0f - b)) << b;  // the second station is sound
+        }
+        ASSERT_EQ(s.host.messages.size(), 1u) << b;
+        EXPECT_EQ(s.host.messages[0].Text,
+                  std::to_string(skipped) +
+                      " station(s) not corrected: the true In phase must be below the In phase of their reference "
+                      "reading + 100");
+        EXPECT_EQ(s.host.messages[0].Caption, "Warning");
+        for (int i = 0; i < s.Count(); ++i) EXPECT_TRUE(std::isfinite(s[i].HzIp)) << i;
+    }
+}
+
+TEST(OpsTxRx, AnySoundingSizeEndsAndCorrectsEachReadingOnce) {
+    // The reference is the last reading of each three-reading station; the stored sounding size
+    // may be wrong in either direction.
+    struct Case {
+        int32_t size;
+        bool readingsBeforeReferenceCorrected;
+    } cases[] = {{3, true}, {6, true}, {100, true}, {INT_MAX, true}, {2, false}, {1, false},
+                 {0, false}, {-5, false}, {INT_MIN, false}};
+    for (const Case& c : cases) {
+        std::vector<TMeasure> readings;
+        for (int k = 0; k < 5; ++k) {
+            const auto station = Station(static_cast<float>(k * 10), {110, 220, 440}, {10, 20, 25}, c.size);
+            readings.insert(readings.end(), station.begin(), station.end());
+        }
+        OpsStore s(readings);
+        s.store.TxRxDistanceCorrection(s.rows, 440, 0);
+        for (int i = 0; i < s.Count(); ++i) {
+            const bool reference = i % 3 == 2;
+            const bool corrected = reference || (c.size == 2 && i % 3 == 1) || c.readingsBeforeReferenceCorrected;
+            EXPECT_FLOAT_EQ(GainOf(s[i]), corrected ? 0.8f : 1.0f) << "size " << c.size << " reading " << i;
+        }
+    }
+}
+
+TEST(OpsTxRx, ReferenceFirstInItsSoundingReachesBackIntoThePreviousStationHarmlessly) {
+    OpsStore s(Join({Station(0, {440, 880, 1760}, {25, 1, 1}, 3), Station(10, {440, 880, 1760}, {50, 1, 1}, 3)}));
+    s.store.TxRxDistanceCorrection(s.rows, 440, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(GainOf(s[i]), 0.8f) << i;
+    for (int i = 3; i < 6; ++i) EXPECT_FLOAT_EQ(GainOf(s[i]), 100.0f / 150.0f) << i;
+}
+
+TEST(OpsTxRx, IgnoredReadingsAreNeverCorrected) {
+    // The first reading reached after the step back is ignored too; so is an ignored reference.
+    std::vector<TMeasure> readings = Join({Station(0, {110, 220, 440}, {10, 20, 25}, 3),
+                                           Station(10, {110, 220, 440}, {10, 20, 25}, 3)});
+    readings[0].Status = 1;
+    readings[5].Status = 1;
+    OpsStore s(readings);
+    s.store.TxRxDistanceCorrection(s.rows, 440, 0);
+    EXPECT_EQ(GainOf(s[0]), 1);
+    EXPECT_FLOAT_EQ(GainOf(s[1]), 0.8f);
+    EXPECT_FLOAT_EQ(GainOf(s[2]), 0.8f);
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(GainOf(s[i]), 1) << i;
+}
+
+TEST(OpsTxRx, HasSameSpacing) {
+    TMeasure a = At(10, 20);
+    a.Current.Frequency = 440;
+    TMeasure otherFrequency = a, otherX = a, negativeZero = At(-0.0f, 20), nanX = At(NAN, 20);
+    otherFrequency.Current.Frequency = 440.01f;
+    otherX.XRx = 10.0001f;
+    TMeasure zero = At(0, 20);
+    zero.Current.Frequency = negativeZero.Current.Frequency = nanX.Current.Frequency = 440;
+    struct Case {
+        const char* what;
+        std::vector<TMeasure> readings;
+        bool same;
+    } cases[] = {
+        {"twice the same", {a, otherFrequency, a}, true},
+        {"one of them ignored", {a, Ignored(a)}, false},
+        {"frequency differs", {a, otherFrequency}, false},
+        {"X differs", {a, otherX}, false},
+        {"-0 equals 0", {zero, negativeZero}, true},
+        {"NaN equals nothing", {nanX, nanX}, false},
+        {"one reading", {a}, false},
+    };
+    for (const Case& c : cases) {
+        OpsStore s(c.readings);
+        EXPECT_EQ(s.store.HasSameSpacing(s.rows), c.same) << c.what;
+    }
+    std::mt19937 rng(9);
+    const float values[] = {0, -0.0f, 10, NAN};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<TMeasure> readings;
+        const int n = 1 + static_cast<int>(rng() % 12);
+        for (int i = 0; i < n; ++i) {
+            TMeasure m = At(values[rng() % 4], values[rng() % 4]);
+            m.Current.Frequency = values[rng() % 4] + 110;
+            m.Status = rng() % 3 == 0;
+            readings.push_back(m);
+        }
+        OpsStore s(readings);
+        ASSERT_EQ(s.store.HasSameSpacing(s.rows), LiteralHasSameSpacing(s)) << round;
+    }
+}
