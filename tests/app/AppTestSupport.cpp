@@ -1,0 +1,94 @@
+#include "AppTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "base/ByteStream.h"
+#include "link/Portvirt.h"
+
+namespace {
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+        QApplication::setApplicationName("Zelmo");
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] ::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+}  // namespace
+
+void AppTest::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + "/config");
+    QDir::setCurrent(dir.path());
+}
+
+void AppTest::TearDown() {
+    if (frm) {
+        frm->DataSaved = true;
+        frm.reset();
+    }
+    LinkPort.reset();
+    EXPECT_TRUE(host.AllAnswersUsed()) << "scripted answers left over";
+    EXPECT_TRUE(host.FilesUsed()) << "scripted file answers left over";
+}
+
+TMainFrm& AppTest::Make() {
+    MainServices s;
+    s.prompts = &host;
+    s.files = &host;
+    s.shell = &shell;
+    s.help = &help;
+    s.usbDeviceCount = [this] { return usbCount; };
+    s.showHelpOverride = [this](int context) { helpShown.push_back(context); };
+    frm = std::make_unique<TMainFrm>(s);
+    return *frm;
+}
+
+std::string AppTest::WriteSurvey(const std::string& name, const SurveySpec& spec, const std::string& comment) {
+    const auto image = SurveyFileImage(spec, comment);
+    const std::string path = Path(name);
+    WriteWholeFile(path, image.data(), image.size());
+    return path;
+}
+
+std::string AppTest::SettingsFile() const {
+    return (dir.path() + "/config/Veva Zuduvuruzev/Zelmo.ini").toStdString();
+}
+
+void AppTest::WriteSettingsFile(const std::string& iniText) {
+    QDir().mkpath(dir.path() + "/config/Veva Zuduvuruzev");
+    QFile f(QString::fromStdString(SettingsFile()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(iniText.c_str());
+}
+
+SurveySpec SmallSpec(int lines, int stations, int frequencies) {
+    SurveySpec spec;
+    spec.Lines = lines;
+    spec.StationsPerLine = stations;
+    spec.Frequencies = frequencies;
+    return spec;
+}
+
+std::string WriteReadingsFile(const std::string& path, const std::vector<TMeasure>& readings, uint8_t type,
+                              const std::string& comment) {
+    std::vector<uint8_t> bytes(kFileHeaderSize, 0);
+    bytes[0] = 0x01, bytes[1] = 0x00, bytes[2] = 0x00, bytes[3] = 0x80;
+    bytes[4] = type;
+    std::copy(comment.begin(), comment.end(), bytes.begin() + 5);
+    for (const TMeasure& m : readings) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&m);
+        bytes.insert(bytes.end(), p, p + kMeasureSize);
+    }
+    WriteWholeFile(path, bytes.data(), bytes.size());
+    return path;
+}

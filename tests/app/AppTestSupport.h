@@ -1,0 +1,103 @@
+#pragma once
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/Main.h"
+#include "sim/ScriptedHost.h"
+#include "sim/SurveyGenerator.h"
+
+// The prompts of the main window, scripted: message boxes and input queries as ScriptedHost,
+// plus file and folder choices from a queue (nullopt is Cancel).
+class TestHost : public ScriptedHost, public FileDialogs {
+public:
+    void AnswerFile(std::optional<std::string> name) { files_.push_back(std::move(name)); }
+    bool OpenFile(const std::string& folder, const std::string& filter, std::string& name) override {
+        return Next("open", folder, filter, name);
+    }
+    bool SaveFile(const std::string& folder, const std::string& filter, const std::string&, std::string& name) override {
+        return Next("save", folder, filter, name);
+    }
+    bool SelectFolder(const std::string& start, std::string& folder) override { return Next("folder", start, "", folder); }
+    bool FilesUsed() const { return files_.empty(); }
+
+    struct Shown {
+        std::string Kind, Folder, Filter, Proposed;
+    };
+    std::vector<Shown> fileDialogs;
+
+private:
+    bool Next(const char* kind, const std::string& folder, const std::string& filter, std::string& name) {
+        fileDialogs.push_back({kind, folder, filter, name});
+        if (files_.empty()) {
+            ADD_FAILURE() << "unexpected " << kind << " dialog";
+            return false;
+        }
+        auto answer = files_.front();
+        files_.pop_front();
+        if (!answer) return false;
+        name = *answer;
+        return true;
+    }
+    std::deque<std::optional<std::string>> files_;
+};
+
+class RecordingShell : public Shell {
+public:
+    bool Open(const QString& target) override { opened.push_back(target.toStdString()); return true; }
+    bool Start(const QString& program, const QStringList&) override { started.push_back(program.toStdString()); return true; }
+    std::vector<std::string> opened, started;
+};
+
+// Runs f on the modal dialog once it is up (from inside its event loop).
+template <typename F>
+void WhenModal(F f) {
+    QTimer::singleShot(0, [f] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            ADD_FAILURE() << "no modal dialog";
+            return;
+        }
+        f(w);
+    });
+}
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The main window over the scripted services.
+    TMainFrm& Make();
+    std::string Path(const std::string& name) const { return (dir.path() + "/" + QString::fromStdString(name)).toStdString(); }
+    // Writes a survey file made by the generator; returns its path.
+    std::string WriteSurvey(const std::string& name, const SurveySpec& spec, const std::string& comment = "Generated survey");
+    std::string SettingsFile() const;
+    void WriteSettingsFile(const std::string& iniText);
+    // Opens a survey file without dialogs.
+    void Open(const std::string& path) { frm->OpenDataFile(path, true); }
+
+    QTemporaryDir dir;
+    TestHost host;
+    RecordingShell shell;
+    Help help;
+    std::vector<int> helpShown;
+    int usbCount = 0;
+    std::unique_ptr<TMainFrm> frm;
+};
+
+// A small survey of n readings whose Status cycles through the given values.
+SurveySpec SmallSpec(int lines = 1, int stations = 3, int frequencies = 1);
+
+// A survey file written by hand: tag, type, comment, raw records.
+std::string WriteReadingsFile(const std::string& path, const std::vector<TMeasure>& readings, uint8_t type,
+                              const std::string& comment = "");

@@ -1,0 +1,277 @@
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTextEdit>
+#include <QGroupBox>
+#include <QMenu>
+
+#include "AppTestSupport.h"
+#include "app/report.h"
+#include "base/LittleEndian.h"
+#include "sim/SimReceiver.h"
+
+namespace {
+// An instrument data file as the receiver writes it: packed header word (version in the top six
+// bits, model code in the low three), record size, then records ended by -1.
+std::vector<uint8_t> DvkImage(const std::vector<SimRecord>& records, uint32_t version = 1, int size = 360) {
+    std::vector<uint8_t> out;
+    auto put = [&](uint32_t v) {
+        uint8_t b[4];
+        le::Put<uint32_t>(b, v);
+        out.insert(out.end(), b, b + 4);
+    };
+    put(version << 26 | 0);
+    put(static_cast<uint32_t>(size));
+    for (const SimRecord& r : records) {
+        put(static_cast<uint32_t>(r.Number));
+        put(static_cast<uint32_t>(r.Time));
+        out.insert(out.end(), r.Name, r.Name + 12);
+        out.insert(out.end(), r.Data.begin(), r.Data.end());
+        uint32_t sum = 0;
+        for (uint8_t b : r.Data) sum += b;
+        put(sum);
+    }
+    put(0xFFFFFFFFu);
+    return out;
+}
+
+int FileRecords(const std::string& path) {
+    return static_cast<int>((ReadWholeFile(path).size() - kFileHeaderSize) / kMeasureSize);
+}
+}  // namespace
+
+TEST_F(AppTest, OpenSurveyFileThroughTheDialog) {
+    TMainFrm& f = Make();
+    const std::string path = WriteSurvey("survey.zel", SmallSpec(2, 4, 2));
+    host.AnswerFile(path);
+    f.Ouvrir1Click();
+    ASSERT_EQ(host.fileDialogs.size(), 1u);
+    EXPECT_EQ(host.fileDialogs[0].Filter, "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk");
+    EXPECT_EQ(host.fileDialogs[0].Folder, dir.path().toStdString());
+    EXPECT_EQ(f.DataItems.Count(), 16);
+    EXPECT_EQ(f.StatusPanel(1).toStdString(), path);
+    EXPECT_EQ(f.LastFile, path);
+    EXPECT_TRUE(f.DataSaved);
+    EXPECT_TRUE(f.Add1->isEnabled());
+    EXPECT_TRUE(f.Splitonname1->isEnabled());
+    EXPECT_TRUE(f.Comments1->isEnabled());
+
+    // "Open last file..." proposes it.
+    host.AnswerFile(std::nullopt);
+    f.OpenLastFileClick();
+    EXPECT_EQ(host.fileDialogs[1].Folder, dir.path().toStdString());
+    EXPECT_EQ(host.fileDialogs[1].Proposed, "survey.zel");
+    EXPECT_EQ(f.DataItems.Count(), 16);
+}
+
+TEST_F(AppTest, OpenIgnoresMissingFilesAndOtherExtensions) {
+    TMainFrm& f = Make();
+    Open(Path("missing.zel"));
+    EXPECT_EQ(f.SurveyData, nullptr);
+    WriteWholeFile(Path("notes.txt"), "abc", 3);
+    Open(Path("notes.txt"));
+    EXPECT_EQ(f.SurveyData, nullptr);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(AppTest, SurveyFileOfUnknownTypeLeavesNoStore) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec()));
+    ASSERT_EQ(f.DataItems.Count(), 3);
+    WriteReadingsFile(Path("bad.zel"), GenerateReadings(SmallSpec()), 9);
+    Open(Path("bad.zel"));
+    EXPECT_EQ(f.SurveyData, nullptr);
+    EXPECT_EQ(f.DataItems.Count(), 0);
+    EXPECT_EQ(f.ListModel->rowCount(), 0);
+}
+
+TEST_F(AppTest, StartFileIsOpenedAtFirstShowWithoutDialog) {
+    TMainFrm& f = Make();
+    f.SetStartFile(WriteSurvey("start.zel", SmallSpec()));
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.DataItems.Count(), 3);
+    EXPECT_TRUE(host.fileDialogs.empty());
+    EXPECT_TRUE(f.DataSaved);
+}
+
+TEST_F(AppTest, InstrumentFileIsListedThenOfferedForSaving) {
+    TMainFrm& f = Make();
+    const auto image = DvkImage(SimReceiver::MakeRecords(5));
+    WriteWholeFile(Path("field.dvk"), image.data(), image.size());
+    host.AnswerFile(std::nullopt);  // the save offer, cancelled
+    Open(Path("field.dvk"));
+    EXPECT_EQ(f.DataItems.Count(), 5);
+    EXPECT_FALSE(f.DataSaved);
+    EXPECT_FALSE(f.DownloadGB->isVisibleTo(&f));
+    EXPECT_EQ(host.fileDialogs.back().Kind, "save");
+    EXPECT_EQ(f.LastFile, "");
+
+    host.AnswerFile(Path("saved.zel"));
+    f.SaveAfterLoad(0);
+    EXPECT_TRUE(f.DataSaved);
+    EXPECT_EQ(FileRecords(Path("saved.zel")), 5);
+    EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("saved.zel"));
+}
+
+TEST_F(AppTest, BadInstrumentFileKeepsTheSurveyLoaded) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec()));
+    const auto image = DvkImage(SimReceiver::MakeRecords(2), 2);
+    WriteWholeFile(Path("bad.dvk"), image.data(), image.size());
+    Open(Path("bad.dvk"));
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(f.DataItems.Count(), 3);
+    ASSERT_NE(f.SurveyData, nullptr);
+    EXPECT_EQ(f.SurveyData->Count(), 3);
+    EXPECT_FALSE(f.DownloadGB->isVisibleTo(&f));
+}
+
+TEST_F(AppTest, SaveAsNames) {
+    struct Case { const char* chosen; const char* written; };
+    for (const Case& c : {Case{"survey.v2", "survey.zel"}, Case{"data", "data.zel"}, Case{"/x/a.b/data", "/x/a.b/data.zel"},
+                          Case{"/x/a.b/data.txt", "/x/a.b/data.zel"}, Case{"C:\\a.b\\data", "C:\\a.b\\data.zel"},
+                          Case{"x.zel", "x.zel"}, Case{"/x/.hidden", "/x/.hidden.zel"}, Case{"a.b.c", "a.b.zel"}})
+        EXPECT_EQ(TMainFrm::SurveyFileName(c.chosen), c.written) << c.chosen;
+}
+
+TEST_F(AppTest, SaveAsReplacesTheSuffixAndAsksBeforeOverwritingAnotherName) {
+    TMainFrm& f = Make();
+    const std::string path = WriteSurvey("a.zel", SmallSpec());
+    host.AnswerFile(path);
+    f.Ouvrir1Click();
+    f.DataSaved = false;
+    host.AnswerFile(Path("copy.v2"));
+    f.EnregistrerSousClick();
+    EXPECT_EQ(FileRecords(Path("copy.zel")), 3);
+    EXPECT_TRUE(f.DataSaved);
+    EXPECT_TRUE(host.messages.empty());
+    // Status and LastFile name the file last opened, not the one written.
+    EXPECT_EQ(f.StatusPanel(1).toStdString(), path);
+    EXPECT_EQ(f.LastFile, path);
+
+    // copy.zel exists now, and the user chose copy.v3: ask.
+    f.DataSaved = false;
+    QFile::remove(QString::fromStdString(Path("copy.zel")));
+    WriteWholeFile(Path("copy.zel"), "old", 3);
+    host.AnswerFile(Path("copy.v3"));
+    host.Answer(IdNo);
+    f.EnregistrerSousClick();
+    EXPECT_EQ(host.messages.back().Text, "copy.zel already exists.\nDo you want to replace it ?");
+    EXPECT_EQ(ReadWholeFile(Path("copy.zel")).size(), 3u);
+    EXPECT_FALSE(f.DataSaved);
+    host.AnswerFile(Path("copy.v3"));
+    host.Answer(IdYes);
+    f.EnregistrerSousClick();
+    EXPECT_EQ(FileRecords(Path("copy.zel")), 3);
+    EXPECT_TRUE(f.DataSaved);
+}
+
+TEST_F(AppTest, AddAppendsWholeRecordsAndKeepsTheFlags) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec(1, 3, 1)));
+    f.CheckColumnClick(1);  // ignored: must survive the add
+    const std::string more = WriteSurvey("b.zel", SmallSpec(1, 2, 1));
+    host.AnswerFile(more);
+    f.Add1Click();
+    EXPECT_EQ(host.fileDialogs.back().Filter, "Zelmo  (*.zel)|*.zel");
+    ASSERT_EQ(f.DataItems.Count(), 5);
+    EXPECT_FALSE(f.DataItems.Kept(1));
+    EXPECT_EQ(f.StatusPanel(0), "Data :4 / 5");
+    EXPECT_FALSE(f.DataSaved);
+    // The added reading is the first of b.zel, whole.
+    const auto b = ReadWholeFile(more);
+    EXPECT_EQ(std::memcmp(f.SurveyData->Measures[3].get(), b.data() + kFileHeaderSize, kMeasureSize), 0);
+}
+
+TEST_F(AppTest, AddAfterSplitStillHoldsEveryReading) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec(2, 3, 1)));
+    host.AnswerFile(Path("split"));
+    f.Splitonname1Click();
+    host.AnswerFile(WriteSurvey("b.zel", SmallSpec(1, 1, 1)));
+    f.Add1Click();
+    EXPECT_EQ(f.DataItems.Count(), 7);
+}
+
+TEST_F(AppTest, AddRefusesOtherTypesAndCutFiles) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec()));  // type 2
+    WriteReadingsFile(Path("c.zel"), GenerateReadings(SmallSpec()), kSystemCorvex);
+    const auto cut = SurveyFileImage(SmallSpec());
+    WriteWholeFile(Path("cut.zel"), cut.data(), cut.size() - 100);
+    WriteWholeFile(Path("tiny.zel"), cut.data(), 10);
+    for (const char* name : {"c.zel", "cut.zel", "tiny.zel"}) {
+        host.messages.clear();
+        host.AnswerFile(Path(name));
+        f.Add1Click();
+        ASSERT_EQ(host.messages.size(), 1u) << name;
+        EXPECT_EQ(host.messages[0].Text, "Unvalid file");
+        EXPECT_EQ(f.DataItems.Count(), 3) << name;
+        EXPECT_EQ(f.SurveyData->Count(), 3) << name;
+    }
+}
+
+TEST_F(AppTest, SplitAsksUntilANewFolderIsGiven) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec(2, 3, 1)));
+    QDir().mkdir(QString::fromStdString(Path("exists")));
+    host.AnswerFile(Path("exists"));
+    host.AnswerFile(Path("out"));
+    f.Splitonname1Click();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "Please create new directory");
+    const QStringList files = QDir(QString::fromStdString(Path("out"))).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 2);
+    EXPECT_TRUE(f.DataSaved);
+    // Cancel ends the command.
+    host.AnswerFile(std::nullopt);
+    f.Splitonname1Click();
+}
+
+TEST_F(AppTest, CommentEditorWritesTheHeaderAndMarksUnsaved) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec(), "First line"));
+    WhenModal([](QWidget* w) {
+        auto* r = qobject_cast<TReportFrm*>(w);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->windowTitle(), "Report");
+        EXPECT_EQ(r->ReportMemo->toPlainText(), "First line");
+        r->ReportMemo->setPlainText("New\nsecond");
+        r->SaveBtn->trigger();
+        r->reject();
+    });
+    f.Comments1Click();
+    EXPECT_EQ(f.SurveyData->CommentText(), "New\r\nsecond\r\n");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.SurveyData->FileStream.Data()) + 5), "New\r\nsecond\r\n");
+    EXPECT_FALSE(f.DataSaved);
+
+    // Closed without saving: nothing changes.
+    f.DataSaved = true;
+    WhenModal([](QWidget* w) {
+        auto* r = qobject_cast<TReportFrm*>(w);
+        ASSERT_NE(r, nullptr);
+        r->ReportMemo->setPlainText("discarded");
+        r->reject();
+    });
+    f.Comments1Click();
+    EXPECT_EQ(f.SurveyData->CommentText(), "New\r\nsecond\r\n");
+    EXPECT_TRUE(f.DataSaved);
+}
+
+TEST(ReportFrm, SaveBoundsTheTextAndReadsABufferWithoutNul) {
+    char buffer[kCommentSize];
+    std::memset(buffer, 'a', sizeof buffer);  // no NUL anywhere
+    TReportFrm r(nullptr, kCommentSize, buffer);
+    EXPECT_EQ(r.ReportMemo->toPlainText().size(), kCommentSize);
+    r.ReportMemo->setPlainText(QString(2000, 'b'));
+    r.SaveBtnClick();
+    EXPECT_EQ(std::string(buffer, 5), "bbbbb");
+    EXPECT_EQ(buffer[kCommentSize - 2], 'b');
+    EXPECT_EQ(buffer[kCommentSize - 1], '\0');
+    r.ReportMemo->clear();
+    r.SaveBtnClick();
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(TReportFrm::SavedText("a\nb"), "a\r\nb\r\n");
+    EXPECT_EQ(TReportFrm::SavedText(QString::fromUtf8("\xC3\xA9t\xC3\xA9")), "\xE9t\xE9\r\n");
+}

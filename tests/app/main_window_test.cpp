@@ -1,0 +1,298 @@
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QItemSelectionModel>
+
+#include "AppTestSupport.h"
+#include "app/SelCol.h"
+#include "base/LittleEndian.h"
+#include "base/Text.h"
+#include "platform/Settings.h"
+
+namespace {
+std::vector<TMeasure> ThreeReadings() {
+    auto readings = GenerateReadings(SmallSpec(1, 3, 1));
+    readings[1].Status = 1;
+    return readings;
+}
+
+void SelectRows(TMainFrm& f, std::initializer_list<int> rows) {
+    auto* sel = f.TabMesureCLstView->selectionModel();
+    sel->clearSelection();
+    for (int r : rows)
+        sel->select(f.ListModel->index(r, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+}  // namespace
+
+TEST_F(AppTest, FirstStartUsesDefaultsAndWritesNothingUntilClose) {
+    TMainFrm& f = Make();
+    EXPECT_EQ(f.PortNum, 1);
+    EXPECT_TRUE(f.Com11->isChecked());
+    EXPECT_TRUE(f.Space1->isChecked());
+    EXPECT_EQ(f.TabSeparateur, ' ');
+    EXPECT_EQ(f.ListModel->columnCount(), 24);  // "#" and ids 0..22
+    EXPECT_EQ(f.ListModel->headerData(23, Qt::Horizontal, Qt::DisplayRole).toString(), "HX Ovld");
+    EXPECT_EQ(f.windowTitle(), "Zelmo Software");
+    EXPECT_FALSE(f.Add1->isEnabled());
+    EXPECT_FALSE(f.Splitonname1->isEnabled());
+    EXPECT_FALSE(f.Processing1->menuAction()->isEnabled());
+    EXPECT_FALSE(f.Comments1->isEnabled());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(SettingsFile())));
+
+    EXPECT_TRUE(f.close());
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(SettingsFile())));
+    Settings s;
+    EXPECT_TRUE(s.KeyExists());
+    EXPECT_EQ(s.ReadInteger("PortNum"), 1);
+    EXPECT_EQ(s.ReadInteger("TabSeparateur"), 32);
+    EXPECT_EQ(s.ReadInteger("PortNumModem"), 0);
+    const QByteArray tab = s.ReadBinary("TabColumn").value_or(QByteArray());
+    ASSERT_EQ(tab.size(), 512);
+    EXPECT_EQ(le::I32(tab.constData() + 4 * 22), 1);
+    EXPECT_EQ(le::I32(tab.constData() + 4 * 23), 0);
+}
+
+TEST_F(AppTest, SettingsAreReadAndNormalised) {
+    TabColumn flags = DefaultTabColumn();
+    flags[0] = 7;  // neither 0 nor 1: its default
+    flags[30] = 1;
+    flags[1] = 0;
+    QSettings raw(QSettings::IniFormat, QSettings::UserScope, "Veva Zuduvuruzev", "Zelmo");
+    raw.setValue("Initialisation/Dravik/TabColumn", TabColumnToBytes(flags));
+    raw.setValue("Initialisation/Dravik/TabSeparateur", 59);
+    raw.setValue("Initialisation/Dravik/PortNum", "abc");
+    raw.setValue("Initialisation/Dravik/Width", 700);
+    raw.setValue("Initialisation/Dravik/LastFile", "/data/last.zel");
+    raw.sync();
+
+    TMainFrm& f = Make();
+    EXPECT_EQ(f.PortNum, 1);
+    EXPECT_TRUE(f.SemiComma1->isChecked());
+    EXPECT_EQ(f.TabColumn_[0], 1);
+    EXPECT_EQ(f.TabColumn_[1], 0);
+    EXPECT_EQ(f.TabColumn_[30], 1);
+    EXPECT_EQ(f.width(), 700);
+    EXPECT_EQ(f.LastFile, "/data/last.zel");
+    EXPECT_EQ(f.ListModel->columnCount(), 1 + 23);  // id 1 off, id 30 on
+}
+
+TEST_F(AppTest, PortNumberFromSettingsChecksItsItem) {
+    struct Case { const char* stored; int port; const char* checked; };
+    for (const Case& c : {Case{"0", 1, "COM 1"}, Case{"150", 1, "COM 1"}, Case{"-3", 1, "COM 1"}, Case{"3", 3, "COM 3"},
+                          Case{"7", 7, "BT"}, Case{"99", 99, "USB"}, Case{"4x", 1, "COM 1"}}) {
+        WriteSettingsFile(std::string("[Initialisation]\nDravik\\PortNum=") + c.stored + "\n");
+        TMainFrm& f = Make();
+        EXPECT_EQ(f.PortNum, c.port) << c.stored;
+        for (QAction* a : {f.Com11, f.Com21, f.Com31, f.Com41, f.Usb, f.BT1})
+            EXPECT_EQ(a->isChecked(), a->text() == c.checked) << c.stored << " " << a->text().toStdString();
+        frm.reset();
+    }
+}
+
+TEST_F(AppTest, QuitWithUnsavedDataAsksAndNoRunsSaveAs) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec()));
+    f.DataSaved = false;
+    host.Answer(IdNo);
+    host.AnswerFile(std::nullopt);  // the save dialog that "No" opens
+    EXPECT_FALSE(f.close());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "Quit without saving ?");
+    EXPECT_EQ(host.messages[0].Caption, "Data not stored");
+    EXPECT_EQ(host.messages[0].Buttons, MsgButtons::YesNo);
+    EXPECT_EQ(host.messages[0].Icon, MsgIcon::Warning);
+    EXPECT_NE(f.SurveyData, nullptr);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(SettingsFile())));
+
+    host.Answer(IdYes);
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(f.SurveyData, nullptr);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(SettingsFile())));
+}
+
+TEST_F(AppTest, ClosingDuringARebuildWaitsForIt) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec(1, 40, 10)));
+    bool closedInside = false;
+    host.onProcessMessages = [&] {
+        if (f.ListingActive) {
+            f.close();
+            closedInside = f.isHidden() && f.SurveyData == nullptr;
+        }
+    };
+    f.show();
+    f.RebuildList(true);
+    host.onProcessMessages = nullptr;
+    EXPECT_FALSE(closedInside);
+    EXPECT_EQ(f.DataItems.Count(), 400);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.isHidden());
+}
+
+TEST_F(AppTest, ListShowsRowsChecksAndStatus) {
+    TMainFrm& f = Make();
+    EXPECT_EQ(f.StatusPanel(0), "Data :0 / 0");
+    WriteReadingsFile(Path("three.zel"), ThreeReadings(), kSystemDravik10);
+    Open(Path("three.zel"));
+    ASSERT_EQ(f.ListModel->rowCount(), 3);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(f.ListModel->data(f.ListModel->index(r, 0), Qt::DisplayRole).toString(), QString::number(r + 1));
+    EXPECT_EQ(f.ListModel->data(f.ListModel->index(0, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(f.ListModel->data(f.ListModel->index(1, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(f.ListModel->data(f.ListModel->index(2, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(f.StatusPanel(0), "Data :2 / 3");
+    EXPECT_EQ(f.ModelLabel(), "DRAVIK 10");
+    EXPECT_EQ(f.ListModel->CellText(0, 1).toStdString(),
+              Cp1252ToUtf8(BoundedText(f.SurveyData->Measures[0]->Name, 24)));
+    EXPECT_TRUE(f.Processing1->menuAction()->isEnabled());
+    EXPECT_TRUE(f.ViewGpsTrack->isEnabled());
+}
+
+TEST_F(AppTest, VerticalLoopShowsVAndZeroRho) {
+    auto readings = GenerateReadings(SmallSpec(1, 1, 1));
+    readings[0].ReadingFlags |= 0x04;
+    readings[0].Rho = 123.0f;
+    WriteReadingsFile(Path("v.zel"), readings, kSystemCorvex);
+    TabColumn all{};
+    for (int id = 0; id < kColumnCount; ++id) all[static_cast<size_t>(id)] = 1;
+    TMainFrm& f = Make();
+    f.TabColumn_ = all;
+    f.BuildColumns();
+    Open(Path("v.zel"));
+    EXPECT_EQ(f.ModelLabel(), "Corvex");
+    EXPECT_EQ(f.ListModel->CellText(0, 1 + kColLoop), "V");
+    EXPECT_EQ(f.ListModel->CellText(0, 1 + 59), "0.00");
+}
+
+TEST_F(AppTest, CheckBoxTogglesReachTheStoreOncePerDoubleClick) {
+    TMainFrm& f = Make();
+    WriteReadingsFile(Path("three.zel"), ThreeReadings(), kSystemDravik10);
+    Open(Path("three.zel"));
+    f.ListModel->setData(f.ListModel->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_TRUE(f.DataItems.Kept(1));
+    EXPECT_EQ(f.SurveyData->Measures[1]->Status, 0);
+    EXPECT_EQ(f.StatusPanel(0), "Data :3 / 3");
+    // The second click of a double click on the same box is ignored.
+    f.CheckColumnClick(1);
+    EXPECT_TRUE(f.DataItems.Kept(1));
+    host.virtualClock.Advance(2000);
+    f.CheckColumnClick(1);
+    EXPECT_FALSE(f.DataItems.Kept(1));
+    EXPECT_EQ(f.SurveyData->Measures[1]->Status, 1);
+    // Another row within the time is a click of its own.
+    f.CheckColumnClick(0);
+    EXPECT_FALSE(f.DataItems.Kept(0));
+    EXPECT_EQ(f.StatusPanel(0), "Data :1 / 3");
+
+    // What is saved is what the list shows.
+    host.AnswerFile(Path("out.zel"));
+    f.EnregistrerSousClick();
+    const auto bytes = ReadWholeFile(Path("out.zel"));
+    ASSERT_EQ(bytes.size(), kFileHeaderSize + 3 * kMeasureSize);
+    EXPECT_EQ(le::I32(&bytes[kFileHeaderSize]), 1);
+    EXPECT_EQ(le::I32(&bytes[kFileHeaderSize + kMeasureSize]), 1);
+    EXPECT_EQ(le::I32(&bytes[kFileHeaderSize + 2 * kMeasureSize]), 0);
+}
+
+TEST_F(AppTest, KeepIgnoreAndDoubleClickWorkOnSelectedRows) {
+    TMainFrm& f = Make();
+    WriteReadingsFile(Path("three.zel"), ThreeReadings(), kSystemDravik10);
+    Open(Path("three.zel"));
+    SelectRows(f, {0, 2});
+    f.Uncheck1Click();
+    EXPECT_EQ(f.StatusPanel(0), "Data :0 / 3");
+    EXPECT_EQ(f.SurveyData->Measures[2]->Status, 1);
+    SelectRows(f, {1});
+    f.Check1Click();
+    EXPECT_EQ(f.StatusPanel(0), "Data :1 / 3");
+    SelectRows(f, {0, 1});
+    f.TabMesureCLstViewDblClick(f.ListModel->index(0, 0));  // on the check column: nothing
+    EXPECT_EQ(f.StatusPanel(0), "Data :1 / 3");
+    f.TabMesureCLstViewDblClick(f.ListModel->index(0, 3));
+    EXPECT_TRUE(f.DataItems.Kept(0));
+    EXPECT_FALSE(f.DataItems.Kept(1));
+    EXPECT_EQ(f.SurveyData->Measures[1]->Status, 1);
+    EXPECT_TRUE(f.DataSaved);
+}
+
+TEST_F(AppTest, DeleteIgnoredDataAsksFirst) {
+    TMainFrm& f = Make();
+    WriteReadingsFile(Path("three.zel"), ThreeReadings(), kSystemDravik10);
+    Open(Path("three.zel"));
+    f.CheckColumnClick(0);  // ignore row 1 too
+    host.Answer(IdNo);
+    f.DeleteUnselectedDataClick();
+    EXPECT_EQ(host.messages.back().Text, "Are you sure ?");
+    EXPECT_EQ(host.messages.back().Caption, "Delete ignored data (unchecked)");
+    EXPECT_EQ(f.DataItems.Count(), 3);
+    EXPECT_EQ(f.SurveyData->Measures[0]->Status, 1);
+    EXPECT_TRUE(f.DataSaved);
+
+    host.Answer(IdYes);
+    f.DeleteUnselectedDataClick();
+    EXPECT_EQ(f.DataItems.Count(), 1);
+    EXPECT_EQ(f.StatusPanel(0), "Data :1 / 1");
+    EXPECT_EQ(f.ListModel->CellText(0, 0), "1");
+    EXPECT_FALSE(f.DataSaved);
+}
+
+TEST_F(AppTest, DisplayOptionsChooseTheColumns) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec()));
+    WhenModal([](QWidget* w) {
+        auto* d = qobject_cast<TSelectColumnsFrm*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), "Select columns");
+        EXPECT_EQ(d->CellText(22), "Yes");
+        EXPECT_EQ(d->CellText(23), "No");
+        d->ButtonSelectNone->click();
+        d->HeaderClick(1 + 36);  // "Date"
+        EXPECT_EQ(d->CellText(36), "Yes");
+        d->OkBtn->click();
+    });
+    f.Displayoptions1Click();
+    EXPECT_EQ(f.ListModel->columnCount(), 2);
+    EXPECT_EQ(f.ListModel->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Date");
+    EXPECT_EQ(f.DataItems.Count(), 3);
+
+    WhenModal([](QWidget* w) {
+        auto* d = qobject_cast<TSelectColumnsFrm*>(w);
+        ASSERT_NE(d, nullptr);
+        d->ButtonSelectAll->click();
+        d->CancelBtn->click();
+    });
+    f.Displayoptions1Click();
+    EXPECT_EQ(f.ListModel->columnCount(), 2);
+
+    WhenModal([](QWidget* w) {
+        auto* d = qobject_cast<TSelectColumnsFrm*>(w);
+        ASSERT_NE(d, nullptr);
+        d->ButtonSelectNone->click();
+        d->OkBtn->click();
+    });
+    f.Displayoptions1Click();
+    EXPECT_EQ(f.ListModel->columnCount(), 1);  // only "#"
+    f.close();
+    Settings s;
+    const QByteArray tab = s.ReadBinary("TabColumn").value_or(QByteArray());
+    ASSERT_EQ(tab.size(), 512);
+    for (int id = 0; id < kColumnCount; ++id) EXPECT_EQ(le::I32(tab.constData() + 4 * id), 0);
+}
+
+TEST_F(AppTest, HelpContexts) {
+    TMainFrm& f = Make();
+    f.HelpTopics->trigger();
+    f.ToolButton111->trigger();
+    EXPECT_EQ(helpShown, (std::vector<int>{-1, 1800}));
+}
+
+TEST_F(AppTest, WebPagesGoToTheShell) {
+    TMainFrm& f = Make();
+    f.Homepage1Click();
+    f.Productsupport1Click();
+    ASSERT_EQ(shell.opened.size(), 2u);
+    EXPECT_NE(shell.opened[0], shell.opened[1]);
+}

@@ -1,0 +1,240 @@
+#include <QAction>
+#include <QMenu>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QPlainTextEdit>
+#include <QtTest/QTest>
+
+#include "AppTestSupport.h"
+#include "app/DravikFrm.h"
+#include "app/about.h"
+#include "link/Portcom.h"
+#include "link/Portusb.h"
+#include "sim/FakeFtdi.h"
+#include "sim/MemoryLink.h"
+#include "sim/SimReceiver.h"
+
+TEST_F(AppTest, BluetoothAsksForThePortNumber) {
+    TMainFrm& f = Make();
+    f.ComCheck(f.Usb);
+    ASSERT_EQ(f.PortNum, 99);
+    // From USB the proposal is 1; words become 1; out of range asks again.
+    std::vector<std::string> proposed;
+    host.AnswerInput(true, "0");
+    host.AnswerInput(true, "120");
+    host.AnswerInput(true, "seven");
+    f.ComCheck(f.BT1);
+    EXPECT_EQ(f.PortNum, 1);
+    ASSERT_EQ(host.prompts.size(), 3u);
+    EXPECT_EQ(host.prompts[0], "Enter bluetooth outgoing port number: value (1..98) :");
+    EXPECT_TRUE(f.BT1->isChecked());
+
+    host.AnswerInput(true, "12");
+    f.ComCheck(f.BT1);
+    EXPECT_EQ(f.PortNum, 12);
+    EXPECT_EQ(f.PortImageIndex(), 6);
+    // Cancel after a bad answer keeps the port that was in force.
+    host.AnswerInput(true, "200");
+    host.AnswerInput(false, "");
+    f.ComCheck(f.BT1);
+    EXPECT_EQ(f.PortNum, 12);
+}
+
+TEST_F(AppTest, UsbStartsNorvickEveryTimeAndTheIconFollowsTheAdapter) {
+    TMainFrm& f = Make();
+    EXPECT_EQ(f.PortImageIndex(), 2);
+    f.ComCheck(f.Com41);
+    EXPECT_EQ(f.PortImageIndex(), 5);
+    EXPECT_TRUE(shell.started.empty());
+    f.ComCheck(f.Usb);
+    f.ComCheck(f.Usb);
+    ASSERT_EQ(shell.started.size(), 2u);
+    EXPECT_TRUE(QString::fromStdString(shell.started[0]).endsWith("/Norvick"));
+    EXPECT_EQ(f.PortImageIndex(), 0);
+    f.Norvick1Click();
+    EXPECT_EQ(shell.started.size(), 3u);
+
+    // Plugging the adapter in shows without a click.
+    usbCount = 1;
+    QTest::qWait(1200);
+    EXPECT_EQ(f.PortImageIndex(), 1);
+    EXPECT_EQ(f.Image2->property("portImageIndex").toInt(), 1);
+    usbCount = 0;
+    QTest::qWait(1200);
+    EXPECT_EQ(f.PortImageIndex(), 0);
+}
+
+namespace {
+// A receiver behind the serial control of the in-memory link.
+struct Receiver {
+    explicit Receiver(ScriptedHost& host, int records) : link(host.virtualClock, sim) {
+        sim.Records = SimReceiver::MakeRecords(records);
+    }
+    SimReceiver sim;
+    MemoryLink link;
+    int portsMade = 0;
+    std::function<std::unique_ptr<TPortVirt>(Host&, bool)> Factory() {
+        return [this](Host& h, bool usb) -> std::unique_ptr<TPortVirt> {
+            ++portsMade;
+            if (usb) return std::make_unique<TPortUSB>(h, std::make_unique<FakeFtdi>(link));
+            return std::make_unique<TPortCOM>(h, std::make_unique<MemorySerialControl>(link));
+        };
+    }
+};
+}  // namespace
+
+class DownloadTest : public AppTest {
+protected:
+    TMainFrm& MakeWith(Receiver& r) {
+        MainServices s;
+        s.prompts = &host;
+        s.files = &host;
+        s.shell = &shell;
+        s.help = &help;
+        s.usbDeviceCount = [] { return 0; };
+        s.makePort = r.Factory();
+        s.showHelpOverride = [this](int c) { helpShown.push_back(c); };
+        frm = std::make_unique<TMainFrm>(s);
+        return *frm;
+    }
+};
+
+TEST_F(DownloadTest, DownloadEndsInTheOfferToSave) {
+    Receiver r(host, 6);
+    TMainFrm& f = MakeWith(r);
+    host.Answer(IdOk);  // connect the serial link
+    host.Answer(IdOk);  // "Select <Data download> and click <OK Button>"
+    host.AnswerFile(Path("download.zel"));
+    WhenModal([](QWidget* w) {
+        auto* d = qobject_cast<TDravikFrm*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), "Dravik data download");
+        EXPECT_EQ(d->BaudRateRBtn->title(), "Baud rate (RS232 Interface)");
+        EXPECT_EQ(d->SelectedRate(), 115200);
+        EXPECT_EQ(d->CSlaststore->value(), 22499);
+        d->CSlaststore->setValue(5);
+        d->BitBtn3->click();
+        d->OkBtn->click();
+    });
+    f.DravikMnuClick();
+    EXPECT_EQ(helpShown, std::vector<int>{1800});
+    const auto& m = host.messages;
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m[1].Text, "Select <Data download> and click <OK Button>");
+    EXPECT_EQ(m[1].Caption, "Download");
+    EXPECT_EQ(m[1].Buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(f.DataItems.Count(), 6);
+    EXPECT_TRUE(f.DataSaved);
+    EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("download.zel"));
+    EXPECT_EQ((ReadWholeFile(Path("download.zel")).size() - kFileHeaderSize) / kMeasureSize, 6u);
+    EXPECT_TRUE(f.Processing1->menuAction()->isEnabled());
+    ASSERT_NE(LinkPort, nullptr);
+    EXPECT_LE(LinkPort->GetState(), 0);  // closed at the end
+    EXPECT_FALSE(r.sim.EraseReceived);
+}
+
+TEST_F(DownloadTest, CancelDuringTheTransferKeepsWhatArrived) {
+    Receiver r(host, 40);
+    TMainFrm& f = MakeWith(r);
+    host.Answer(IdOk);
+    host.Answer(IdOk);
+    host.AnswerFile(std::nullopt);
+    TDravikFrm* dialog = nullptr;
+    host.onProcessMessages = [&] {
+        if (dialog && r.sim.FramesSent >= 10) {
+            dialog->BitBtn1->click();
+            dialog = nullptr;
+        }
+    };
+    WhenModal([&](QWidget* w) {
+        dialog = qobject_cast<TDravikFrm*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->CSlaststore->setValue(39);
+        dialog->DeleteDataCB->setChecked(true);
+        dialog->OkBtn->click();
+    });
+    f.DravikMnuClick();
+    host.onProcessMessages = nullptr;
+    EXPECT_GE(f.DataItems.Count(), 9);
+    EXPECT_LT(f.DataItems.Count(), 40);
+    EXPECT_FALSE(r.sim.EraseReceived);  // never erase after a broken transfer
+    EXPECT_FALSE(f.DataSaved);
+    ASSERT_FALSE(host.fileDialogs.empty());
+    EXPECT_EQ(host.fileDialogs.back().Kind, "save");
+}
+
+TEST_F(DownloadTest, PromptCancelLeavesThePortOpenAndRangeIsFixedUp) {
+    Receiver r(host, 3);
+    TMainFrm& f = MakeWith(r);
+    host.Answer(IdOk);
+    host.Answer(IdCancel);
+    WhenModal([](QWidget* w) {
+        auto* d = qobject_cast<TDravikFrm*>(w);
+        ASSERT_NE(d, nullptr);
+        d->CSfirststore->setValue(100);
+        d->CSlaststore->setValue(50);
+        d->OkBtn->click();
+        EXPECT_EQ(d->CSlaststore->value(), 100);
+    });
+    f.DravikMnuClick();
+    ASSERT_NE(LinkPort, nullptr);
+    EXPECT_GT(LinkPort->GetState(), 0);
+    EXPECT_EQ(f.DataItems.Count(), 0);
+    // Nothing was transferred, so there is no image to offer for saving.
+    EXPECT_TRUE(host.fileDialogs.empty());
+}
+
+TEST_F(DownloadTest, SwitchingToUsbMakesAUsbPort) {
+    Receiver r(host, 2);
+    TMainFrm& f = MakeWith(r);
+    for (bool usb : {false, true}) {
+        if (usb) f.ComCheck(f.Usb);
+        if (!usb) host.Answer(IdOk);  // connect the serial link
+        host.Answer(IdCancel);  // serial: the download prompt; USB: the connect prompt
+        WhenModal([usb](QWidget* w) {
+            auto* d = qobject_cast<TDravikFrm*>(w);
+            ASSERT_NE(d, nullptr);
+            if (usb) {
+                EXPECT_EQ(d->BaudRateRBtn->title(), "Baud rate (USB Interface)");
+                EXPECT_EQ(d->RateItems.back()->text(), "High");
+                EXPECT_EQ(d->SelectedRate(), 273000);
+            }
+            d->OkBtn->click();
+        });
+        f.DravikMnuClick();
+        ASSERT_NE(LinkPort, nullptr);
+        EXPECT_EQ(LinkPort->GetTypeName(), usb ? "USB" : "RS232");
+    }
+    EXPECT_EQ(r.portsMade, 2);
+    EXPECT_EQ(host.messages.back().Text, "Connect USB link between computer and instrument click <OK Button>");
+}
+
+TEST(DravikFrm, FilenameDisablesErase) {
+    TDravik store;
+    ScriptedHost host;
+    TDravikFrm d(nullptr, host, "", false, 1, &store);
+    d.DeleteDataCB->setChecked(true);
+    d.Edit1->setText("LINE1");
+    EXPECT_FALSE(d.DeleteDataCB->isEnabled());
+    EXPECT_FALSE(d.DeleteDataCB->isChecked());
+    d.Edit1->clear();
+    EXPECT_TRUE(d.DeleteDataCB->isEnabled());
+    EXPECT_FALSE(d.DeleteDataCB->isChecked());
+    EXPECT_EQ(d.Edit1->maxLength(), 11);
+    d.RateItems[0]->setChecked(true);
+    EXPECT_EQ(d.SelectedRate(), 9600);
+}
+
+TEST(AboutBox, VersionAndComments) {
+    EXPECT_EQ(TAboutBoxFrm::FormatVersion("2.3.2.0"), "V02.03.02");
+    EXPECT_EQ(TAboutBoxFrm::FormatVersion("10.0"), "V10.00.00");
+    TAboutBoxFrm about(nullptr, {"first", "second"});
+    EXPECT_EQ(about.windowTitle(), "About");
+    EXPECT_EQ(about.Memo1->blockCount(), 2);
+    EXPECT_FALSE(about.SerialStxt->isVisibleTo(&about));
+}
