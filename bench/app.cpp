@@ -1,0 +1,85 @@
+// What users of the main window wait for: listing a whole survey and painting one screen of rows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/Main.h"
+#include "base/ByteStream.h"
+#include "sim/ScriptedHost.h"
+#include "sim/SurveyGenerator.h"
+
+namespace {
+struct Fixture {
+    Fixture() {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        path = (dir.path() + "/large.zel").toStdString();
+        const auto image = SurveyFileImage(SurveySpec::Large());
+        WriteWholeFile(path, image.data(), image.size());
+        MainServices s;
+        s.prompts = &host;
+        frm = std::make_unique<TMainFrm>(s);
+        frm->OpenDataFile(path, true);
+        frm->DataSaved = true;
+    }
+    QTemporaryDir dir;
+    std::string path;
+    NullHost host;
+    std::unique_ptr<TMainFrm> frm;
+};
+
+Fixture& Shared() {
+    static Fixture f;
+    return f;
+}
+
+// The reference: reading the file and parsing it into a store.
+void BM_LoadFile(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        TCorvex store;
+        store.FileStream.LoadFromFile(f.path);
+        store.LoadFromStream();
+        benchmark::DoNotOptimize(store.Count());
+    }
+    state.counters["readings"] = 64000;
+}
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildList(benchmark::State& state) {
+    Fixture& f = Shared();
+    const bool reread = state.range(0) != 0;
+    for (auto _ : state) {
+        f.frm->RebuildList(reread);
+        benchmark::DoNotOptimize(f.frm->DataItems.Count());
+    }
+}
+BENCHMARK(BM_RebuildList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One screen: 40 rows of the 23 default columns and the row number, as the view asks for them.
+void BM_FormatScreen(benchmark::State& state) {
+    Fixture& f = Shared();
+    ReadingModel* model = f.frm->ListModel;
+    int first = 0;
+    for (auto _ : state) {
+        for (int r = first; r < first + 40; ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                benchmark::DoNotOptimize(model->data(model->index(r, c), Qt::DisplayRole));
+        first = (first + 40) % 63000;
+    }
+    state.counters["columns"] = model->columnCount();
+}
+BENCHMARK(BM_FormatScreen)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
