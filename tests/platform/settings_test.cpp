@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "base/LittleEndian.h"
+#include "platform/Help.h"
+#include "platform/Settings.h"
+
+namespace {
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "test_platform";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        ASSERT_TRUE(dir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    }
+    QTemporaryDir dir;
+};
+}  // namespace
+
+TEST_F(SettingsTest, KeyExistsOnlyWithTheGroup) {
+    Settings s;
+    EXPECT_FALSE(s.KeyExists());
+    EXPECT_EQ(s.ReadInteger("PortNum"), std::nullopt);
+    Settings other("Initialisation/DravikCalibrate");
+    other.WriteInteger("PortNum", 3);
+    ASSERT_TRUE(other.Flush());
+    EXPECT_TRUE(QFile::exists(dir.path() + "/Veva Zuduvuruzev/Zelmo.ini"));
+    EXPECT_FALSE(Settings().KeyExists());
+    EXPECT_TRUE(Settings("Initialisation/DravikCalibrate").KeyExists());
+}
+
+TEST_F(SettingsTest, ValuesRoundTripAndWrongTypesReadAsAbsent) {
+    {
+        Settings s;
+        s.WriteInteger("PortNum", 42);
+        s.WriteString("LastFile", QString::fromUtf8("/d\xC3\xA9j\xC3\xA0/a.zel"));
+        s.WriteString("Top", "high");
+        s.WriteInteger("TabColumn", 5);
+        ASSERT_TRUE(s.Flush());
+    }
+    Settings s;
+    EXPECT_TRUE(s.KeyExists());
+    EXPECT_EQ(s.ReadInteger("PortNum"), 42);
+    EXPECT_EQ(s.ReadString("LastFile"), QString::fromUtf8("/d\xC3\xA9j\xC3\xA0/a.zel"));
+    EXPECT_EQ(s.ReadInteger("Top"), std::nullopt);
+    EXPECT_EQ(s.ReadBinary("TabColumn"), std::nullopt);
+}
+
+TEST(TabColumnBytes, LittleEndianFlagsAndNormalisation) {
+    TabColumn flags = DefaultTabColumn();
+    flags[100] = 1;
+    const QByteArray bytes = TabColumnToBytes(flags);
+    ASSERT_EQ(bytes.size(), 512);
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+    EXPECT_EQ(p[0], 1);
+    EXPECT_EQ(p[1] | p[2] | p[3], 0);
+    EXPECT_EQ(le::I32(p + 4 * 22), 1);
+    EXPECT_EQ(le::I32(p + 4 * 23), 0);
+    EXPECT_EQ(le::I32(p + 4 * 100), 1);
+    EXPECT_EQ(TabColumnFromBytes(bytes), flags);
+
+    QByteArray odd = bytes;
+    le::Put<int32_t>(reinterpret_cast<uint8_t*>(odd.data()) + 4 * 5, 0x01000000);  // big-endian 1
+    le::Put<int32_t>(reinterpret_cast<uint8_t*>(odd.data()) + 4 * 40, -1);
+    le::Put<int32_t>(reinterpret_cast<uint8_t*>(odd.data()) + 4 * 3, 0);
+    const TabColumn read = TabColumnFromBytes(odd);
+    EXPECT_EQ(read[5], 1);   // not 0/1: its default
+    EXPECT_EQ(read[40], 0);  // its default
+    EXPECT_EQ(read[3], 0);
+
+    // A short value covers its own flags only; a long one is cut at 128.
+    const TabColumn shortRead = TabColumnFromBytes(QByteArray(10, '\0'));
+    EXPECT_EQ(shortRead[0], 0);
+    EXPECT_EQ(shortRead[1], 0);
+    EXPECT_EQ(shortRead[2], 1);
+    EXPECT_EQ(TabColumnFromBytes(bytes + QByteArray(64, '\1')), flags);
+}
+
+TEST(PortNumber, NormalisedToAUsablePort) {
+    for (auto [in, out] : {std::pair{1, 1}, {4, 4}, {7, 7}, {98, 98}, {99, 99}, {0, 1}, {-5, 1}, {100, 1}, {150, 1}})
+        EXPECT_EQ(NormalisedPortNum(in), out) << in;
+}
+
+TEST(HelpPages, ContextPageOrStartPageOrNothing) {
+    QTemporaryDir dir;
+    Help help;
+    help.SetFolder(dir.path());
+    QString missing;
+    help.OnMissing = [&](const QString& text) { missing = text; };
+    EXPECT_TRUE(help.PageFor(1600).isEmpty());
+    EXPECT_FALSE(help.Show(1600));
+    EXPECT_TRUE(missing.startsWith("The help is not installed"));
+    QFile index(dir.filePath("index.html"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    EXPECT_EQ(help.PageFor(-1), dir.filePath("index.html"));
+    EXPECT_EQ(help.PageFor(1600), dir.filePath("index.html"));
+    QFile topic(dir.filePath("1600.html"));
+    ASSERT_TRUE(topic.open(QIODevice::WriteOnly));
+    topic.close();
+    EXPECT_EQ(help.PageFor(1600), dir.filePath("1600.html"));
+}
