@@ -73,6 +73,7 @@ TEST(LinkOverPty, DownloadOf2000ReadingsWithBadChecksumsAndErasedRecords) {
     TDravik store(rig.host);
     ASSERT_EQ(store.DownloadRecords(*rig.port, 0, 1999, "*"), DownloadOutcome::Complete);
     EraseRecords(*rig.port, 0, 1999);
+    EXPECT_EQ(rig.port->GetRxCount(), 0);  // exactly last - first bytes were read
     rig.port->Close();
     rig.pty->Stop();
 
