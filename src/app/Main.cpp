@@ -27,6 +27,10 @@
 #include "app/report.h"
 #include "base/Exception.h"
 #include "platform/Settings.h"
+#if __has_include("app/RhoGraph.h")
+#include "app/RhoGraph.h"
+#define ZELMO_HAVE_SECTIONS 1
+#endif
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -184,6 +188,9 @@ void TMainFrm::BuildMenus() {
     ViewGpsTrack = stub(Voir2, "View Gps track");
     ViewOnGoogleEarth = stub(Voir2, "View on Google Earth");
     Comments1 = add(Voir2, "Edit comments", &TMainFrm::Comments1Click);
+    int which = 0;
+    for (QAction* a : {Graph1, Graph2, Rhopseudosection1, ZStd1})
+        connect(a, &QAction::triggered, this, [this, k = which++] { SectionClick(k); });
 
     Voir1 = menuBar()->addMenu("Help");
     HelpTopics = Voir1->addAction("Help topics");
@@ -415,6 +422,16 @@ void TMainFrm::Apropos1Click() {
 
 void TMainFrm::Homepage1Click() { shell_->Open(kHomePage); }
 void TMainFrm::Productsupport1Click() { shell_->Open(kSupportPage); }
+
+void TMainFrm::SectionClick([[maybe_unused]] int which) {
+#ifdef ZELMO_HAVE_SECTIONS
+    if (!TypedDataLoaded() || !PEGraphFrm || Busy()) return;
+    BusyScope busy(*this);
+    using Command = void (*)(TPEGraphFrm&, TCorvex&, const RowList&, Host&);
+    static const Command commands[] = {Graph1Click, Graph2Click, Rhopseudosection1Click, ZStd1Click};
+    commands[which](*PEGraphFrm, *SurveyData, DataItems, *this);
+#endif
+}
 
 void TMainFrm::SeparatorClick(QAction* item) { TabSeparateur = static_cast<char>(item->data().toInt()); }
 

@@ -15,6 +15,7 @@
 
 class QAction;
 class TPortVirt;
+class TPEGraphFrm;
 class QActionGroup;
 class QGroupBox;
 class QLabel;
@@ -86,6 +87,9 @@ public:
     void ReadSettings();
     void WriteSettings();
     bool Busy() const { return busy_ > 0; }
+    // The pseudo-section window that the section commands fill (created at start-up).
+    void SetSectionWindow(TPEGraphFrm* window) { PEGraphFrm = window; }
+    TPEGraphFrm* PEGraphFrm = nullptr;
     // The first command-line argument, opened when the window is first shown.
     void SetStartFile(const std::string& name) { startFile_ = name; }
 
@@ -140,6 +144,7 @@ public slots:
     void Homepage1Click();
     void Productsupport1Click();
     void SeparatorClick(QAction* item);
+    void SectionClick(int which);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -43,6 +43,7 @@ int main(int argc, char* argv[]) {
     TMainFrm mainFrm;
 #ifdef ZELMO_HAVE_RHOGRAPH
     TPEGraphFrm peGraphFrm(&mainFrm);
+    mainFrm.SetSectionWindow(&peGraphFrm);
 #endif
     TViewLatLongFrm viewLatLongFrm(&mainFrm);
     TViewIpFrm viewIpFrm(&mainFrm);

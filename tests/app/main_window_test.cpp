@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 
 #include "AppTestSupport.h"
+#include "app/RhoGraph.h"
 #include "app/SelCol.h"
 #include "base/LittleEndian.h"
 #include "base/Text.h"
@@ -295,4 +296,21 @@ TEST_F(AppTest, WebPagesGoToTheShell) {
     f.Productsupport1Click();
     ASSERT_EQ(shell.opened.size(), 2u);
     EXPECT_NE(shell.opened[0], shell.opened[1]);
+}
+
+TEST_F(AppTest, SectionCommandsFillThePseudoSectionWindow) {
+    TMainFrm& f = Make();
+    TPEGraphFrm section(&f);
+    f.SetSectionWindow(&section);
+    Open(WriteSurvey("a.zel", SmallSpec(2, 10, 10)));
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = w == &section;
+            w->close();
+        }
+    });
+    f.Graph1->trigger();
+    EXPECT_TRUE(shown || !host.messages.empty());
+    EXPECT_FALSE(f.Busy());
 }
