@@ -5,6 +5,12 @@
 
 #include "link/Dravik.h"
 #include "link/Portcom.h"
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "link/Portusb.h"
+#include "platform/FtdiLib.h"
 #include "platform/PortDevices.h"
 #include "platform/SerialControlQt.h"
 #include "sim/ScriptedHost.h"
@@ -139,6 +145,67 @@ TEST(LinkOverPty, WakeUpSwitchesTheLineRateAtTheSixthAttempt) {
     EXPECT_EQ(name, rig.sim.SystemLine);
     EXPECT_EQ(rig.sim.WakeUpRates, (std::vector<int>{9600, 9600, 9600, 9600, 9600, 9600, 38400}));
     EXPECT_EQ(rig.port->GetBaudRate(), 38400);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SerialControlQt, SettingsMadeWhileClosedApplyAtOpen) {
+    EnsureApplication();
+    Pty pty;
+    const std::string path = pty.SlavePath();
+    SerialControlQt control([path](int) { return path; });
+    control.SetProperty(SerialControl::BaudRate, 38400);
+    control.SetProperty(SerialControl::DataBits, 7);
+    control.SetProperty(SerialControl::Parity, 2);
+    control.SetProperty(SerialControl::StopBits, 2);
+    EXPECT_EQ(control.WriteByte(1), -1);
+    EXPECT_EQ(control.ReadByteTimed(1), -1);
+    ASSERT_GT(control.Open(), 0);
+    termios t{};
+    ASSERT_EQ(tcgetattr(pty.Master(), &t), 0);
+    EXPECT_EQ(pty.LineRate(), 38400);
+    // A pty forces eight bits without parity; the stop bits show what was asked.
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+    // A pty has no modem lines: setting them is tolerated and DSR reads as off.
+    control.SetProperty(SerialControl::Dtr, 1);
+    EXPECT_EQ(control.GetProperty(SerialControl::DsrState), 0);
+    // The rate follows a change while open.
+    control.SetProperty(SerialControl::BaudRate, 115200);
+    EXPECT_EQ(pty.LineRate(), 115200);
+    // Bytes both ways, and a timed read that times out.
+    EXPECT_EQ(control.WriteByte(0x41), 0);
+    uint8_t b = 0;
+    pollfd pfd{pty.Master(), POLLIN, 0};
+    ASSERT_EQ(poll(&pfd, 1, 1000), 1);
+    ASSERT_EQ(read(pty.Master(), &b, 1), 1);
+    EXPECT_EQ(b, 0x41);
+    const uint8_t reply[2] = {0x10, 0x20};
+    ASSERT_EQ(write(pty.Master(), reply, 2), 2);
+    EXPECT_EQ(control.ReadByteTimed(1000), 0x10);
+    EXPECT_EQ(control.GetProperty(SerialControl::RxCount), 1);
+    EXPECT_EQ(control.ReadByte(), 0x20);
+    EXPECT_EQ(control.ReadByteTimed(20), -1);
+    control.Close();
+    EXPECT_EQ(control.ReadByte(), -1);
+}
+
+TEST(FtdiLib, WithoutADeviceNothingOpensAndNothingIsCalled) {
+    auto ftdi = MakeFtdiLib();
+    if (!ftdi) GTEST_SKIP() << "built without libftdi1";
+    int count = -1;
+    ftdi->ListDevices(count);
+    if (count > 0) GTEST_SKIP() << "an FTDI device is present";
+    EXPECT_NE(ftdi->Open(0), Ftdi::kOk);
+    int read = 7;
+    uint8_t b;
+    EXPECT_NE(ftdi->Read(&b, 1, read), Ftdi::kOk);
+    EXPECT_EQ(read, 0);
+    EXPECT_NE(ftdi->SetDtr(), Ftdi::kOk);
+    InstallFtdiLib();
+    EXPECT_EQ(GetUsbDeviceCount(), 0);
+    SetFtdiFactory(nullptr);
 }
 
 }  // namespace
