@@ -20,6 +20,8 @@
 // plus file and folder choices from a queue (nullopt is Cancel).
 class TestHost : public ScriptedHost, public FileDialogs {
 public:
+    TestHost() = default;
+    explicit TestHost(Clock& clock) : ScriptedHost(clock) {}
     void AnswerFile(std::optional<std::string> name) { files_.push_back(std::move(name)); }
     bool OpenFile(const std::string& folder, const std::string& filter, std::string& name) override {
         return Next("open", folder, filter, name);
