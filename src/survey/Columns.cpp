@@ -189,11 +189,7 @@ float ColumnValue(const TMeasure& m, int id) {
     return static_cast<float>(NumberOf(m, id));
 }
 
-double ColumnNumber(const TMeasure& m, int id) {
-    const F form = Column(id).Form;
-    if (form == F::Text || form == F::Letter || form == F::DateTime) return kNoColumnValue;
-    return NumberOf(m, id);
-}
+double ColumnNumber(const TMeasure& m, int id) { return NumberOf(m, id); }
 
 int ColumnDecimals(int id) {
     switch (Column(id).Form) {

@@ -46,9 +46,8 @@ void AppendHeader(std::string& out) {
 }
 
 void AppendNumber(std::string& out, double value, int decimals, int width, char sep) {
-    std::string text;
-    AppendPattern(text, value, decimals, sep);
-    AppendRightSpaced(out, text, width);
+    PatternBuffer buffer;
+    AppendRightSpaced(out, PatternText(value, decimals, sep, buffer), width);
 }
 
 bool NearX(float x, float x0) { return x0 - kStationTolerance < x && x < x0 + kStationTolerance; }

@@ -74,14 +74,21 @@ void TCorvex::ExportIxRes(const RowList& rows, float separation, int loop, int c
     AppendFixed(out, separation, 2);
     out += " METERS\r\n/FREQUENCIES:";
     for (int k = 0; k < kIndexes; ++k)
-        if (pattern[static_cast<size_t>(k)]) out += " " + std::to_string(FrequencyOfIndex(k));
+        if (pattern[static_cast<size_t>(k)]) {
+            out += ' ';
+            out += std::to_string(FrequencyOfIndex(k));
+        }
     out += "\r\nLINE ";
     out += BoundedText(head.Name, sizeof head.Name);
     out += "\r\n X   Y";
     for (int k = 0; k < kIndexes; ++k) {
         if (!pattern[static_cast<size_t>(k)]) continue;
         const std::string f = std::to_string(FrequencyOfIndex(k));
-        out += "   " + f + "Hz_I   " + f + "Hz_Q";
+        out += "   ";
+        out += f;
+        out += "Hz_I   ";
+        out += f;
+        out += "Hz_Q";
     }
     out += "\r\n";
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "base/DateTime.h"
@@ -9,15 +11,41 @@
 
 namespace {
 
-// The list's cell text, except the date, which is the general date-time text here.
-void AppendCell(std::string& out, const TMeasure& m, int id, char decimalSeparator) {
-    switch (ColumnTextForm(id)) {
-    case ColumnForm::Text:
-    case ColumnForm::Letter: out += ColumnText(m, id, decimalSeparator); break;
-    case ColumnForm::DateTime: out += DateTimeToStr(m.Date); break;
-    default: exporttext::AppendPattern(out, ColumnNumber(m, id), ColumnDecimals(id), decimalSeparator);
+struct Shown {
+    int id;
+    ColumnForm form;
+    int decimals;
+};
+
+// The cells are written in place into the export buffer: a survey of 64000 readings gives
+// millions of them.
+class Output {
+public:
+    explicit Output(ByteStream& stream) : stream_(stream) {}
+    ~Output() {
+        stream_.SetSize(static_cast<int64_t>(len_));
+        stream_.SetPosition(static_cast<int64_t>(len_));
     }
-}
+    // Makes room for `extra` bytes; every Put below must stay within it.
+    void Room(size_t extra) {
+        const size_t size = static_cast<size_t>(stream_.Size());
+        if (size < len_ + extra) stream_.SetSize(static_cast<int64_t>(std::max(size * 2, len_ + extra)));
+        data_ = reinterpret_cast<char*>(stream_.Data());
+    }
+    void Put(char c) { data_[len_++] = c; }
+    void Put(std::string_view s) {
+        std::memcpy(data_ + len_, s.data(), s.size());
+        len_ += s.size();
+    }
+    void PutNumber(double value, int decimals, char decimalSeparator) {
+        len_ += exporttext::WritePattern(data_ + len_, value, decimals, decimalSeparator);
+    }
+
+private:
+    ByteStream& stream_;
+    char* data_ = nullptr;
+    size_t len_ = 0;
+};
 
 }  // namespace
 
@@ -25,24 +53,35 @@ void TCorvex::ExportSpreadsheet(char separator, const RowList& rows, const std::
                                 const std::array<int32_t, 128>& tabColumn) {
     ExportStream.Clear();
     const char decimal = UserDecimalSeparator();
-    std::string out;
+    std::string header;
     for (size_t c = 1; c < listCaptions.size(); ++c) {
-        out += separator;
-        out += Utf8ToCp1252(listCaptions[c]);
+        header += separator;
+        header += Utf8ToCp1252(listCaptions[c]);
     }
-    out += "\r\n";
+    header += "\r\n";
 
-    std::vector<int> shown;
+    std::vector<Shown> shown;
     for (int id = 0; id < kColumnCount; ++id)
-        if (tabColumn[static_cast<size_t>(id)] != 0) shown.push_back(id);
-    out.reserve(out.size() + static_cast<size_t>(Count()) * (shown.size() * 9 + 2));
+        if (tabColumn[static_cast<size_t>(id)] != 0) shown.push_back({id, ColumnTextForm(id), ColumnDecimals(id)});
+    // Numbers take at most kPatternMax characters; names and dates are far shorter.
+    const size_t rowRoom = shown.size() * (exporttext::kPatternMax + 1) + 2;
+
+    Output out(ExportStream);
+    out.Room(header.size() + static_cast<size_t>(Count()) * (shown.size() * 8 + 2) + rowRoom);
+    out.Put(header);
     ForEachKept(rows, [&](int i) {
         const TMeasure& m = *Measures[static_cast<size_t>(i)];
-        for (int id : shown) {
-            out += separator;
-            AppendCell(out, m, id, decimal);
+        out.Room(rowRoom);
+        for (const Shown& c : shown) {
+            out.Put(separator);
+            switch (c.form) {
+            case ColumnForm::Text:
+            case ColumnForm::Letter: out.Put(ColumnText(m, c.id, decimal)); break;
+            case ColumnForm::DateTime: out.Put(DateTimeToStr(m.Date)); break;
+            default: out.PutNumber(ColumnNumber(m, c.id), c.decimals, decimal);
+            }
         }
-        out += "\r\n";
+        out.Put('\r');
+        out.Put('\n');
     });
-    ExportStream.WriteText(out);
 }

@@ -88,7 +88,8 @@ TEST(ColumnTable, Values) {
 TEST(ColumnTable, QuickPatternMatchesTheGeneralFormatter) {
     std::vector<double> values = {0,      -0.0,   0.005,   -0.005, 0.0049999, 0.125,  -0.125,  2.5,    -2.5,
                                   9.995,  99.995, 999.9999, 0.05,  1e-9,      1e15,   -1e17,   1.5e18, 3e25,
-                                  123456789.125, 4530.12353515625, -0.04999, 0.95, 9.5, 0.5};
+                                  123456789.125, 4530.12353515625, -0.04999, 0.95, 9.5, 0.5,
+                                  99999999999999.99, 1e14, 0.0000015, 0.99995, -9.99995, 1e-300};
     uint32_t s = 12345;
     for (int i = 0; i < 20000; ++i) {
         s ^= s << 13;
@@ -101,9 +102,12 @@ TEST(ColumnTable, QuickPatternMatchesTheGeneralFormatter) {
     const char* patterns[] = {"0", "0.0", "0.00", "0.000", "0.0000"};
     for (double v : values)
         for (int d = 0; d <= 4; ++d) {
+            const std::string general = FormatFloat(patterns[d], v, ',');
             std::string quick;
             exporttext::AppendPattern(quick, v, d, ',');
-            ASSERT_EQ(quick, FormatFloat(patterns[d], v, ',')) << v << " " << d;
+            ASSERT_EQ(quick, general) << v << " " << d;
+            char at[exporttext::kPatternMax];
+            ASSERT_EQ(std::string(at, exporttext::WritePattern(at, v, d, ',')), general) << v << " " << d;
         }
 }
 

@@ -1,5 +1,6 @@
 // Every writer ends, whatever the survey: soundings of any declared size, stations out of order,
 // frequencies outside the table, positions that are not numbers.
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -37,6 +38,9 @@ std::vector<Hostile> HostileSurveys() {
         {"stations out of order",
          {{.x = 30, .freq = 110, .soundingSize = 2}, {.x = 10, .freq = 220}, {.x = 30, .freq = 220}, {.x = 10, .freq = 110}}},
         {"positions not numbers", {{.x = nan, .y = nan, .freq = 110, .lat = nan, .lon = nan, .soundingSize = 1}, {.x = nan, .freq = 110}}},
+        {"values at the ends of single precision",
+         {{.x = -FLT_MAX, .y = FLT_MAX, .z = FLT_MAX, .sep = 20, .freq = 110, .lat = -FLT_MAX, .lon = FLT_MAX,
+           .v = {FLT_MAX, -FLT_MAX, FLT_MAX, -FLT_MAX, FLT_MAX, -FLT_MAX}, .soundingSize = 1}}},
         {"all ignored", {{.freq = 110, .kept = false, .soundingSize = 2}, {.freq = 220, .kept = false}}},
     };
 }
@@ -44,7 +48,9 @@ std::vector<Hostile> HostileSurveys() {
 void RunAll(TCorvex& store, const RowList& rows) {
     store.ExportGeosoftXyz(rows);
     store.ExportIxRes(rows, 20, 0, 0);
-    store.ExportSpreadsheet('\t', rows, {"#"}, DefaultTabColumn());
+    TabColumn all;
+    all.fill(1);
+    store.ExportSpreadsheet('\t', rows, {"#"}, all);
     store.ExportKml(rows, "a.kml");
     store.ExportPcx5(rows);
     store.ExportGpx(rows);
