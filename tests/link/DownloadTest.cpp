@@ -225,3 +225,15 @@ TEST(Decode, RecordToReading) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Download, StopsAt64000ReadingsWithoutClaimingCompletion) {
+    DownloadRig rig(false, kMaxMeasures + 1);
+    EXPECT_EQ(rig.Run(0, kMaxMeasures + 5), DownloadOutcome::StoreFull);
+    EXPECT_EQ(rig.store.Count(), kMaxMeasures);
+    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_EQ(rig.store.FileStream.Size(), kFileHeaderSize + 400 * kMaxMeasures);
+}
+
+}  // namespace
