@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTextEdit>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QMenu>
 
@@ -274,4 +275,28 @@ TEST(ReportFrm, SaveBoundsTheTextAndReadsABufferWithoutNul) {
     EXPECT_EQ(buffer[0], '\0');
     EXPECT_EQ(TReportFrm::SavedText("a\nb"), "a\r\nb\r\n");
     EXPECT_EQ(TReportFrm::SavedText(QString::fromUtf8("\xC3\xA9t\xC3\xA9")), "\xE9t\xE9\r\n");
+}
+
+TEST_F(AppTest, BusyPanelCancelStopsTheImportListing) {
+    TMainFrm& f = Make();
+    const auto image = DvkImage(SimReceiver::MakeRecords(200));
+    WriteWholeFile(Path("big.dvk"), image.data(), image.size());
+    bool panelShown = false;
+    host.onProcessMessages = [&] {
+        if (!f.ListingActive || f.DataItems.Count() > 0) return;
+        panelShown = f.DownloadGB->isVisibleTo(&f);
+        // Commands stay off while the listing runs; the panel's Cancel does not.
+        EXPECT_TRUE(f.Busy());
+        f.Ouvrir1Click();  // ignored: no dialog is scripted
+        f.StopDownload->click();
+    };
+    host.AnswerFile(std::nullopt);
+    Open(Path("big.dvk"));
+    host.onProcessMessages = nullptr;
+    EXPECT_TRUE(panelShown);
+    EXPECT_LT(f.DataItems.Count(), 200);
+    ASSERT_NE(f.SurveyData, nullptr);
+    EXPECT_EQ(f.SurveyData->Count(), 200);
+    EXPECT_FALSE(f.DownloadGB->isVisibleTo(&f));
+    EXPECT_FALSE(f.Busy());
 }
