@@ -208,7 +208,11 @@ void TMainFrm::BuildMenus() {
     ToolBar1->addAction(OpenLastFile);
     ToolBar1->addAction(EnregistrerSous);
     ToolBar1->addAction(ExporterEtEnregistrer->menuAction());
-    ToolBar1->addAction(Rcuprerdesdonnes1->menuAction());
+    // The button runs the download at once; its arrow opens the submenu.
+    DataDownloadButton = new QAction("Data download", this);
+    DataDownloadButton->setMenu(Rcuprerdesdonnes1);
+    connect(DataDownloadButton, &QAction::triggered, this, &TMainFrm::DravikMnuClick);
+    ToolBar1->addAction(DataDownloadButton);
     ToolBar1->addAction(InPhaseProfile);
     ToolBar1->addAction(OutofPhasePofile);
     ToolBar1->addAction(ViewIPwindows1);
@@ -471,7 +475,7 @@ void TMainFrm::RebuildList(bool reread) {
     const std::vector<QAction*> off = {Fichier1->menuAction(), Communication1->menuAction(), Processing1->menuAction(),
                                        Voir2->menuAction(), Comments1, Graph1, Graph2, ViewIPwindows1, ViewGpsTrack,
                                        Ouvrir1, EnregistrerSous, ExporterEtEnregistrer->menuAction(),
-                                       Rcuprerdesdonnes1->menuAction(), InPhaseProfile, OutofPhasePofile};
+                                       DataDownloadButton, InPhaseProfile, OutofPhasePofile};
     std::vector<bool> was;
     for (QAction* a : off) {
         was.push_back(a->isEnabled());

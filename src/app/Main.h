@@ -121,6 +121,7 @@ public:
             *ViewOnGoogleEarth = nullptr, *Comments1 = nullptr;
     QAction *HelpTopics = nullptr, *Apropos1 = nullptr;
     QAction* ToolButton111 = nullptr;
+    QAction* DataDownloadButton = nullptr;
     QAction *PopupKeep = nullptr, *PopupIgnore = nullptr;
 
 public slots:

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <memory>
+#include <sys/resource.h>
 
 #include "app/Export.h"
 #include "app/InsertGPS.h"
@@ -39,6 +40,9 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName("Veva Zuduvuruzev");
     QApplication::setApplicationVersion("2.3.2.0");
     app.setProperty("Comments", QStringList{"Dravik survey data download and processing"});
+
+    // Best effort: a refused priority changes nothing else.
+    [[maybe_unused]] const int priority = setpriority(PRIO_PROCESS, 0, -5);
 
     TMainFrm mainFrm;
 #ifdef ZELMO_HAVE_RHOGRAPH

@@ -314,3 +314,44 @@ TEST_F(AppTest, SectionCommandsFillThePseudoSectionWindow) {
     EXPECT_TRUE(shown || !host.messages.empty());
     EXPECT_FALSE(f.Busy());
 }
+
+TEST_F(AppTest, MenusCarryTheirCaptionsAndShortcuts) {
+    TMainFrm& f = Make();
+    auto captions = [](QMenu* m) {
+        std::vector<std::string> out;
+        for (QAction* a : m->actions())
+            if (!a->isSeparator()) out.push_back(a->text().toStdString() + (a->shortcut().isEmpty() ? "" : " " + a->shortcut().toString().toStdString()));
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(captions(f.Fichier1), (V{"Open... F2", "Open last file... F3", "Save as... F4", "Export and save", "Add...",
+                                       "Split in files...", "Display options...", "Quit"}));
+    EXPECT_EQ(captions(f.ExporterEtEnregistrer), (V{"Ix 1D...", "Geosoft...", "Spreadsheet...", "Spreadsheet separator",
+                                                    "Track (pcx5)...", "Track (gpx)..."}));
+    EXPECT_EQ(captions(f.Communication1), (V{"Data download", "Communication port", "Norvick"}));
+    EXPECT_EQ(captions(f.Rcuprerdesdonnes1), (V{"Dravik..."}));
+    EXPECT_EQ(captions(f.CommPort), (V{"COM 1", "COM 2", "COM 3", "COM 4", "USB", "BT"}));
+    EXPECT_EQ(captions(f.Processing1),
+              (V{"Keep selected data", "Ignore selected data", "Delete ignored data", "Spacing", "Reject separation...",
+                 "Select separation...", "Select frequency...", "Reject overload data and null frequency",
+                 "Tx-Rx Distance correction...", "In/Out of phase RxTilt correction", "Filtering...", "Phase correction...",
+                 "Change name...", "Tx Tilt correction..."}));
+    EXPECT_FALSE(f.Processing1->actions().back()->isVisible());
+    EXPECT_EQ(captions(f.Voir2), (V{"In phase section F5", "Out of phase section", "View IP OP windows ", "In phase profile",
+                                    "Out of phase profile", "Rho pseudo section", "Z Std", "View Gps track",
+                                    "View on Google Earth", "Edit comments"}));
+    const V help = captions(f.Voir1);
+    ASSERT_EQ(help.size(), 3u);
+    EXPECT_EQ(help[0], "Help topics F1");
+    EXPECT_EQ(help[2], "About");
+    EXPECT_EQ(captions(f.PopupMenu1), (V{"Keep", "Ignore"}));
+}
+
+TEST_F(AppTest, WindowIsNeverSmallerThan600By400) {
+    TMainFrm& f = Make();
+    f.resize(500, 300);
+    EXPECT_EQ(f.width(), 600);
+    EXPECT_EQ(f.height(), 400);
+    f.resize(800, 500);
+    EXPECT_EQ(f.width(), 800);
+}
