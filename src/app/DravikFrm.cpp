@@ -112,6 +112,19 @@ void TDravikFrm::EnsurePort() {
 
 void TDravikFrm::OkBtnClick() {
     if (running_) return;
+    try {
+        Download();
+    } catch (const std::exception& e) {
+        // A port failure the transfer did not handle: say so, and leave the port closed.
+        running_ = false;
+        if (LinkPort) LinkPort->Close();
+        host_.MessageBox(e.what(), "Download", MsgButtons::Ok, MsgIcon::Error);
+        if (cancelled_) QDialog::reject();
+        else accept();
+    }
+}
+
+void TDravikFrm::Download() {
     running_ = true;
     cancelled_ = false;
     EnsurePort();

@@ -61,6 +61,7 @@ protected:
 
 private:
     void EnsurePort();
+    void Download();
 
     Host& host_;
     bool useUsb_;

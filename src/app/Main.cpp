@@ -486,6 +486,7 @@ void TMainFrm::RebuildList(bool reread) {
     ListReady = false;
     ListModel->BeginRebuild();
     ListModel->Attach(&DataItems, SurveyData.get());
+    if (SurveyData) SurveyData->ListRows = &DataItems;
     std::vector<uint8_t> flags;
     bool hasPosition = false;
     if (!SurveyData) {
@@ -627,8 +628,8 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
         }
         if (!files_->OpenFile(folder, "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", file)) return;
         chosen = file;
-        lastOpenName_ = chosen;
     }
+    lastOpenName_ = chosen;
     if (chosen.empty() || !QFileInfo(Q(chosen)).isFile()) return;
     try {
         if (ContainsNoCase(chosen, "DVK")) ImportInstrumentFile(chosen);
@@ -723,6 +724,7 @@ void TMainFrm::Add1Click() {
     if (!TypedDataLoaded() || Busy()) return;
     std::string file;
     if (!files_->OpenFile(S(QDir::currentPath()), "Zelmo  (*.zel)|*.zel", file)) return;
+    lastOpenName_ = file;
     if (!ContainsNoCase(file, "ZEL")) return;
     std::vector<uint8_t> buffer;
     try {

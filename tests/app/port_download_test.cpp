@@ -136,6 +136,13 @@ TEST_F(DownloadTest, DownloadEndsInTheOfferToSave) {
     ASSERT_NE(LinkPort, nullptr);
     EXPECT_LE(LinkPort->GetState(), 0);  // closed at the end
     EXPECT_FALSE(r.sim.EraseReceived);
+
+    // Nothing was opened through the open dialog: "Save as..." leaves both names empty.
+    host.AnswerFile(Path("again.zel"));
+    f.EnregistrerSousClick();
+    EXPECT_EQ(f.StatusPanel(1), "");
+    EXPECT_EQ(f.LastFile, "");
+    EXPECT_EQ((ReadWholeFile(Path("again.zel")).size() - kFileHeaderSize) / kMeasureSize, 6u);
 }
 
 TEST_F(DownloadTest, CancelDuringTheTransferKeepsWhatArrived) {
