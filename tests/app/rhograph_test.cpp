@@ -19,6 +19,9 @@ struct FakeChart {
     double interval = 0;
 
     void Note(const std::string& s) { writes.push_back(s); }
+    float X(int s, int p) { return x[{s, p}]; }
+    float Y(int s, int p) { return y[{s, p}]; }
+    float Z(int s, int p) { return z[{s, p}]; }
     void SetSubsets(int32_t v) { subsets = v, Note("Subsets=" + std::to_string(v)); }
     void SetPoints(int32_t v) { points = v, Note("Points=" + std::to_string(v)); }
     void SetXData(int s, int p, float v) { Check(s, p), x[{s, p}] = v; }
@@ -130,8 +133,8 @@ TEST(RhoGraphBuilder, WritesThePropertiesInOrder) {
     EXPECT_EQ(chart.writes, expected);
     // Values 1..3: top 4, bottom 1, interval 1; Y is the log of the frequency.
     EXPECT_EQ(chart.interval, 1.0);
-    EXPECT_FLOAT_EQ(chart.y[{0, 1}], std::log(110.0f));
-    EXPECT_EQ(chart.x[{0, 2}], 20.0f);
+    EXPECT_FLOAT_EQ(chart.Y(0, 1), std::log(110.0f));
+    EXPECT_EQ(chart.X(0, 2), 20.0f);
 }
 
 TEST(RhoGraphBuilder, PlotsTheChosenField) {
@@ -143,7 +146,7 @@ TEST(RhoGraphBuilder, PlotsTheChosenField) {
         SectionStore store({{0, 0, 5.0f}, {0, 10, 5.0f}});
         FakeChart chart;
         ASSERT_TRUE(Fill(chart, store, c.field).Ok);
-        EXPECT_EQ(chart.z[{0, 0}], c.z);
+        EXPECT_EQ(chart.Z(0, 0), c.z);
     }
 }
 
@@ -159,24 +162,24 @@ TEST(RhoGraphBuilder, FillsGapsAtBothEndsAndInside) {
     ASSERT_EQ(chart.subsets, 3);
     ASSERT_EQ(chart.points, 10);
     // Points: trunc(m / 80 * 9 + 0.5): subset 0 fills 0 1 2 3 5 6 7 8, subset 2 fills 6 and 9.
-    EXPECT_FLOAT_EQ(chart.x[{0, 4}], 35.0f);  // inside: halfway
-    EXPECT_FLOAT_EQ(chart.z[{0, 4}], 3.5f);
-    EXPECT_FLOAT_EQ(chart.y[{0, 4}], chart.y[{0, 3}]);
-    EXPECT_FLOAT_EQ(chart.x[{0, 9}], 70.0f);  // trailing: the last filled cell repeated
-    EXPECT_FLOAT_EQ(chart.z[{0, 9}], 7.0f);
+    EXPECT_FLOAT_EQ(chart.X(0, 4), 35.0f);  // inside: halfway
+    EXPECT_FLOAT_EQ(chart.Z(0, 4), 3.5f);
+    EXPECT_FLOAT_EQ(chart.Y(0, 4), chart.Y(0, 3));
+    EXPECT_FLOAT_EQ(chart.X(0, 9), 70.0f);  // trailing: the last filled cell repeated
+    EXPECT_FLOAT_EQ(chart.Z(0, 9), 7.0f);
     for (int p = 0; p < 6; ++p) {  // leading: the first filled cell
-        EXPECT_FLOAT_EQ(chart.x[{2, p}], 50.0f) << p;
-        EXPECT_FLOAT_EQ(chart.z[{2, p}], 100.0f) << p;
-        EXPECT_FLOAT_EQ(chart.y[{2, p}], std::log(440.0f)) << p;
+        EXPECT_FLOAT_EQ(chart.X(2, p), 50.0f) << p;
+        EXPECT_FLOAT_EQ(chart.Z(2, p), 100.0f) << p;
+        EXPECT_FLOAT_EQ(chart.Y(2, p), std::log(440.0f)) << p;
     }
-    EXPECT_FLOAT_EQ(chart.x[{2, 7}], 60.0f);  // inside: equal steps
-    EXPECT_FLOAT_EQ(chart.x[{2, 8}], 70.0f);
-    EXPECT_FLOAT_EQ(chart.z[{2, 8}], 120.0f);
+    EXPECT_FLOAT_EQ(chart.X(2, 7), 60.0f);  // inside: equal steps
+    EXPECT_FLOAT_EQ(chart.X(2, 8), 70.0f);
+    EXPECT_FLOAT_EQ(chart.Z(2, 8), 120.0f);
     // The subset without readings stays empty instead of taking a row at Y = 0.
     for (int p = 0; p < 10; ++p) {
-        EXPECT_EQ(chart.x[{1, p}], kSectionNull);
-        EXPECT_EQ(chart.y[{1, p}], kSectionNull);
-        EXPECT_EQ(chart.z[{1, p}], kSectionNull);
+        EXPECT_EQ(chart.X(1, p), kSectionNull);
+        EXPECT_EQ(chart.Y(1, p), kSectionNull);
+        EXPECT_EQ(chart.Z(1, p), kSectionNull);
     }
 }
 
@@ -184,9 +187,9 @@ TEST(RhoGraphBuilder, LaterReadingOnTheSameCellWins) {
     SectionStore store({{0, 0, 1.0f}, {0, 100, 2.0f}, {0, 100.4f, 9.0f}});
     FakeChart chart;
     ASSERT_TRUE(Fill(chart, store).Ok);
-    EXPECT_EQ(chart.z[{0, 2}], 9.0f);
-    EXPECT_FLOAT_EQ(chart.x[{0, 2}], 100.4f);
-    EXPECT_FLOAT_EQ(chart.x[{0, 1}], 50.2f);  // the empty middle point between them
+    EXPECT_EQ(chart.Z(0, 2), 9.0f);
+    EXPECT_FLOAT_EQ(chart.X(0, 2), 100.4f);
+    EXPECT_FLOAT_EQ(chart.X(0, 1), 50.2f);  // the empty middle point between them
 }
 
 TEST(RhoGraphBuilder, ContourInterval) {
