@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 #include "base/Exception.h"
 #include "survey/Corvex.h"
@@ -25,37 +27,45 @@ bool InclusiveNear(float value, float centre) {
            value <= static_cast<long double>(centre) + kPositionTolerance;
 }
 
-// The stable counterpart of one pass of the original selection sort: the readings whose `group`
-// keys are equal keep the set of slots they occupy, and are ordered in it by `key`. A reading
-// whose group key or key is NaN never compares equal or smaller, so it stays where it is.
-template <typename GroupKey, typename SortKey>
-std::vector<int> SortPass(const std::vector<int>& order, GroupKey group, SortKey key) {
+struct Keyed {
+    float key;
+    int slot;
+    bool operator<(const Keyed& o) const { return key < o.key || (!(o.key < key) && slot < o.slot); }
+};
+
+// The stable counterpart of one pass of the original selection sort. order[slot] is the reading
+// in a slot; group and key are indexed by reading. The readings whose group values are equal
+// keep the set of slots they occupy, and are ordered in it by key, ties in slot order. A reading
+// whose group value or key is NaN never compares equal or smaller, so it stays where it is.
+std::vector<int> SortPass(const std::vector<int>& order, const std::vector<float>& group,
+                          const std::vector<float>& key) {
     const int n = static_cast<int>(order.size());
-    std::vector<int> bySlotGroup;
-    bySlotGroup.reserve(order.size());
-    for (int s = 0; s < n; ++s)
-        if (!std::isnan(group(order[s]))) bySlotGroup.push_back(s);
-    std::stable_sort(bySlotGroup.begin(), bySlotGroup.end(),
-                     [&](int a, int b) { return group(order[a]) < group(order[b]); });
+    std::vector<Keyed> byGroup;
+    byGroup.reserve(order.size());
+    for (int s = 0; s < n; ++s) {
+        const float g = group[static_cast<size_t>(order[static_cast<size_t>(s)])];
+        if (!std::isnan(g)) byGroup.push_back({g, s});
+    }
+    std::sort(byGroup.begin(), byGroup.end());
 
     std::vector<int> result = order;
-    std::vector<int> slots, members;
-    for (size_t lo = 0; lo < bySlotGroup.size();) {
+    std::vector<int> slots;
+    std::vector<Keyed> members;
+    for (size_t lo = 0; lo < byGroup.size();) {
         size_t hi = lo + 1;
-        const float g = group(order[bySlotGroup[lo]]);
-        while (hi < bySlotGroup.size() && group(order[bySlotGroup[hi]]) == g) ++hi;
-        // Slots of this group in ascending order (the stable sort kept them so); those whose
-        // key is NaN stay put.
+        while (hi < byGroup.size() && byGroup[hi].key == byGroup[lo].key) ++hi;
         slots.clear();
         members.clear();
         for (size_t k = lo; k < hi; ++k) {
-            const int s = bySlotGroup[k];
-            if (std::isnan(key(order[s]))) continue;
+            const int s = byGroup[k].slot;
+            const float v = key[static_cast<size_t>(order[static_cast<size_t>(s)])];
+            if (std::isnan(v)) continue;
             slots.push_back(s);
-            members.push_back(order[s]);
+            members.push_back({v, s});
         }
-        std::stable_sort(members.begin(), members.end(), [&](int a, int b) { return key(a) < key(b); });
-        for (size_t k = 0; k < slots.size(); ++k) result[static_cast<size_t>(slots[k])] = members[k];
+        std::sort(members.begin(), members.end());
+        for (size_t k = 0; k < slots.size(); ++k)
+            result[static_cast<size_t>(slots[k])] = order[static_cast<size_t>(members[k].slot)];
         lo = hi;
     }
     return result;
@@ -101,62 +111,73 @@ void TCorvex::ReplaceSpacing(float x, float y, float z, float newX, float newY, 
 }
 
 int TCorvex::GetTopographyGrid(std::vector<TSpacing>& nodes, const RowList& rows) {
-    // One node per occupied (X, Y), exact equality, with the Z of the lowest index there. NaN
-    // equals nothing, so it occupies nothing. The node takes the first-seen value of its X and
-    // of its Y (which matters only for -0 and +0).
-    std::vector<int> kept;
-    std::unordered_map<uint32_t, float> firstX, firstY;
+    // One node per occupied (X, Y), by exact equality, with the Z of the lowest index there.
+    // NaN equals nothing, so it occupies nothing. A node's X and Y are the first values seen
+    // among the kept readings, which can only matter for a zero: -0 and +0 are one value.
+    struct Position {
+        float y, x;
+        int index;
+        bool operator<(const Position& o) const {
+            if (y != o.y) return y < o.y;
+            if (x != o.x) return x < o.x;
+            return index < o.index;
+        }
+    };
+    std::vector<Position> positions;
+    int firstZeroX = 0, firstZeroY = 0;  // 0 none seen yet, 1 +0, -1 -0
     ForEachKept(rows, [&](int i) {
         const TMeasure& m = *Measures[i];
-        if (!std::isnan(m.XRx)) firstX.try_emplace(FloatKey(m.XRx), m.XRx);
-        if (!std::isnan(m.YRx)) firstY.try_emplace(FloatKey(m.YRx), m.YRx);
-        if (!std::isnan(m.XRx) && !std::isnan(m.YRx)) kept.push_back(i);
+        if (m.XRx == 0 && firstZeroX == 0) firstZeroX = std::signbit(m.XRx) ? -1 : 1;
+        if (m.YRx == 0 && firstZeroY == 0) firstZeroY = std::signbit(m.YRx) ? -1 : 1;
+        if (!std::isnan(m.XRx) && !std::isnan(m.YRx)) positions.push_back({m.YRx, m.XRx, i});
     });
-    std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) {
-        const TMeasure &ma = *Measures[a], &mb = *Measures[b];
-        if (ma.YRx != mb.YRx) return ma.YRx < mb.YRx;
-        return ma.XRx < mb.XRx;
-    });
+    std::sort(positions.begin(), positions.end());
+    auto firstSeen = [](float v, int zeroSign) { return v == 0 ? (zeroSign < 0 ? -0.0f : 0.0f) : v; };
     nodes.clear();
-    for (size_t k = 0; k < kept.size(); ++k) {
-        const TMeasure& m = *Measures[kept[k]];
-        if (k > 0) {
-            const TMeasure& prev = *Measures[kept[k - 1]];
-            if (prev.XRx == m.XRx && prev.YRx == m.YRx) continue;
-        }
-        nodes.push_back({firstX[FloatKey(m.XRx)], firstY[FloatKey(m.YRx)], m.ZRx});
+    for (size_t k = 0; k < positions.size(); ++k) {
+        const Position& p = positions[k];
+        if (k > 0 && positions[k - 1].x == p.x && positions[k - 1].y == p.y) continue;
+        nodes.push_back({firstSeen(p.x, firstZeroX), firstSeen(p.y, firstZeroY), Measures[p.index]->ZRx});
     }
     return static_cast<int>(nodes.size());
 }
 
 void TCorvex::SetTopographyGrid(int count, const std::vector<TSpacing>& nodes, const RowList& rows) {
     count = std::clamp(count, 0, static_cast<int>(nodes.size()));
-    // Each node is filed under every cell its tolerance square touches; a reading then checks
-    // only the nodes of its own cell, latest first, since a later node overrides an earlier one.
-    constexpr long double kCell = 0.004L;
-    constexpr long double kMaxCell = 1e15L;
-    auto cellOf = [&](long double v) { return static_cast<int64_t>(std::floor(v / kCell)); };
+    // Each node is filed under every cell of a square a little wider than its tolerance; a
+    // reading then checks only the nodes of its own cell, latest first, since a later node
+    // overrides an earlier one. Cells are only a sieve: the exact test decides.
+    constexpr double kCell = 0.004, kReach = 0.0015, kFiledLimit = 1e9;
+    auto fileable = [](float x, float y) { return std::fabs(x) < kFiledLimit && std::fabs(y) < kFiledLimit; };
+    auto cellOf = [](double v) { return static_cast<int64_t>(std::floor(v / kCell)); };
     auto cellKey = [](int64_t cx, int64_t cy) {
-        return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy);
+        return (static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(cy);
     };
-    std::unordered_map<uint64_t, std::vector<int>> cells;
-    std::vector<int> unfiled;  // nodes too far out (or not finite) for a cell: checked one by one
+    std::vector<std::pair<uint64_t, int>> filed;
+    std::vector<int> unfiled;  // far out or infinite: checked one by one, latest first
     for (int k = count - 1; k >= 0; --k) {
         const TSpacing& node = nodes[static_cast<size_t>(k)];
-        const long double x = node.X, y = node.Y;
-        if (!(std::fabs(x) < kMaxCell && std::fabs(y) < kMaxCell)) {
+        if (std::isnan(node.X) || std::isnan(node.Y)) continue;  // matches nothing
+        if (!fileable(node.X, node.Y)) {
             unfiled.push_back(k);
             continue;
         }
-        const int64_t x0 = cellOf(x - kPositionTolerance), x1 = cellOf(x + kPositionTolerance);
-        const int64_t y0 = cellOf(y - kPositionTolerance), y1 = cellOf(y + kPositionTolerance);
+        const int64_t x0 = cellOf(node.X - kReach), x1 = cellOf(node.X + kReach);
+        const int64_t y0 = cellOf(node.Y - kReach), y1 = cellOf(node.Y + kReach);
         for (int64_t cx = x0; cx <= x1; ++cx)
-            for (int64_t cy = y0; cy <= y1; ++cy) {
-                std::vector<int>& list = cells[cellKey(cx, cy)];
-                if (list.empty() || list.back() != k) list.push_back(k);
-            }
+            for (int64_t cy = y0; cy <= y1; ++cy) filed.emplace_back(cellKey(cx, cy), k);
     }
-    // Cell keys may collide; the exact test below settles every candidate.
+    std::sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second > b.second);
+    });
+    std::unordered_map<uint64_t, std::pair<size_t, size_t>> cells;
+    cells.reserve(filed.size());
+    for (size_t lo = 0; lo < filed.size();) {
+        size_t hi = lo + 1;
+        while (hi < filed.size() && filed[hi].first == filed[lo].first) ++hi;
+        cells.emplace(filed[lo].first, std::make_pair(lo, hi));
+        lo = hi;
+    }
     auto matches = [&](const TMeasure& m, int k) {
         const TSpacing& node = nodes[static_cast<size_t>(k)];
         return InclusiveNear(m.XRx, node.X) && InclusiveNear(m.YRx, node.Y);
@@ -165,18 +186,18 @@ void TCorvex::SetTopographyGrid(int count, const std::vector<TSpacing>& nodes, c
         TMeasure& m = *Measures[i];
         int best = -1;
         for (int k : unfiled)
-            if (k > best && matches(m, k)) best = k;
-        const long double x = m.XRx, y = m.YRx;
-        if (std::fabs(x) < kMaxCell && std::fabs(y) < kMaxCell) {
-            auto it = cells.find(cellKey(cellOf(x), cellOf(y)));
+            if (matches(m, k)) {
+                best = k;
+                break;
+            }
+        if (fileable(m.XRx, m.YRx)) {
+            const auto it = cells.find(cellKey(cellOf(m.XRx), cellOf(m.YRx)));
             if (it != cells.end())
-                for (int k : it->second) {  // descending node order
-                    if (k <= best) break;
-                    if (matches(m, k)) {
-                        best = k;
+                for (size_t e = it->second.first; e < it->second.second && filed[e].second > best; ++e)
+                    if (matches(m, filed[e].second)) {
+                        best = filed[e].second;
                         break;
                     }
-                }
         }
         if (best >= 0) m.ZRx = nodes[static_cast<size_t>(best)].Z;
     });
@@ -185,25 +206,36 @@ void TCorvex::SetTopographyGrid(int count, const std::vector<TSpacing>& nodes, c
 void TCorvex::SortByXYSpacing(RowList& rows) {
     const int n = std::min(Count(), rows.Count());
     if (n < 2) return;
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    auto m = [&](int i) -> const TMeasure& { return *Measures[i]; };
-    order = SortPass(order, [&](int i) { return m(i).Separation; }, [&](int i) { return m(i).YRx; });
-    order = SortPass(order, [&](int i) { return m(i).YRx; }, [&](int i) { return m(i).XRx; });
-
-    // A swap moves the reading's contents (not the reserved bytes outside its blocks) and the
-    // row's kept flag; the row items themselves stay where they are.
-    std::vector<TMeasure> old(static_cast<size_t>(n));
-    std::vector<uint8_t> oldKept(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        old[static_cast<size_t>(i)] = *Measures[i];
-        oldKept[static_cast<size_t>(i)] = rows.Kept(i) ? 1 : 0;
+    const size_t size = static_cast<size_t>(n);
+    std::vector<float> separation(size), y(size), x(size);
+    for (size_t i = 0; i < size; ++i) {
+        separation[i] = Measures[i]->Separation;
+        y[i] = Measures[i]->YRx;
+        x[i] = Measures[i]->XRx;
     }
-    for (int s = 0; s < n; ++s) {
-        const int from = order[static_cast<size_t>(s)];
-        if (from == s) continue;
-        Measures[s]->AssignFrom(old[static_cast<size_t>(from)]);
-        rows.SetKept(s, oldKept[static_cast<size_t>(from)] != 0);
+    std::vector<int> order(size);
+    std::iota(order.begin(), order.end(), 0);
+    order = SortPass(order, separation, y);
+    order = SortPass(order, y, x);
+
+    // A swap moves the reading's contents and the row's kept flag; the row items stay where they
+    // are, and so do the reserved bytes outside the reading's blocks.
+    std::vector<std::unique_ptr<TMeasure>> old(size);
+    std::vector<uint8_t> oldKept(size);
+    std::vector<std::array<uint8_t, 8>> reserved(size);
+    for (size_t i = 0; i < size; ++i) {
+        TMeasure& m = *Measures[i];
+        std::memcpy(reserved[i].data(), m.Reserved28, 4);
+        std::memcpy(reserved[i].data() + 4, m.Reserved396, 4);
+        old[i] = std::move(Measures[i]);
+        oldKept[i] = rows.Kept(static_cast<int>(i)) ? 1 : 0;
+    }
+    for (size_t s = 0; s < size; ++s) {
+        const size_t from = static_cast<size_t>(order[s]);
+        Measures[s] = std::move(old[from]);
+        std::memcpy(Measures[s]->Reserved28, reserved[s].data(), 4);
+        std::memcpy(Measures[s]->Reserved396, reserved[s].data() + 4, 4);
+        if (from != s) rows.SetKept(static_cast<int>(s), oldKept[from] != 0);
     }
 }
 

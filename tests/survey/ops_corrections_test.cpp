@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "survey/ops_Fixture.h"
 
@@ -142,4 +143,36 @@ TEST(OpsCorrections, PhaseZeroIsExactAndPlusThenMinusReturns) {
     const float c = static_cast<float>(std::cos(0.1)), sn = static_cast<float>(std::sin(0.1));
     EXPECT_NEAR(t[0].HxIp, c * values[1] + sn * values[4], 1e-5);
     EXPECT_NEAR(t[0].HxOp, c * values[4] - sn * values[1], 1e-5);
+}
+
+TEST(OpsCorrections, RxTiltEqualsTheGeneralMatrixRoutinesBitForBit) {
+    std::mt19937 rng(21);
+    const float specials[] = {0.0f, -0.0f, 1e-30f, -kHalfPi, 3.0f, NAN, INFINITY};
+    std::uniform_real_distribution<float> angle(-0.5f, 0.5f), value(-50, 50);
+    for (int round = 0; round < 3000; ++round) {
+        const float a = rng() % 5 == 0 ? specials[rng() % std::size(specials)] : angle(rng);
+        const float b = rng() % 5 == 0 ? specials[rng() % std::size(specials)] : angle(rng);
+        float p[6];
+        for (float& v : p) v = rng() % 4 == 0 ? (rng() % 2 ? 0.0f : -0.0f) : value(rng);
+        OpsStore s({Percents(p[0], p[1], p[2], p[3], p[4], p[5], a, b)});
+        s.store.RxTiltCorrection(s.rows);
+
+        TMatrix rx, ry, m;
+        RotationX(a, rx);
+        RotationY(b, ry);
+        MatrixProduct(m, rx, ry);
+        TPoint ip{p[0], p[1], p[2]}, op{p[3], p[4], p[5]};
+        TransformPoint(ip, ip, m);
+        TransformPoint(op, op, m);
+        const float expected[6] = {ip[0], ip[1], ip[2], op[0], op[1], op[2]};
+        const float actual[6] = {s[0].HxIp, s[0].HyIp, s[0].HzIp, s[0].HxOp, s[0].HyOp, s[0].HzOp};
+        for (int k = 0; k < 6; ++k) {
+            // Bit for bit, zero signs included; a NaN is a NaN whatever its sign bit.
+            if (std::isnan(expected[k])) {
+                ASSERT_TRUE(std::isnan(actual[k])) << "tilts " << a << ", " << b << " #" << k;
+            } else {
+                ASSERT_EQ(std::memcmp(&expected[k], &actual[k], sizeof(float)), 0) << "tilts " << a << ", " << b << " #" << k;
+            }
+        }
+    }
 }

@@ -166,7 +166,7 @@ TEST(OpsSpacing, SetTopographyGridBoundsIncludedLaterNodeWins) {
 
 TEST(OpsSpacing, GridOperationsMatchTheLiteralScansOnRandomSurveys) {
     std::mt19937 rng(7);
-    const float values[] = {-0.0f, 0.0f, 10.0f, 10.0005f, 10.0012f, 9.999f, 20.0f, 5000000.0f, 5000000.5f, NAN, -3.0f};
+    const float values[] = {-0.0f, 0.0f, 10.0f, 10.0005f, 10.0012f, 9.999f, 20.0f, 5000000.0f, 5000000.5f, NAN, -3.0f, 3e9f, INFINITY};
     auto pick = [&] { return values[rng() % std::size(values)]; };
     for (int round = 0; round < 40; ++round) {
         std::vector<TMeasure> readings;
