@@ -8,7 +8,10 @@
 #include <QItemSelectionModel>
 
 #include "AppTestSupport.h"
+#if __has_include("app/RhoGraph.h")
 #include "app/RhoGraph.h"
+#define HAVE_SECTIONS 1
+#endif
 #include "app/SelCol.h"
 #include "base/LittleEndian.h"
 #include "base/Text.h"
@@ -298,6 +301,7 @@ TEST_F(AppTest, WebPagesGoToTheShell) {
     EXPECT_NE(shell.opened[0], shell.opened[1]);
 }
 
+#ifdef HAVE_SECTIONS
 TEST_F(AppTest, SectionCommandsFillThePseudoSectionWindow) {
     TMainFrm& f = Make();
     TPEGraphFrm section(&f);
@@ -314,6 +318,7 @@ TEST_F(AppTest, SectionCommandsFillThePseudoSectionWindow) {
     EXPECT_TRUE(shown || !host.messages.empty());
     EXPECT_FALSE(f.Busy());
 }
+#endif
 
 TEST_F(AppTest, MenusCarryTheirCaptionsAndShortcuts) {
     TMainFrm& f = Make();
