@@ -73,22 +73,36 @@ std::vector<int> SortPass(const std::vector<int>& order, const std::vector<float
 
 }  // namespace
 
-void TCorvex::IncrementSpacing(float dX, float dY, float dZ, const RowList& rows) {
-    ForEachKept(rows, [&](int i) {
-        TMeasure& m = *Measures[i];
-        m.XRx += dX;
-        m.YRx += dY;
-        m.ZRx += dZ;
+namespace {
+
+// No floating-point trap stops a move halfway: a move that would overflow a position is refused
+// before any reading changes.
+template <typename Move>
+void MoveSpacing(TCorvex& store, const RowList& rows, Move move) {
+    auto overflows = [](float before, float after) { return std::isfinite(before) && !std::isfinite(after); };
+    store.ForEachKept(rows, [&](int i) {
+        const TMeasure& m = *store.Measures[i];
+        const std::array<float, 3> moved = move(m);
+        if (overflows(m.XRx, moved[0]) || overflows(m.YRx, moved[1]) || overflows(m.ZRx, moved[2]))
+            throw Exception("Floating point overflow");
+    });
+    store.ForEachKept(rows, [&](int i) {
+        TMeasure& m = *store.Measures[i];
+        const std::array<float, 3> moved = move(m);
+        m.XRx = moved[0];
+        m.YRx = moved[1];
+        m.ZRx = moved[2];
     });
 }
 
+}  // namespace
+
+void TCorvex::IncrementSpacing(float dX, float dY, float dZ, const RowList& rows) {
+    MoveSpacing(*this, rows, [&](const TMeasure& m) { return std::array<float, 3>{m.XRx + dX, m.YRx + dY, m.ZRx + dZ}; });
+}
+
 void TCorvex::MultiplySpacing(float fX, float fY, float fZ, const RowList& rows) {
-    ForEachKept(rows, [&](int i) {
-        TMeasure& m = *Measures[i];
-        m.XRx *= fX;
-        m.YRx *= fY;
-        m.ZRx *= fZ;
-    });
+    MoveSpacing(*this, rows, [&](const TMeasure& m) { return std::array<float, 3>{m.XRx * fX, m.YRx * fY, m.ZRx * fZ}; });
 }
 
 void TCorvex::RejectSpacing(float x0, float y0, float z0, float x1, float y1, float z1, const RowList& rows) {

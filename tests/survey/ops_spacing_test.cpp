@@ -67,6 +67,27 @@ TEST(OpsSpacing, IncrementAndMultiplyTouchOnlyKeptReadings) {
     EXPECT_EQ(s[2].ZRx, -100.5f);
 }
 
+TEST(OpsSpacing, AMoveThatWouldOverflowChangesNothing) {
+    OpsStore s({At(1, 2, 3), At(3e38f, 2, 3), Ignored(At(3e38f, 3e38f, 3e38f))});
+    s.store.MultiplySpacing(1, 1, 10, s.rows);
+    const std::vector<TMeasure> before = s.Snapshot();
+    try {
+        s.store.MultiplySpacing(2, 1, 1, s.rows);
+        ADD_FAILURE() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Floating point overflow");
+    }
+    EXPECT_THROW(s.store.IncrementSpacing(1e38f, 0, 0, s.rows), Exception);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(SameBytes(s[i], before[i])) << i;
+    EXPECT_EQ(s[0].ZRx, 30);
+    // Only kept readings count; a position that is already infinite stops nothing.
+    s.store.IncrementSpacing(0, 1e38f, 0, s.rows);
+    EXPECT_EQ(s[2].YRx, 3e38f);
+    s[0].XRx = INFINITY;
+    s.store.MultiplySpacing(0.5f, 1, 1, s.rows);
+    EXPECT_EQ(s[1].XRx, 1.5e38f);
+}
+
 TEST(OpsSpacing, RejectSpacingBoundsAreStrict) {
     const float big = std::ldexp(1.0f, 50);  // 0.001 is lost in double here, not in extended
     const float huge = std::ldexp(1.0f, 55);  // 0.001 is lost even in extended: the bound is the value
