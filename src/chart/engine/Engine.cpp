@@ -559,3 +559,15 @@ int EngineRenderCount(HPE object) {
     ChartObject* o = FindObject(object);
     return o ? o->ImageSerial : 0;
 }
+
+void EngineContourLevels(HPE object, double* first, double* step, int* bands) {
+    ChartObject* o = FindObject(object);
+    if (first) *first = o ? o->S.Levels.First : 0;
+    if (step) *step = o ? o->S.Levels.Step : 0;
+    if (bands) *bands = o && o->S.HasData ? o->S.Levels.Bands : 0;
+}
+
+QRect EnginePlotRect(HPE object) {
+    ChartObject* o = FindObject(object);
+    return o && o->L.Valid ? o->L.Plot : QRect();
+}

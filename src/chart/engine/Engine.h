@@ -172,3 +172,7 @@ int EnginePrintTo(HPE object, QPrinter& printer, int32_t orientation);
 QImage EngineImage(HPE object, int w, int h);
 // How many times the object composed its window image (a cached repaint composes nothing).
 int EngineRenderCount(HPE object);
+// The contour levels of the last re-initialise: band k covers first + k * step up to the next.
+void EngineContourLevels(HPE object, double* first, double* step, int* bands);
+// The plot area of the last window render, in the window's pixels.
+QRect EnginePlotRect(HPE object);

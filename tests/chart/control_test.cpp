@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "chart/Pesgvcl.h"
+#include "engine_support.h"
+
+namespace {
+
+struct Shown {
+    PESGraph g;
+    Shown() {
+        g.resize(400, 300);
+        const float x[] = {0, 10, 0, 10}, y[] = {0, 0, 10, 10}, z[] = {0, 10, 0, 10};
+        g.SetSubsets(2);
+        g.SetPoints(2);
+        for (int i = 0; i < 4; ++i) {
+            g.SetXData(i / 2, i % 2, x[i]);
+            g.SetYData(i / 2, i % 2, y[i]);
+            g.SetZData(i / 2, i % 2, z[i]);
+        }
+        g.SetManualZAxisLine(1.0);
+        g.show();
+    }
+    QImage Grab() { return g.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QPoint Pixel(double x, double y) {
+        int32_t px = 0, py = 0;
+        EnginePixelToData(g.GethObject(), nullptr, &px, &py, &x, &y, 0, 0, 1);
+        return {px, py};
+    }
+};
+
+}  // namespace
+
+TEST(ChartControl, TemplateFirstThenTheRealObjectOnShow) {
+    EnsureChartApp();
+    PESGraph g;
+    const HPE tmpl = g.GethObject();
+    ASSERT_NE(tmpl, 0);
+    EXPECT_FALSE(g.Created());
+    g.SetGridStyle(sgDot);
+    g.SetMainTitle(u"Stored");
+    g.Loaded();
+    g.resize(200, 150);
+    g.show();
+    EXPECT_TRUE(g.Created());
+    EXPECT_NE(g.GethObject(), tmpl);
+    EXPECT_EQ(g.GetGridStyle(), sgDot);
+    EXPECT_EQ(g.GetMainTitle(), u"Stored");
+    EXPECT_NE(EngineGetInt(g.GethObject(), kIdHostWindow), 0);
+    // The template lives on, owned by the real object.
+    EXPECT_TRUE(EngineExists(tmpl));
+}
+
+TEST(ChartControl, NeverSmallerThanFifty) {
+    EnsureChartApp();
+    PESGraph g;
+    g.resize(30, 20);
+    g.show();
+    EXPECT_EQ(g.size(), QSize(50, 50));
+}
+
+TEST(ChartControl, RunTimeWritesShowOnlyAfterReinitAndReset) {
+    EnsureChartApp();
+    Shown s;
+    const QPoint px = s.Pixel(0.5, 5);
+    const QRgb before = s.Grab().pixel(px);
+    s.g.SetSubsetColors(0, 0x0000FF);
+    EXPECT_EQ(s.Grab().pixel(px), before);
+    s.g.SetPEactions(sgReinitAndReset);
+    EXPECT_EQ(s.Grab().pixel(px), qRgb(255, 0, 0));
+    EXPECT_EQ(s.g.GetPEactions(), sgReinitAndReset);
+    s.g.SetPEactions(sgOleToClip);
+    s.g.SetPEactions(static_cast<ePEactions>(30));  // beyond the table: nothing
+    EXPECT_EQ(s.g.GetPEactions(), sgReinitAndReset);
+}
+
+TEST(ChartControl, DesignTimeWritesRedrawOnlyTheRedrawingProperties) {
+    EnsureChartApp();
+    Shown s;
+    s.g.SetDesigning(true);
+    const int renders = EngineRenderCount(s.g.GethObject());
+    s.Grab();
+    const int afterPaint = EngineRenderCount(s.g.GethObject());
+    EXPECT_GE(afterPaint, renders);
+    s.g.SetAllowPopup(true);  // not redrawn
+    s.Grab();
+    EXPECT_EQ(EngineRenderCount(s.g.GethObject()), afterPaint);
+    s.g.SetGraphForeColor(0x123456);  // redrawn at design time
+    s.Grab();
+    EXPECT_EQ(EngineRenderCount(s.g.GethObject()), afterPaint + 1);
+}
+
+TEST(ChartControl, CachedRepaintComposesNothing) {
+    EnsureChartApp();
+    Shown s;
+    s.g.SetCacheBmp(true);
+    s.g.SetPEactions(sgReinitAndReset);
+    const QImage first = s.Grab();
+    const int n = EngineRenderCount(s.g.GethObject());
+    const QImage second = s.Grab();
+    EXPECT_EQ(EngineRenderCount(s.g.GethObject()), n);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(EngineGetInt(s.g.GethObject(), kIdImageDirty), 0);
+    // Without off-screen drawing the image is played straight into the window, the same picture.
+    s.g.SetCacheBmp(false);
+    s.g.SetPrepareImages(false);
+    s.g.SetPEactions(sgReinitAndReset);
+    EXPECT_EQ(s.Grab(), first);
+}
+
+TEST(ChartControl, InputReachesTheEngineWindow) {
+    EnsureChartApp();
+    Shown s;
+    int msg = 0;
+    intptr_t w = 0, l = 0;
+    QTest::mouseRelease(&s.g, Qt::RightButton, {}, QPoint(20, 30));
+    EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
+    EXPECT_EQ(msg, kMsgRButtonDown);
+    EXPECT_EQ(l, 20 | (30 << 16));
+    QTest::keyPress(&s.g, Qt::Key_Left);
+    EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
+    EXPECT_EQ(msg, kMsgKeyDown);
+    EXPECT_EQ(w, 37);
+    // At design time nothing is forwarded.
+    s.g.SetDesigning(true);
+    QTest::mouseClick(&s.g, Qt::LeftButton, {}, QPoint(40, 40));
+    EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
+    EXPECT_EQ(msg, kMsgKeyDown);
+}
+
+TEST(ChartControl, HotSpotsRaiseTheirEventsInsteadOfTheMouseEvents) {
+    EnsureChartApp();
+    Shown s;
+    s.g.SetAllowDataHotSpots(true);
+    s.g.SetAllowTitleHotSpots(true);
+    s.g.SetMainTitle(u"Title");
+    s.g.SetPEactions(sgReinitAndReset);
+    s.Grab();
+    int data = 0, dbl = -1, sub = -1, pt = -1, downs = 0;
+    s.g.OnDataHotSpot = [&](PESGraph*, int32_t d, int32_t su, int32_t p) { ++data, dbl = d, sub = su, pt = p; };
+    s.g.OnMouseDown = [&](PESGraph*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++downs; };
+    const QPoint node = s.Pixel(10, 10);  // subset 1, point 1
+    QTest::mouseDClick(&s.g, Qt::LeftButton, {}, node);
+    EXPECT_EQ(data, 1);
+    EXPECT_EQ(dbl, 1);
+    EXPECT_EQ(sub, 1);
+    EXPECT_EQ(pt, 1);
+    // With the shift key a click is a plain mouse-down.
+    const int before = data;
+    QTest::mousePress(&s.g, Qt::LeftButton, Qt::ShiftModifier, node);
+    QTest::mouseRelease(&s.g, Qt::LeftButton, Qt::ShiftModifier, node);
+    EXPECT_EQ(data, before);
+    EXPECT_EQ(downs, 1);
+    // The title without a handler: neither its event nor the mouse-down.
+    QTest::mousePress(&s.g, Qt::LeftButton, {}, QPoint(200, 14));
+    QTest::mouseRelease(&s.g, Qt::LeftButton, {}, QPoint(200, 14));
+    EXPECT_EQ(downs, 1);
+    int title = 0;
+    s.g.OnMainTitle = [&](PESGraph*, int32_t) { ++title; };
+    QTest::mousePress(&s.g, Qt::LeftButton, {}, QPoint(200, 14));
+    EXPECT_EQ(title, 1);
+}
+
+TEST(ChartControl, ZoomShowsScrollBarsAndUnZoomHidesThem) {
+    EnsureChartApp();
+    Shown s;
+    s.g.SetAllowZooming(sgHorzPlusVertZooming);
+    s.g.SetScrollingHorzZoom(true);
+    s.g.SetScrollingVertZoom(true);
+    s.g.SetPEactions(sgReinitAndReset);
+    s.Grab();
+    int zoomIn = 0, zoomOut = 0, updates = 0, scrolls = 0;
+    s.g.OnZoomIn = [&](PESGraph*) { ++zoomIn; };
+    s.g.OnZoomOut = [&](PESGraph*) { ++zoomOut; };
+    s.g.OnParamUpdate = [&](PESGraph*) { ++updates; };
+    s.g.OnHorzScroll = [&](PESGraph*, TScrollCode, int32_t&) { ++scrolls; };
+    const QPoint a = s.Pixel(2, 2), b = s.Pixel(5, 6);
+    QTest::mousePress(&s.g, Qt::LeftButton, {}, a);
+    QMouseEvent move(QEvent::MouseMove, b, s.g.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&s.g, &move);
+    QTest::mouseRelease(&s.g, Qt::LeftButton, {}, b);
+    EXPECT_EQ(zoomIn, 1);
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(s.g.HorzScrollBar()->isHidden());
+    EXPECT_FALSE(s.g.VertScrollBar()->isHidden());
+    // The engine scrolling by itself moves the control's bar and tells the handler; code 8 is ignored.
+    const int pos = s.g.HorzScrollBar()->value();
+    s.g.EngineScrolled(false, scEndScroll, 999);
+    EXPECT_EQ(s.g.HorzScrollBar()->value(), pos);
+    EXPECT_EQ(scrolls, 0);
+    s.g.HorzScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_GT(s.g.HorzScrollBar()->value(), pos);
+    s.g.SetPEactions(sgUndoZoom);
+    EXPECT_EQ(zoomOut, 1);
+    EXPECT_TRUE(s.g.HorzScrollBar()->isHidden());
+    EXPECT_EQ(s.g.HorzScrollBar()->maximum(), 0);
+}
+
+TEST(ChartControl, CustomGridNumberTextStaysInsideItsRecord) {
+    EnsureChartApp();
+    Shown s;
+    bool called = false;
+    s.g.OnCustomGridnumbers = [&](PESGraph*, int32_t, int32_t, double, std::array<char16_t, 100>& text) {
+        called = true;
+        text.fill(u'9');  // no room left for the NUL
+    };
+    s.g.EngineCommand(kNotifyCustomGridNumbers);
+    EXPECT_TRUE(called);
+}
+
+TEST(ChartControl, ActionsExportAndPackColours) {
+    EnsureChartApp();
+    Shown s;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("section.png");
+    s.g.SetPEstrarg1(file.toStdU16String());
+    s.g.SetPEnarg1(300);
+    s.g.SetPEnarg2(200);
+    s.g.SetPEactions(sgPngToFile);
+    EXPECT_EQ(QImage(file).size(), QSize(300, 200));
+    EXPECT_EQ(s.g.GetPEactions(), sgReinitAndReset);
+    EXPECT_EQ(s.g.GetPEnarg2(), 200);
+    EXPECT_EQ(PESGraph::PEargb(255, 1, 2, 3), 0xFF030201u);
+    EXPECT_EQ(s.g.AppendFromURL(u"http://example.invalid/"), 0);
+}
