@@ -69,7 +69,8 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     // The first byte picks the range and filter, the rest is what the receiver says.
-    const int last = data[0] % 64;
+    const int first = (data[0] & 0x80) ? 3 : 0;
+    const int last = first + data[0] % 64;
     const std::string filter = (data[0] & 0x40) ? "LINE" : "";
     FuzzHost host;
     auto control = std::make_unique<FuzzControl>(data + 1, size - 1, host.clock);
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (port.Open(1, 115200, 0, "", false, "") != 1) __builtin_trap();
     wire.live = true;
     TDravik store(host);
-    store.DownloadRecords(port, 0, last, filter);
+    store.DownloadRecords(port, first, last, filter);
     if (store.Count() > kMaxMeasures) __builtin_trap();
     return 0;
 }

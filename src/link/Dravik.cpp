@@ -200,7 +200,8 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
             const int32_t number = le::I32(word);
             if (number == -1 || number > last) return DownloadOutcome::Complete;
             if (stored >= kMaxMeasures) return DownloadOutcome::StoreFull;
-            const int pos = number - first;
+            // The instrument's number may be anything up to last: no signed overflow.
+            const int pos = static_cast<int>(static_cast<int64_t>(number) - first);
 
             uint8_t* record = RecordBuffer->data();
             uint8_t sum[4];

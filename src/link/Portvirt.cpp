@@ -21,6 +21,18 @@ TPortVirt::~TPortVirt() = default;
 
 void TPortVirt::WaitSeconds(int s) { clock().SleepMs(s * 1000); }
 
+// A device that fails at once (an unplugged adapter) returns before the poll time is up; the
+// rest is slept, so the waits built on this never spin a core.
+int TPortVirt::PollByte() {
+    const int64_t before = clock().TickMs();
+    const int b = ReadByteTimed(kPollMs);
+    if (b < 0) {
+        const int64_t spent = clock().TickMs() - before;
+        if (spent >= 0 && spent < kPollMs) clock().SleepMs(static_cast<int>(kPollMs - spent));
+    }
+    return b;
+}
+
 // Short blocking reads with message processing between them: no busy spin, and a Close from a
 // Cancel button ends the wait.
 int TPortVirt::GetCom() {
@@ -28,7 +40,7 @@ int TPortVirt::GetCom() {
     while (GetState() > 0) {
         host.ProcessMessages();
         if (GetState() <= 0) break;
-        const int b = ReadByteTimed(kPollMs);
+        const int b = PollByte();
         if (b >= 0) return b;
         if (clock().TickMs() - start >= kGetComTimeoutMs) throw Exception("Time out Getcom");
     }
@@ -96,20 +108,21 @@ bool TPortVirt::GetString(std::string& out, int maxChars, int timeoutMs) {
 
 // Ends false after its time-out (a time-out is no success), and keeps only as many bytes as the
 // text is long, so a chattering instrument cannot grow it.
+// The time-out and the Cancel are tested after every byte as well: an instrument that chatters
+// without ever sending the text must not hold the wait for good.
 bool TPortVirt::WaitFor(const std::string& text) {
     std::string acc;
     const int64_t start = clock().TickMs();
     for (;;) {
-        const int b = GetState() > 0 ? ReadByteTimed(kPollMs) : -1;
-        if (b < 0) {
-            host.ProcessMessages();
-            if (GetState() <= 0) return WaitForClosed();
-            if (clock().TickMs() - start > kWaitForTimeoutMs) return false;
-            continue;
+        const int b = GetState() > 0 ? PollByte() : -1;
+        if (b >= 0) {
+            acc.push_back(static_cast<char>(b));
+            if (acc.size() > text.size()) acc.erase(0, acc.size() - text.size());
+            if (acc == text) return true;
         }
-        acc.push_back(static_cast<char>(b));
-        if (acc.size() > text.size()) acc.erase(0, acc.size() - text.size());
-        if (acc == text) return true;
+        host.ProcessMessages();
+        if (GetState() <= 0) return WaitForClosed();
+        if (clock().TickMs() - start > kWaitForTimeoutMs) return false;
     }
 }
 

@@ -99,6 +99,8 @@ protected:
     virtual bool WaitForClosed() = 0;
 
     Clock& clock() { return host.GetClock(); }
+    // One byte within kPollMs, -1 when none came; never returns sooner than kPollMs without a byte.
+    int PollByte();
     // WriteByte until the byte is taken, letting messages run; throws `closedMessage` when the port
     // closes, or after kPutComTimeoutMs.
     void WriteUntilTaken(uint8_t b, const char* closedMessage);

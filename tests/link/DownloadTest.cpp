@@ -184,6 +184,43 @@ TEST(Download, AnInstrumentThatStopsMidwayEndsInAMessage) {
     EXPECT_EQ(rig.store.SystemType, 2);
 }
 
+// The instrument's record number is outside input: a very negative one must not overflow the
+// progress position (the undefined-behaviour sanitizer stops the test otherwise).
+TEST(Download, AVeryNegativeRecordNumberIsStoredWithoutOverflow) {
+    LinkRig rig;
+    const SimRecord rec = SimReceiver::MakeRecords(1)[0];
+    int requestLeft = -1;
+    rig.link.responder = [&](uint8_t b, std::vector<uint8_t>& out) {
+        if (requestLeft < 0) {
+            if (b != '@') return;
+            const std::string ident = "@115200\r\nDRAVIK 10\r\n";
+            out.insert(out.end(), ident.begin(), ident.end());
+            for (int32_t w : {1, 2, 360}) {
+                uint8_t word[4];
+                le::Put<int32_t>(word, w);
+                out.insert(out.end(), word, word + 4);
+            }
+            requestLeft = 9;  // first, last and the NUL of the empty filter
+            return;
+        }
+        if (requestLeft > 0) {
+            --requestLeft;
+            return;
+        }
+        SimRecord r = rec;
+        r.Number = b == 0x0F ? INT32_MIN : -1;
+        const auto frame = SimReceiver::Frame(r);
+        out.insert(out.end(), frame.begin(), frame.begin() + (b == 0x0F ? 384 : 4));
+    };
+    ASSERT_EQ(rig.Open(), 1);
+    rig.host.messages.clear();
+    TDravik store(rig.host);
+    EXPECT_EQ(store.DownloadRecords(*rig.port, 5, 9, ""), DownloadOutcome::Complete);
+    EXPECT_TRUE(rig.host.messages.empty());
+    ASSERT_EQ(store.Count(), 1);
+    EXPECT_EQ(std::memcmp(store.Measures[0].get(), ExpectedReading(rec, true).data(), 400), 0);
+}
+
 TEST(Download, EndlessShortFramesGiveUp) {
     DownloadRig rig(false, 5);
     rig.sim.ShortFrame = {{2, 1000}};

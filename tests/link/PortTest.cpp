@@ -136,6 +136,61 @@ TEST_P(BothKinds, WaitForOnAPortClosedDuringTheWait) {
     }
 }
 
+TEST_P(BothKinds, WaitForOnAChatteringInstrumentStillTimesOutAndCancels) {
+    LinkRig rig(GetParam());
+    ASSERT_GT(rig.Open(), 0);
+    // More chatter than the time-out lasts, one byte a millisecond, never the prompt.
+    rig.link.ChatterBytes = 2 * kWaitForTimeoutMs;
+    int64_t start = rig.host.virtualClock.TickMs();
+    EXPECT_FALSE(rig.port->WaitFor(":>"));
+    EXPECT_GT(rig.host.virtualClock.TickMs() - start, kWaitForTimeoutMs);
+    EXPECT_LT(rig.host.virtualClock.TickMs() - start, kWaitForTimeoutMs + 100);
+
+    // Cancel while the bytes keep coming.
+    start = rig.host.virtualClock.TickMs();
+    rig.host.onProcessMessages = [&] {
+        if (rig.host.virtualClock.TickMs() - start >= 1000 && rig.port->GetState() > 0) rig.port->Close();
+    };
+    if (GetParam()) {
+        EXPECT_THROW(rig.port->WaitFor(":>"), Exception);
+    } else {
+        EXPECT_FALSE(rig.port->WaitFor(":>"));
+    }
+    EXPECT_LT(rig.host.virtualClock.TickMs() - start, 5000);
+}
+
+// An adapter pulled out fails every read at once: the waits must still pace themselves and end by
+// their time-outs instead of spinning.
+TEST_P(BothKinds, WaitsOnAnUnpluggedDeviceDoNotSpin) {
+    LinkRig rig(GetParam());
+    ASSERT_GT(rig.Open(), 0);
+    if (rig.ftdi) rig.ftdi->Unplugged = true;
+    else rig.control->Unplugged = true;
+    auto reads = [&] { return rig.ftdi ? rig.ftdi->Reads : rig.control->TimedReads; };
+    // A spinning wait would never see its time-out: stop it after far more polls than it needs.
+    const int maxPolls = 2 * kGetComTimeoutMs / kPollMs;
+    rig.host.onProcessMessages = [&] {
+        if (rig.host.processMessagesCalls > maxPolls && rig.port->GetState() > 0) rig.port->SetState(0);
+    };
+    int64_t start = rig.host.virtualClock.TickMs();
+    int before = reads();
+    try {
+        rig.port->GetCom();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Time out Getcom");
+    }
+    EXPECT_GE(rig.host.virtualClock.TickMs() - start, kGetComTimeoutMs);
+    EXPECT_LE(reads() - before, kGetComTimeoutMs / kPollMs + 2);
+
+    rig.host.processMessagesCalls = 0;
+    start = rig.host.virtualClock.TickMs();
+    before = reads();
+    EXPECT_FALSE(rig.port->WaitFor(":>"));
+    EXPECT_GT(rig.host.virtualClock.TickMs() - start, kWaitForTimeoutMs);
+    EXPECT_LE(reads() - before, kWaitForTimeoutMs / kPollMs + 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, BothKinds, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Usb" : "Serial"; });
 
@@ -338,6 +393,43 @@ TEST(SerialPort, OpenCancelFailureAndReopen) {
     EXPECT_EQ(rig.port->Open(3, 9600, 0, "", false, ""), 3);
     EXPECT_EQ(rig.control->Closes, closes + 1);
     EXPECT_EQ(rig.port->GetPortNumber(), 3);
+}
+
+TEST(SerialPort, PutComEndsWhenTheByteIsNeverTakenOrNeverLeaves) {
+    struct Case {
+        const char* what;
+        bool refuse, stuck, cancel;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"never taken", true, false, false, "Time out putcom"},
+        {"never leaves", false, true, false, "Time out putcom"},
+        {"never taken, Cancel", true, false, true, "Port err. putcom"},
+        {"never leaves, Cancel", false, true, true, "Port err."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkRig rig;
+        ASSERT_EQ(rig.Open(), 1);
+        rig.control->RefuseWrites = c.refuse;
+        rig.control->TxStuck = c.stuck;
+        const int64_t start = rig.host.virtualClock.TickMs();
+        if (c.cancel)
+            rig.host.onProcessMessages = [&] {
+                if (rig.host.virtualClock.TickMs() - start >= 50 && rig.port->GetState() > 0) rig.port->Close();
+            };
+        try {
+            rig.port->PutCom(0x40);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        const int64_t spent = rig.host.virtualClock.TickMs() - start;
+        EXPECT_LE(spent, kPutComTimeoutMs + 1100);  // Close itself waits one second
+        if (!c.cancel) {
+            EXPECT_GE(spent, kPutComTimeoutMs);
+        }
+    }
 }
 
 TEST(SerialPort, WithoutAControlEverythingFailsHarmlessly) {

@@ -34,6 +34,8 @@ int FakeFtdi::Read(uint8_t* buffer, int count, int& read) {
         ++CallsWhileClosed;
         return kError;
     }
+    ++Reads;
+    if (Unplugged) return kError;
     read = link_.Read(buffer, count, ReadTimeoutMs);
     return kOk;
 }

@@ -36,6 +36,9 @@ public:
     int CallsWhileClosed = 0;
     bool IsOpen = false;
     int ReadTimeoutMs = 500;
+    // The adapter went away: reads fail at once, with no time passing.
+    bool Unplugged = false;
+    int Reads = 0;
 
 private:
     int Call(const std::string& name);

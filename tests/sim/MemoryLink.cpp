@@ -20,6 +20,10 @@ int MemoryLink::Read(uint8_t* buf, int n, int timeoutMs) {
         buf[got++] = rx.front();
         rx.pop_front();
     }
+    for (; got < n && ChatterBytes > 0; --ChatterBytes) {
+        buf[got++] = Chatter;
+        clock.Advance(1);
+    }
     if (got < n) clock.Advance(timeoutMs > 0 ? timeoutMs : 0);
     return got;
 }
@@ -41,17 +45,21 @@ int MemorySerialControl::ReadByte() {
 
 int MemorySerialControl::ReadByteTimed(int timeoutMs) {
     if (!open_) return -1;
+    ++TimedReads;
+    if (Unplugged) return -1;
     uint8_t b;
     return link_.Read(&b, 1, timeoutMs) == 1 ? b : -1;
 }
 
 int MemorySerialControl::ReadByteBufferTimed(uint8_t* buffer, int count, int timeoutMs) {
     if (!open_) return 0;
+    ++TimedReads;
+    if (Unplugged) return 0;
     return link_.Read(buffer, count, timeoutMs);
 }
 
 int MemorySerialControl::WriteByte(int b) {
-    if (!open_) return -1;
+    if (!open_ || RefuseWrites) return -1;
     link_.Write(static_cast<uint8_t>(b));
     return 0;
 }
@@ -65,7 +73,7 @@ int MemorySerialControl::WriteByteBuffer(const uint8_t* buffer, int count) {
 int MemorySerialControl::GetProperty(int index) {
     switch (index) {
         case RxCount: return open_ ? link_.Pending() : 0;
-        case TxCount: return 0;
+        case TxCount: return TxStuck ? 1 : 0;
         case LineError16: return LineErrors;
         default: return index >= 0 && index < 64 ? props[index] : 0;
     }

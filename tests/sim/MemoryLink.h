@@ -28,6 +28,10 @@ public:
     std::deque<uint8_t> rx;
     int Rate = 0;
     std::vector<uint8_t> Written;
+    // A chattering instrument: once rx is empty, this many more `Chatter` bytes arrive, one a
+    // millisecond.
+    uint8_t Chatter = 'z';
+    int64_t ChatterBytes = 0;
 };
 
 // The serial-port control over a MemoryLink.
@@ -50,6 +54,12 @@ public:
     int Opens = 0, Closes = 0, LineStatusClears = 0;
     // Set: indicator 16 reports a line error until cleared.
     int LineErrors = 0;
+    // A device that went away: timed reads fail at once, with no time passing.
+    bool Unplugged = false;
+    // Writes never taken, or a byte that never leaves the transmit queue.
+    bool RefuseWrites = false;
+    bool TxStuck = false;
+    int TimedReads = 0;
     int props[64] = {};
 
 private:
