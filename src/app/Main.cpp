@@ -25,6 +25,7 @@
 #include "app/SelCol.h"
 #include "app/about.h"
 #include "app/report.h"
+#include "link/Portvirt.h"
 #include "base/Exception.h"
 #include "platform/Settings.h"
 #if __has_include("app/RhoGraph.h")
@@ -68,6 +69,8 @@ TMainFrm::TMainFrm(const MainServices& services, QWidget* parent) : QMainWindow(
 
 TMainFrm::~TMainFrm() {
     ListModel->Attach(nullptr, nullptr);
+    // The port reaches its window through this host: it must not outlive it.
+    if (LinkPort && &LinkPort->host == this) LinkPort.reset();
 }
 
 // ---- Host

@@ -80,8 +80,6 @@ bool QtPrompts::SaveFile(const std::string& folder, const std::string& filter, c
     QFileDialog dialog(parent_, "Save as", Q(folder), QtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(Q(defaultExt));
-    // The overwrite question is the caller's, on the name it finally writes.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!name.empty()) dialog.selectFile(Q(name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     name = dialog.selectedFiles().first().toStdString();
