@@ -207,6 +207,11 @@ void TMainFrm::BuildMenus() {
     ToolBar1 = addToolBar("ToolBar1");
     ToolBar1->setMovable(false);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Text buttons stand in for the form's pictures; kept small so that the model label fits.
+    QFont barFont = ToolBar1->font();
+    barFont.setPixelSize(11);
+    ToolBar1->setFont(barFont);
+    ToolBar1->setStyleSheet("QToolButton { padding: 0px 1px; font-size: 11px; }");
     ToolBar1->addAction(Ouvrir1);
     ToolBar1->addAction(OpenLastFile);
     ToolBar1->addAction(EnregistrerSous);
@@ -223,7 +228,8 @@ void TMainFrm::BuildMenus() {
     NameLblx = new QLabel(ToolBar1);
     NameLblx->setAlignment(Qt::AlignCenter);
     NameLblx->setStyleSheet("color: navy");
-    NameLblx->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    NameLblx->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    NameLblx->setMinimumWidth(70);
     ToolBar1->addWidget(NameLblx);
     ToolButton111 = ToolBar1->addAction("Help topics");
     connect(ToolButton111, &QAction::triggered, this, [this] { ShowHelp(1800); });
