@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
@@ -70,10 +70,6 @@ std::vector<int> SortPass(const std::vector<int>& order, const std::vector<float
     }
     return result;
 }
-
-}  // namespace
-
-namespace {
 
 // No floating-point trap stops a move halfway: a move that would overflow a position is refused
 // before any reading changes.
