@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 
 #include "app/Main.h"
@@ -24,7 +25,17 @@ struct Fixture {
         frm = std::make_unique<TMainFrm>(s);
         frm->OpenDataFile(path, true);
         frm->DataSaved = true;
+        // The reference of the ratios: loading the same file, best of three.
+        for (int i = 0; i < 3; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            TCorvex store;
+            store.FileStream.LoadFromFile(path);
+            store.LoadFromStream();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            loadMs = i == 0 ? ms : std::min(loadMs, ms);
+        }
     }
+    double loadMs = 0;
     QTemporaryDir dir;
     std::string path;
     NullHost host;
@@ -52,10 +63,15 @@ BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
 void BM_RebuildList(benchmark::State& state) {
     Fixture& f = Shared();
     const bool reread = state.range(0) != 0;
+    double totalMs = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         f.frm->RebuildList(reread);
         benchmark::DoNotOptimize(f.frm->DataItems.Count());
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
+    // Must stay within 3 times the load of the file.
+    state.counters["x_load"] = totalMs / static_cast<double>(state.iterations()) / f.loadMs;
 }
 BENCHMARK(BM_RebuildList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -64,13 +80,18 @@ void BM_FormatScreen(benchmark::State& state) {
     Fixture& f = Shared();
     ReadingModel* model = f.frm->ListModel;
     int first = 0;
+    double totalMs = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         for (int r = first; r < first + 40; ++r)
             for (int c = 0; c < model->columnCount(); ++c)
                 benchmark::DoNotOptimize(model->data(model->index(r, c), Qt::DisplayRole));
         first = (first + 40) % 63000;
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["columns"] = model->columnCount();
+    // The share of one 16 ms frame.
+    state.counters["x_frame"] = totalMs / static_cast<double>(state.iterations()) / 16.0;
 }
 BENCHMARK(BM_FormatScreen)->Unit(benchmark::kMicrosecond);
 }  // namespace
