@@ -9,13 +9,14 @@
 
 // One application for the chart tests (offscreen platform).
 inline void EnsureChartApp() {
-    static std::unique_ptr<QApplication> app;
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "test_chart";
         static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Lives to the end of the process: destroying it during exit races Qt's own teardown.
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
     }
 }
 

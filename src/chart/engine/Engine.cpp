@@ -177,7 +177,8 @@ void FindHotSpot(ChartObject& o, int x, int y) {
         o.HotD1 = o.S.XOnTop ? 1 : 0;
         return;
     }
-    if (!L.Plot.contains(pt)) return;
+    // Nodes on the plot's edge are hot a few pixels outside it too.
+    if (!L.Plot.adjusted(-6, -6, 6, 6).contains(pt)) return;
     if (o.S.AllowDataHot && o.S.HasData) {
         double best = 36.0;  // within 6 pixels
         int bi = -1;
@@ -195,7 +196,7 @@ void FindHotSpot(ChartObject& o, int x, int y) {
             return;
         }
     }
-    if (o.S.AllowGraphHot) {
+    if (o.S.AllowGraphHot && L.Plot.contains(pt)) {
         int32_t axis = 0, px = x, py = y;
         EnginePixelToData(o.Handle, &axis, &px, &py, &o.HotX, &o.HotY, 0, 0, 0);
         o.HotAxis = 0;

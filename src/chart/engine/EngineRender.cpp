@@ -148,7 +148,7 @@ void BuildScene(ChartObject& o) {
     s = Scene();
     s.Rows = std::max(0, o.Int(PropId::Subsets));
     s.Cols = std::max(0, o.Int(PropId::Points));
-    if (static_cast<int64_t>(s.Rows) * s.Cols > (int64_t(1) << 26)) s.Rows = s.Cols = 0;
+    if (static_cast<int64_t>(s.Rows) * s.Cols > (int64_t(1) << 23)) s.Rows = s.Cols = 0;
     const size_t n = static_cast<size_t>(s.Rows) * static_cast<size_t>(s.Cols);
     s.NullX = o.Real(PropId::NullDataValueX, -999999.0);
     s.NullY = o.Real(PropId::NullDataValueY, -999999.0);

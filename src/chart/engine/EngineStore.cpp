@@ -11,6 +11,7 @@ namespace {
 constexpr int kMaxItemIndex = 1 << 20;
 constexpr int kMaxRows = 1 << 12;
 constexpr int kMaxCols = 1 << 20;
+constexpr int64_t kMaxPresized = int64_t(1) << 23;
 
 size_t TextLength(const char16_t* t) {
     size_t n = 0;
@@ -214,8 +215,10 @@ void EngineSetCell(HPE object, int id, int subset, int point, const void* value)
         const PropertyShape sh = ShapeOf(id);
         g.IsText = sh.Elem == StoreElem::Text;
         g.Width = sh.Width();
-        // Size the data arrays to the chart's current subsets and points in one go.
-        g.Ensure(std::clamp(o->Int(kIdSubsets), 0, kMaxRows), std::clamp(o->Int(kIdPoints), 0, kMaxCols));
+        // Size the data arrays to the chart's current subsets and points in one go, when that
+        // is a size a section can have; anything else grows as it is written.
+        const int64_t rows = std::clamp(o->Int(kIdSubsets), 0, kMaxRows), cols = std::clamp(o->Int(kIdPoints), 0, kMaxCols);
+        if (rows * cols <= kMaxPresized) g.Ensure(static_cast<int>(rows), static_cast<int>(cols));
     }
     g.Ensure(subset + 1, point + 1);
     if (g.IsText) {
