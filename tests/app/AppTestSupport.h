@@ -31,6 +31,12 @@ public:
     }
     bool SelectFolder(const std::string& start, std::string& folder) override { return Next("folder", start, "", folder); }
     bool FilesUsed() const { return files_.empty(); }
+    // The proposed values of the input queries, in order.
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override {
+        proposals.push_back(value);
+        return ScriptedHost::InputQuery(caption, prompt, value);
+    }
+    std::vector<std::string> proposals;
 
     struct Shown {
         std::string Kind, Folder, Filter, Proposed;

@@ -24,7 +24,6 @@ TEST_F(AppTest, BluetoothAsksForThePortNumber) {
     f.ComCheck(f.Usb);
     ASSERT_EQ(f.PortNum, 99);
     // From USB the proposal is 1; words become 1; out of range asks again.
-    std::vector<std::string> proposed;
     host.AnswerInput(true, "0");
     host.AnswerInput(true, "120");
     host.AnswerInput(true, "seven");
@@ -32,6 +31,7 @@ TEST_F(AppTest, BluetoothAsksForThePortNumber) {
     EXPECT_EQ(f.PortNum, 1);
     ASSERT_EQ(host.prompts.size(), 3u);
     EXPECT_EQ(host.prompts[0], "Enter bluetooth outgoing port number: value (1..98) :");
+    EXPECT_EQ(host.proposals, (std::vector<std::string>{"1", "0", "120"}));
     EXPECT_TRUE(f.BT1->isChecked());
 
     host.AnswerInput(true, "12");
