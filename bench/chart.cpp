@@ -1,0 +1,131 @@
+// What users of the pseudo-sections wait for: building a section of the 64000-reading survey
+// (10 frequencies x 64000 points), re-initialising and first painting it at 1000 x 650, and a
+// repaint from the cache. `--dump-grid FILE` writes the section's grid and levels for
+// bench/contour_vs_contourpy.py and prints our compute-and-paint time in seconds.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/RhoGraph.h"
+#include "chart/Pesgvcl.h"
+#include "link/Dravik.h"
+#include "sim/SurveyGenerator.h"
+
+namespace {
+
+constexpr int kWidth = 1000, kHeight = 650;
+
+struct Fixture {
+    Fixture() {
+        FillStore(store, SurveySpec::Large());
+        rows.Resize(store.Count());
+        Build();
+    }
+    void Build() {
+        int smin = 0, smax = 50;
+        section::Fill(chart, store, rows, SectionField::Rho, smin, smax);
+        EngineMoveWindow(chart.GethObject(), kWidth, kHeight);
+    }
+    // Re-initialise and compose the window image, as the first paint after a build does.
+    void ReinitAndPaint() {
+        const HPE h = chart.GethObject();
+        EngineReinitialize(h);
+        EngineResetImage(h, 0, 0);
+        QPainter p(&screen);
+        EngineDraw(h, p, QRect(0, 0, kWidth, kHeight), 0);
+        EnginePlayImage(h, p, EngineGetImage(h));
+    }
+    TDravik store;
+    VectorRowList rows;
+    PESGraph chart;
+    QImage screen{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
+};
+
+Fixture& Shared() {
+    static Fixture f;
+    return f;
+}
+
+void BM_BuildSection(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) f.Build();
+    state.counters["cells"] = static_cast<double>(f.chart.GetSubsets()) * f.chart.GetPoints();
+}
+
+void BM_ReinitAndFirstPaint(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) f.ReinitAndPaint();
+}
+
+void BM_CachedRepaint(benchmark::State& state) {
+    Fixture& f = Shared();
+    const HPE h = f.chart.GethObject();
+    f.ReinitAndPaint();
+    EngineRebuildCache(h);
+    for (auto _ : state) {
+        if (EngineGetInt(h, kIdImageDirty) != 0) EngineRebuildCache(h);
+        QPainter p(&f.screen);
+        p.drawImage(QPoint(0, 0), *EngineCacheImage(h));
+    }
+}
+
+BENCHMARK(BM_BuildSection)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReinitAndFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CachedRepaint)->Unit(benchmark::kMicrosecond);
+
+// Grid file: i32 rows, i32 cols, f32 X, Y, Z (rows x cols each, -999999 for no data),
+// i32 level count, f64 levels.
+int DumpGrid(const char* path) {
+    Fixture& f = Shared();
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f.ReinitAndPaint();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const int rows = f.chart.GetSubsets(), cols = f.chart.GetPoints();
+    std::vector<float> x, y, z;
+    for (int s = 0; s < rows; ++s)
+        for (int p = 0; p < cols; ++p) x.push_back(f.chart.GetXData(s, p));
+    for (int s = 0; s < rows; ++s)
+        for (int p = 0; p < cols; ++p) y.push_back(f.chart.GetYData(s, p));
+    for (int s = 0; s < rows; ++s)
+        for (int p = 0; p < cols; ++p) z.push_back(f.chart.GetZData(s, p));
+    double first = 0, step = 0;
+    int bands = 0;
+    EngineContourLevels(f.chart.GethObject(), &first, &step, &bands);
+    std::vector<double> levels;
+    for (int k = 0; k <= bands; ++k) levels.push_back(first + k * step);
+    FILE* out = std::fopen(path, "wb");
+    if (!out) return 1;
+    const int32_t head[2] = {rows, cols};
+    const int32_t n = static_cast<int32_t>(levels.size());
+    bool ok = std::fwrite(head, sizeof head, 1, out) == 1;
+    ok = ok && std::fwrite(x.data(), 4, x.size(), out) == x.size();
+    ok = ok && std::fwrite(y.data(), 4, y.size(), out) == y.size();
+    ok = ok && std::fwrite(z.data(), 4, z.size(), out) == z.size();
+    ok = ok && std::fwrite(&n, 4, 1, out) == 1;
+    ok = ok && std::fwrite(levels.data(), 8, levels.size(), out) == levels.size();
+    ok = std::fclose(out) == 0 && ok;
+    std::printf("%.6f\n", best);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--dump-grid") == 0) return DumpGrid(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
