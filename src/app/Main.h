@@ -79,6 +79,8 @@ public:
     void ShowHelp(int context);
     void ShowPortImage();
     int PortImageIndex() const;
+    // The device-change check, run every second: redraws the USB icon when the adapter comes or goes.
+    void PollDevices();
     // The name "Save as..." writes: the chosen file name's suffix replaced by ".zel".
     static std::string SurveyFileName(const std::string& chosen);
     // A click in the check column of a row.
@@ -162,7 +164,6 @@ private:
     void SetKeptOfSelection(bool invert, bool kept);
     void WriteDataStatus();
     void StartNorvick();
-    void PollDevices();
     bool ConfirmOverwrite(const std::string& name);
     bool DataLoaded() const { return SurveyData != nullptr; }
     bool TypedDataLoaded() const { return SurveyData && SurveyData->SystemType != kSystemNone; }

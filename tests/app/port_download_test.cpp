@@ -61,12 +61,16 @@ TEST_F(AppTest, UsbStartsNorvickEveryTimeAndTheIconFollowsTheAdapter) {
 
     // Plugging the adapter in shows without a click.
     usbCount = 1;
-    QTest::qWait(1200);
+    f.PollDevices();
     EXPECT_EQ(f.PortImageIndex(), 1);
     EXPECT_EQ(f.Image2->property("portImageIndex").toInt(), 1);
     usbCount = 0;
-    QTest::qWait(1200);
+    f.PollDevices();
     EXPECT_EQ(f.PortImageIndex(), 0);
+    // The check runs by itself.
+    usbCount = 1;
+    for (int waited = 0; waited < 5000 && f.Image2->property("portImageIndex").toInt() != 1; waited += 50) QTest::qWait(50);
+    EXPECT_EQ(f.Image2->property("portImageIndex").toInt(), 1);
 }
 
 namespace {
