@@ -31,41 +31,13 @@ std::string Fixed(double value, int decimals) {
 
 namespace {
 
-constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
-
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// q scaled by 10^-decimals, written backwards so that it ends at `end`; returns its start.
-char* WriteScaled(char* end, bool negative, uint64_t q, int decimals, char decimalSeparator) {
-    char* p = end;
-    const bool zero = q == 0;
-    if (decimals > 0) {
-        uint64_t frac = q % kPow10[decimals];
-        q /= kPow10[decimals];
-        for (int i = 0; i < decimals; ++i) {
-            *--p = static_cast<char>('0' + frac % 10);
-            frac /= 10;
-        }
-        *--p = decimalSeparator;
-    }
-    while (q >= 100) {
-        const uint64_t pair = q % 100;
-        q /= 100;
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * pair, 2);
-    }
-    if (q >= 10) {
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * q, 2);
-    } else {
-        *--p = static_cast<char>('0' + q);
-    }
-    if (negative && !zero) *--p = '-';
-    return p;
-}
+template <int D>
+constexpr uint64_t kScale = D == 0 ? 1 : D == 1 ? 10 : D == 2 ? 100 : D == 3 ? 1000 : 10000;
 
 constexpr uint64_t kPow10Wide[] = {1ull,
                                    10ull,
@@ -88,71 +60,108 @@ constexpr uint64_t kPow10Wide[] = {1ull,
                                    1000000000000000000ull,
                                    10000000000000000000ull};
 
-// As WriteScaled, but from dst forwards, its length counted first so that each byte is stored
-// once where it belongs. Returns the length.
-size_t WriteScaledAt(char* dst, bool negative, uint64_t q, int decimals, char decimalSeparator) {
-    uint64_t ip = q / kPow10[decimals];
-    uint64_t frac = q % kPow10[decimals];
-    int digits = 1;
-    while (digits < 20 && ip >= kPow10Wide[digits]) ++digits;
-    const bool minus = negative && q != 0;
-    const size_t len = (minus ? 1 : 0) + static_cast<size_t>(digits) + (decimals > 0 ? 1 + static_cast<size_t>(decimals) : 0);
-    char* p = dst + len;
-    for (int i = 0; i < decimals; ++i) {
-        *--p = static_cast<char>('0' + frac % 10);
-        frac /= 10;
-    }
-    if (decimals > 0) *--p = decimalSeparator;
-    while (ip >= 100) {
-        const uint64_t pair = ip % 100;
-        ip /= 100;
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * pair, 2);
-    }
-    if (ip >= 10) {
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * ip, 2);
-    } else {
-        *--p = static_cast<char>('0' + ip);
-    }
-    if (minus) dst[0] = '-';
-    return len;
+// Decimal digits of v, at least one.
+inline int DigitCount(uint64_t v) {
+    const int t = (std::bit_width(v | 1) * 1233) >> 12;  // floor(log10) or one more
+    return t + 1 - ((v | 1) < kPow10Wide[t] ? 1 : 0);
 }
 
-// The exact binary value rounded half away from zero at `decimals` places, when rounding the
-// value to 18 significant digits first (as the general formatter does) cannot change the
-// result: values within a hair of a half, and large ones, are left to the general formatter.
-// Returns the start of the text ending at `end`, or nullptr.
-// q and the sign of the quick path; false when the value is left to the general formatter.
-bool QuickScaled(double value, int decimals, uint64_t& q) {
-    if (decimals < 0 || decimals > 4) return false;
+inline void PutPair(char* p, uint64_t v) { std::memcpy(p, kPairs + 2 * v, 2); }
+
+// The exact binary value rounded half away from zero at D places, when rounding the value to 18
+// significant digits first (as the general formatter does) cannot change the result: values
+// within a hair of a half, and large ones, are left to the general formatter (false).
+template <int D>
+inline bool QuickScaled(double value, uint64_t& q) {
+    constexpr uint64_t P = kScale<D>;
     const double a = std::fabs(value);
     if (!(a < 1e14)) return false;
     if (a < 1e-6) {
         q = 0;
         return true;
     }
-    // a = m * 2^e exactly, m of 53 bits, e < 0 (a is normal and below 2^52 here).
+    // a = m * 2^-k exactly, m of 53 bits; a is normal and below 2^47 here, so k is 6 .. 72.
     const uint64_t bits = std::bit_cast<uint64_t>(a);
     const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
-    const int k = 1075 - static_cast<int>((bits >> 52) & 0x7ff);  // 1 .. 73
-    const unsigned __int128 n = static_cast<unsigned __int128>(m) * kPow10[decimals];
+    const int k = 1075 - static_cast<int>(bits >> 52);
+    // Rounding to 18 significant digits moves the value by less than 2^52 * 10^(D-17) units of
+    // 2^-k of the last place kept; stay well clear of the half.
+    constexpr uint64_t kWindow = 4 * P;
+    if (D <= 2 && k < 64) {
+        // m * 100 < 2^60: the common case needs no wide arithmetic.
+        const uint64_t n = m * P;
+        const uint64_t whole = n >> k;
+        const uint64_t rest = n & ((uint64_t{1} << k) - 1);
+        const uint64_t half = uint64_t{1} << (k - 1);
+        const uint64_t distance = rest > half ? rest - half : half - rest;
+        if (distance <= kWindow) return false;
+        q = rest > half ? whole + 1 : whole;
+        return true;
+    }
+    const unsigned __int128 n = static_cast<unsigned __int128>(m) * P;
     const uint64_t whole = static_cast<uint64_t>(n >> k);
     const unsigned __int128 rest = n - (static_cast<unsigned __int128>(whole) << k);
     const unsigned __int128 half = static_cast<unsigned __int128>(1) << (k - 1);
-    // Rounding to 18 significant digits moves the value by less than 2^52 * 10^(decimals-17)
-    // units of 2^-k of the last place kept; stay well clear of the half.
-    static constexpr uint64_t kWindow[] = {4, 40, 400, 4000, 40000};
     const unsigned __int128 distance = rest > half ? rest - half : half - rest;
-    if (distance <= kWindow[decimals]) return false;
+    if (distance <= kWindow) return false;
     q = rest > half ? whole + 1 : whole;
     return true;
 }
 
-char* WritePatternQuick(char* end, double value, int decimals, char decimalSeparator) {
+// q scaled by 10^-D written from dst on, each byte stored once where it belongs; returns the
+// length.
+template <int D>
+inline size_t WriteScaledAt(char* dst, bool negative, uint64_t q, char decimalSeparator) {
+    constexpr uint64_t P = kScale<D>;
+    uint64_t ip = q / P;
+    const uint64_t frac = q % P;
+    char* p = dst;
+    if (negative && q != 0) *p++ = '-';
+    char* const end = p + DigitCount(ip);
+    p = end;
+    while (ip >= 100) {
+        p -= 2;
+        PutPair(p, ip % 100);
+        ip /= 100;
+    }
+    if (ip >= 10) PutPair(p - 2, ip);
+    else p[-1] = static_cast<char>('0' + ip);
+    if constexpr (D == 0) {
+        return static_cast<size_t>(end - dst);
+    } else {
+        end[0] = decimalSeparator;
+        if constexpr (D == 1) end[1] = static_cast<char>('0' + frac);
+        if constexpr (D == 2) PutPair(end + 1, frac);
+        if constexpr (D == 3) {
+            end[1] = static_cast<char>('0' + frac / 100);
+            PutPair(end + 2, frac % 100);
+        }
+        if constexpr (D == 4) {
+            PutPair(end + 1, frac / 100);
+            PutPair(end + 3, frac % 100);
+        }
+        return static_cast<size_t>(end - dst) + 1 + D;
+    }
+}
+
+template <int D>
+inline size_t WritePatternQuick(char* dst, double value, char decimalSeparator) {
     uint64_t q = 0;
-    if (!QuickScaled(value, decimals, q)) return nullptr;
-    return WriteScaled(end, value < 0, q, decimals, decimalSeparator);
+    if (!QuickScaled<D>(value, q)) return 0;
+    return WriteScaledAt<D>(dst, value < 0, q, decimalSeparator);
+}
+
+// The quick text at dst (room for kPatternMax bytes); 0 when the value is left to the general
+// formatter.
+size_t WritePatternQuick(char* dst, double value, int decimals, char decimalSeparator) {
+    switch (decimals) {
+    case 0: return WritePatternQuick<0>(dst, value, decimalSeparator);
+    case 1: return WritePatternQuick<1>(dst, value, decimalSeparator);
+    case 2: return WritePatternQuick<2>(dst, value, decimalSeparator);
+    case 3: return WritePatternQuick<3>(dst, value, decimalSeparator);
+    case 4: return WritePatternQuick<4>(dst, value, decimalSeparator);
+    default: return 0;
+    }
 }
 
 std::string PatternOf(int decimals) {
@@ -216,17 +225,16 @@ void AppendPatternSlow(std::string& out, double value, int decimals, char decima
 }  // namespace
 
 std::string_view PatternText(double value, int decimals, char decimalSeparator, PatternBuffer& buffer) {
-    char* const end = buffer.chars + sizeof buffer.chars;
-    if (const char* p = WritePatternQuick(end, value, decimals, decimalSeparator))
-        return std::string_view(p, static_cast<size_t>(end - p));
+    static_assert(sizeof buffer.chars >= 24, "room for the longest quick text");
+    if (const size_t n = WritePatternQuick(buffer.chars, value, decimals, decimalSeparator))
+        return std::string_view(buffer.chars, n);
     buffer.slow.clear();
     AppendPatternSlow(buffer.slow, value, decimals, decimalSeparator);
     return buffer.slow;
 }
 
 size_t WritePattern(char* dst, double value, int decimals, char decimalSeparator) {
-    uint64_t q = 0;
-    if (QuickScaled(value, decimals, q)) return WriteScaledAt(dst, value < 0, q, decimals, decimalSeparator);
+    if (const size_t n = WritePatternQuick(dst, value, decimals, decimalSeparator)) return n;
     std::string slow;
     AppendPatternSlow(slow, value, decimals, decimalSeparator);
     const size_t len = std::min(slow.size(), kPatternMax);

@@ -99,6 +99,23 @@ TEST(ColumnTable, QuickPatternMatchesTheGeneralFormatter) {
         values.push_back((s & 0x100) ? -f : f);
         values.push_back(static_cast<double>(static_cast<int>(s % 200000) - 100000) / 1000.0 + 0.0005);
     }
+    // Ties and their neighbours at every place, and magnitudes where the quick path changes its
+    // arithmetic (about 2^-11 .. 2^-10 and 1e14).
+    for (int d = 0; d <= 4; ++d)
+        for (int i = 0; i < 300; ++i) {
+            const double tie = (i * 7919 % 100000 + 0.5) / std::pow(10.0, d);
+            double v = std::nextafter(std::nextafter(tie, 0.0), 0.0);
+            for (int k = 0; k < 5; ++k, v = std::nextafter(v, 1e300)) {
+                values.push_back(v);
+                values.push_back(static_cast<float>(v));
+            }
+        }
+    for (double v = 2e-4; v < 4e-3; v *= 1.01) {
+        values.push_back(v);
+        values.push_back(-static_cast<float>(v));
+    }
+    for (double v : {std::ldexp(1.0, -11), std::ldexp(1.0, -10), 99999999999999.5, 1e14 - 1, 0.00049999999999999999})
+        values.push_back(v);
     const char* patterns[] = {"0", "0.0", "0.00", "0.000", "0.0000"};
     for (double v : values)
         for (int d = 0; d <= 4; ++d) {
