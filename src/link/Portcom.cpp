@@ -58,9 +58,11 @@ void TPortCOM::Close() {
 }
 
 void TPortCOM::ClearRx() {
+    const int64_t start = clock().TickMs();
     while (GetRxCount() > 0 && State > 0) {
         ReadByte();
         host.ProcessMessages();
+        if (clock().TickMs() - start >= kDrainLimitMs) break;
     }
 }
 
@@ -100,7 +102,8 @@ int TPortCOM::GetTxCount() {
 
 void TPortCOM::SyncDrain() {
     uint8_t b;
-    while (GetRxCount() != 0 && State >= 1) ReadBufferTimed(&b, 1, 5000);
+    const int64_t start = clock().TickMs();
+    while (GetRxCount() != 0 && State >= 1 && clock().TickMs() - start < kDrainLimitMs) ReadBufferTimed(&b, 1, 5000);
 }
 
 int TPortCOM::SyncReadReply() {

@@ -234,7 +234,8 @@ int TPortUSB::GetDsr() {
 
 void TPortUSB::SyncDrain() {
     int rx = 0;
-    while (State > 0 && ftdi_->GetQueueStatus(rx) == Ftdi::kOk && rx > 0) {
+    const int64_t start = clock().TickMs();
+    while (State > 0 && clock().TickMs() - start < kDrainLimitMs && ftdi_->GetQueueStatus(rx) == Ftdi::kOk && rx > 0) {
         uint8_t b;
         ReadBufferTimed(&b, 1, 5000);
     }

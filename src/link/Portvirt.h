@@ -19,6 +19,8 @@ constexpr int kPollMs = 5;
 // Limits of the waits that had none: a silent instrument ends in a message, never a hang.
 constexpr int kPutComTimeoutMs = 10000;
 constexpr int kSynchronizeAttempts = 20;
+// The input drains give up after this long: an instrument that never stops sending must not hold them.
+constexpr int kDrainLimitMs = 5000;
 
 // The abstract link to an instrument. Slot order and return conventions are fixed; both kinds and
 // the calibration program's variant follow them. The handshake operations (GetCom, GetString,

@@ -191,6 +191,27 @@ TEST_P(BothKinds, WaitsOnAnUnpluggedDeviceDoNotSpin) {
     EXPECT_LE(reads() - before, kWaitForTimeoutMs / kPollMs + 2);
 }
 
+// The drains at the start of a wake-up attempt and of a repeat give up on an instrument that
+// never stops sending: the wake-up still ends in its message within its bounded attempts.
+TEST_P(BothKinds, DrainsEndOnAChatteringInstrument) {
+    LinkRig rig(GetParam());
+    ASSERT_GT(rig.Open(), 0);
+    rig.link.ChatterBytes = 2'000'000;  // 2000 s of noise, far longer than any attempt may wait
+    int64_t start = rig.host.virtualClock.TickMs();
+    rig.port->ClearRx();
+    EXPECT_LE(rig.host.virtualClock.TickMs() - start, kDrainLimitMs + 10);
+
+    rig.sim.Silent = true;
+    rig.host.messages.clear();
+    start = rig.host.virtualClock.TickMs();
+    std::string name, speed;
+    EXPECT_FALSE(rig.port->Synchronize(name, speed));
+    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Unknown Baudrate"});
+    EXPECT_EQ(rig.sim.WakeUpRates.size(), static_cast<size_t>(kSynchronizeAttempts));
+    EXPECT_LE(rig.host.virtualClock.TickMs() - start, kSynchronizeAttempts * (kDrainLimitMs + 5200));
+    EXPECT_GT(rig.link.ChatterBytes, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, BothKinds, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Usb" : "Serial"; });
 

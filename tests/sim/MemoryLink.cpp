@@ -37,7 +37,7 @@ int MemorySerialControl::Open() {
 }
 
 int MemorySerialControl::ReadByte() {
-    if (!open_ || link_.rx.empty()) return -1;
+    if (!open_ || link_.Pending() == 0) return -1;
     uint8_t b;
     link_.Read(&b, 1, 0);
     return b;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -21,7 +22,7 @@ public:
     void Write(uint8_t b);
     // Up to n bytes; when fewer are there, the clock moves by the time-out.
     int Read(uint8_t* buf, int n, int timeoutMs);
-    int Pending() const { return static_cast<int>(rx.size()); }
+    int Pending() const { return static_cast<int>(rx.size() + static_cast<size_t>(std::min<int64_t>(ChatterBytes, 1 << 20))); }
 
     VirtualClock& clock;
     Responder responder;
