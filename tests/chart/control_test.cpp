@@ -230,3 +230,34 @@ TEST(ChartControl, ActionsExportAndPackColours) {
     EXPECT_EQ(PESGraph::PEargb(255, 1, 2, 3), 0xFF030201u);
     EXPECT_EQ(s.g.AppendFromURL(u"http://example.invalid/"), 0);
 }
+
+TEST(ChartControl, PaintGuardFocusFrameAndRepaintRequests) {
+    EnsureChartApp();
+    Shown s;
+    s.g.SetPEactions(sgReinitAndReset);
+    const QImage plain = s.Grab();
+    // A paint while the engine says it is painting draws nothing new.
+    const int n = EngineRenderCount(s.g.GethObject());
+    EngineSetInt(s.g.GethObject(), kIdPainting, 1);
+    s.g.SetPEactions(sgReinitAndReset);
+    s.g.repaint();
+    EXPECT_EQ(EngineRenderCount(s.g.GethObject()), n);
+    EXPECT_TRUE(s.g.GetPainting());
+    EngineSetInt(s.g.GethObject(), kIdPainting, 0);
+    EXPECT_FALSE(s.g.GetPainting());
+    // With FocalRect the focused control shows an inverted frame on its edge.
+    s.g.SetFocalRect(true);
+    s.g.activateWindow();
+    s.g.setFocus();
+    if (s.g.hasFocus()) {
+        const QImage framed = s.Grab();
+        EXPECT_NE(framed.pixel(0, 100), plain.pixel(0, 100));
+        EXPECT_EQ(framed.pixel(200, 150), plain.pixel(200, 150));
+    }
+    // Repaint requests of the engine: the whole window, or a rectangle.
+    s.g.EngineInvalidate(nullptr);
+    const int32_t r[4] = {10, 10, 20, 20};
+    s.g.EngineInvalidate(r);
+    QApplication::processEvents();
+    EXPECT_EQ(s.Grab().size(), QSize(400, 300));
+}

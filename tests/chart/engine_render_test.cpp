@@ -173,3 +173,16 @@ TEST(EngineRender, PrintsToPdfAndExportsImages) {
     EXPECT_EQ(EngineAppendFromUrl(c.h, u"http://example.invalid/x", 0x80000002u), 0);
     EXPECT_EQ(EnginePngToFile(c.h, none, u""), 0);
 }
+
+TEST(EngineRender, OneSubsetShowsAsAStrip) {
+    TestChart c;
+    const float x[] = {0, 10, 20}, y[] = {4, 4, 4}, z[] = {0, 10, 20};
+    c.Mesh(1, 3, x, y, z);
+    c.Real(PropId::ManualZAxisLine, 1.0);
+    for (int i = 0; i <= 50; ++i) c.Color(i, ScaleColor(i));
+    EngineSetInt(c.h, PropId::GridLineControl, 3);
+    EngineSetInt(c.h, PropId::AllowContourLines, 0);
+    const QImage img = c.Shown();
+    // 21 bands over 0..20: the value 15.5 is band 15, colour 15 * 50 / 20 rounded = 38.
+    EXPECT_EQ(img.pixel(c.Pixel(15.5, 4)), WinRgb(ScaleColor(38)));
+}

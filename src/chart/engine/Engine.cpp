@@ -191,7 +191,7 @@ void FindHotSpot(ChartObject& o, int x, int y) {
         }
         if (bi >= 0) {
             o.HotType = 5;
-            o.HotD1 = bi / o.S.Cols;
+            o.HotD1 = std::min(bi / o.S.Cols, std::max(0, o.Int(kIdSubsets) - 1));  // a one-subset strip has two rows
             o.HotD2 = bi % o.S.Cols;
             return;
         }

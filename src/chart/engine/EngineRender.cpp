@@ -165,6 +165,18 @@ void BuildScene(ChartObject& o) {
     fill(kIdXData, s.X);
     fill(kIdYData, s.Y);
     fill(kIdZData, s.Z);
+    // A single subset has no area between rows: it shows as a strip one Y unit high.
+    if (s.Rows == 1 && s.Cols > 1) {
+        s.Rows = 2;
+        s.X.insert(s.X.end(), s.X.begin(), s.X.end());
+        s.Z.insert(s.Z.end(), s.Z.begin(), s.Z.end());
+        s.Y.insert(s.Y.end(), s.Y.begin(), s.Y.end());
+        for (int c = 0; c < s.Cols; ++c) {
+            float& lo = s.Y[static_cast<size_t>(c)];
+            float& hi = s.Y[static_cast<size_t>(s.Cols + c)];
+            if (lo > -999998.0f) lo -= 0.5f, hi += 0.5f;
+        }
+    }
     ContourMesh m;
     m.Rows = s.Rows, m.Cols = s.Cols, m.X = s.X.data(), m.Y = s.Y.data(), m.Z = s.Z.data();
     m.NullX = s.NullX, m.NullY = s.NullY;
