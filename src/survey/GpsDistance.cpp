@@ -27,11 +27,6 @@ bool HasPosition(const TMeasure& m) {
 void TCorvex::AdjustXSpacingWithGps(int refIndex, const RowList& rows) {
     if (refIndex < 0 || refIndex >= std::min(Count(), rows.Count())) return;
     const TMeasure& ref = *Measures[refIndex];
-    if (!HasPosition(ref)) {
-        host.MessageBox("The reference reading has no GPS position", "Adjust X spacing with GPS Position",
-                        MsgButtons::Ok, MsgIcon::Warning);
-        return;
-    }
     const float x0 = ref.XRx;
     const double lat1 = Radians(ref.Latitude), lon1 = Radians(ref.Longitude);
     ForEachKept(rows, [&](int i) {

@@ -73,15 +73,13 @@ TEST(OpsGps, ReadingsWithoutPositionKeepTheirX) {
     EXPECT_GT(s[3].XRx, 1000000);  // on the equator, but a position all the same
 }
 
-TEST(OpsGps, AReferenceWithoutPositionChangesNothing) {
+TEST(OpsGps, AReferenceAtLatitudeAndLongitudeZeroIsAPosition) {
+    // A reference on the equator at the prime meridian measures from there.
     OpsStore s({Fix(0, 0, 0), Fix(10, 0, 0.06f)});
-    const std::vector<TMeasure> before = s.Snapshot();
     s.store.AdjustXSpacingWithGps(0, s.rows);
-    EXPECT_TRUE(SameBytes(s[0], before[0]));
-    EXPECT_TRUE(SameBytes(s[1], before[1]));
-    ASSERT_EQ(s.host.messages.size(), 1u);
-    EXPECT_EQ(s.host.messages[0].Text, "The reference reading has no GPS position");
-    EXPECT_EQ(s.host.messages[0].Caption, "Adjust X spacing with GPS Position");
+    EXPECT_EQ(s[0].XRx, 0);
+    EXPECT_EQ(s[1].XRx, 111.5f);
+    EXPECT_TRUE(s.host.messages.empty());
 }
 
 TEST(OpsGps, AReferenceIndexOutsideTheDataChangesNothing) {
