@@ -300,6 +300,7 @@ TEST(RhoGraphWindow, LargeSurveySectionRendersToPng) {
     QImage shot;
     WhenModal([&](QWidget* w) {
         shot = form.PESGraph1->grab().toImage();
+        w->grab().save(QDir::current().filePath("artefacts/pseudo_section_window.png"));
         w->close();
     });
     EXPECT_TRUE(BuildPseudoSection(form, store, rows, host, SectionField::HzIp));

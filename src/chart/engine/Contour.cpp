@@ -142,13 +142,15 @@ void IsolineMask(const std::vector<int16_t>& b, int w, int h, std::vector<uint8_
         for (int x = 0; x < w; ++x) {
             const int16_t v = b[row + x];
             if (v < 0) continue;
+            // A band narrower than two pixels gets no line of its own: where the levels crowd
+            // together the colours stay readable instead of turning into a solid line.
             if (x + 1 < w) {
                 const int16_t r = b[row + x + 1];
-                if (r >= 0 && r != v) mask[row + x] = 1;
+                if (r >= 0 && r != v && (x == 0 || b[row + x - 1] == v)) mask[row + x] = 1;
             }
             if (y + 1 < h) {
                 const int16_t d = b[row + w + x];
-                if (d >= 0 && d != v) mask[row + x] = 1;
+                if (d >= 0 && d != v && (y == 0 || b[row - w + x] == v)) mask[row + x] = 1;
             }
         }
     }

@@ -47,8 +47,8 @@ struct PixelMap {
 void RasterizeBands(const ContourMesh& mesh, const ContourLevels& levels, const PixelMap& map, int width,
                     int height, std::vector<int16_t>& bands);
 
-// 1 where a pixel's band differs from its right or lower neighbour's (both with data): the
-// isolines at the raster's resolution.
+// 1 where a pixel's band differs from its right or lower neighbour's (both with data) and the
+// band is at least two pixels wide there: the isolines at the raster's resolution.
 void IsolineMask(const std::vector<int16_t>& bands, int width, int height, std::vector<uint8_t>& mask);
 
 // A round step (1, 2 or 5 times a power of ten) not below raw.
