@@ -93,18 +93,17 @@ inline bool QuickScaled(double value, uint64_t& q) {
         const uint64_t whole = n >> k;
         const uint64_t rest = n & ((uint64_t{1} << k) - 1);
         const uint64_t half = uint64_t{1} << (k - 1);
-        const uint64_t distance = rest > half ? rest - half : half - rest;
-        if (distance <= kWindow) return false;
-        q = rest > half ? whole + 1 : whole;
+        // |rest - half| <= kWindow, without a branch on which side of the half the value lies.
+        if (rest - half + kWindow <= 2 * kWindow) return false;
+        q = whole + (rest > half ? 1 : 0);
         return true;
     }
     const unsigned __int128 n = static_cast<unsigned __int128>(m) * P;
     const uint64_t whole = static_cast<uint64_t>(n >> k);
     const unsigned __int128 rest = n - (static_cast<unsigned __int128>(whole) << k);
     const unsigned __int128 half = static_cast<unsigned __int128>(1) << (k - 1);
-    const unsigned __int128 distance = rest > half ? rest - half : half - rest;
-    if (distance <= kWindow) return false;
-    q = rest > half ? whole + 1 : whole;
+    if (rest - half + kWindow <= 2 * kWindow) return false;
+    q = whole + (rest > half ? 1 : 0);
     return true;
 }
 
@@ -115,8 +114,9 @@ inline size_t WriteScaledAt(char* dst, bool negative, uint64_t q, char decimalSe
     constexpr uint64_t P = kScale<D>;
     uint64_t ip = q / P;
     const uint64_t frac = q % P;
-    char* p = dst;
-    if (negative && q != 0) *p++ = '-';
+    // The sign is as unpredictable as the values: no branch on it.
+    dst[0] = '-';
+    char* p = dst + ((negative && q != 0) ? 1 : 0);
     char* const end = p + DigitCount(ip);
     p = end;
     while (ip >= 100) {
