@@ -295,12 +295,14 @@ TEST(RhoGraphWindow, LargeSurveySectionRendersToPng) {
     FillStore(store, SurveySpec::Large());
     VectorRowList rows(store.Count());
     ScriptedHost host;
-    const QString out = QDir::current().filePath("artefacts/pseudo_section_64000.png");
+    // In the build folder of the tests, whatever folder another test left as the current one.
+    const QDir artefacts(QStringLiteral(QT_TESTCASE_BUILDDIR "/artefacts"));
+    const QString out = artefacts.filePath("pseudo_section_64000.png");
     QDir().mkpath(QFileInfo(out).path());
     QImage shot;
     WhenModal([&](QWidget* w) {
         shot = form.PESGraph1->grab().toImage();
-        w->grab().save(QDir::current().filePath("artefacts/pseudo_section_window.png"));
+        w->grab().save(artefacts.filePath("pseudo_section_window.png"));
         w->close();
     });
     EXPECT_TRUE(BuildPseudoSection(form, store, rows, host, SectionField::HzIp));
