@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <memory>
 #include <sys/resource.h>
@@ -10,10 +11,9 @@
 #include "app/ViewLatLong.h"
 #include "app/filter.h"
 #include "app/selectFrequency.h"
-#if __has_include("app/RhoGraph.h")
 #include "app/RhoGraph.h"
-#define ZELMO_HAVE_RHOGRAPH 1
-#endif
+#include "base/NumberFormat.h"
+#include "platform/FtdiLib.h"
 
 namespace {
 // A failure that reaches the event loop is shown, and the window stays usable.
@@ -41,14 +41,22 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion("2.3.2.0");
     app.setProperty("Comments", QStringList{"Dravik survey data download and processing"});
 
+    InstallFtdiLib();  // USB adapters through libftdi1
+    // Number texts follow the user's locale, as the original's did.
+    const QLocale locale = QLocale::system();
+    auto eightBit = [](const QString& s, char otherwise) {
+        const char c = s.isEmpty() ? '\0' : s.at(0).toLatin1();
+        return c ? c : otherwise;
+    };
+    SetUserDecimalSeparator(eightBit(locale.decimalPoint(), '.'));
+    SetUserThousandSeparator(eightBit(locale.groupSeparator(), ' '));
+
     // Best effort: a refused priority changes nothing else.
     [[maybe_unused]] const int priority = setpriority(PRIO_PROCESS, 0, -5);
 
     TMainFrm mainFrm;
-#ifdef ZELMO_HAVE_RHOGRAPH
     TPEGraphFrm peGraphFrm(&mainFrm);
     mainFrm.SetSectionWindow(&peGraphFrm);
-#endif
     TViewLatLongFrm viewLatLongFrm(&mainFrm);
     TViewIpFrm viewIpFrm(&mainFrm);
     TExportFrm exportFrm(&mainFrm);
