@@ -1,0 +1,57 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/Host.h"
+#include "survey/Tools.h"
+
+class FileDialogs;
+class QStringList;
+class QTableWidget;
+class QPushButton;
+class QProgressBar;
+class TLineChart;
+class TInsertGPSFrm;
+
+// Elevation editor of the survey's distinct stations. The node array is the caller's; it is
+// written only on OK.
+class TTopographyFrm : public QDialog {
+    Q_OBJECT
+public:
+    // What the window reaches outside itself: prompts and messages, the track file choice, help.
+    struct Services {
+        Host* host = nullptr;          // messages ("Valid GPS value not found", number failures)
+        FileDialogs* files = nullptr;  // the track file choice
+        std::function<void(int context)> showHelp;
+        // Shows the insert-GPS dialog modally; the real modal loop when empty (tests script it).
+        std::function<int(TInsertGPSFrm&)> execInsertGps;
+    };
+    TTopographyFrm(int count, std::vector<TSpacing>& nodes, const Services& services, QWidget* owner = nullptr);
+    ~TTopographyFrm() override;
+
+    // Shows the window modally: QDialog::Accepted after OK (the nodes are then written), else
+    // QDialog::Rejected with the nodes untouched.
+    int Exec();
+
+    // The controls, under the form's names.
+    QTableWidget* StringGrid1 = nullptr;
+    TLineChart* Chart1 = nullptr;
+    QPushButton *InsertGPSData = nullptr, *Interpolation = nullptr, *BitBtn1 = nullptr, *BitBtn2 = nullptr,
+                *BitBtn3 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
+public slots:
+    void BitBtn1Click();
+    void BitBtn3Click();
+    void StringGrid1Click();
+    void InterpolationClick();
+    void InsertGPSDataClick();
+    void DrawChart();
+
+private:
+    int count_;
+    std::vector<TSpacing>& nodes_;
+    Services services_;
+};
