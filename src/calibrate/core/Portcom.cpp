@@ -1,0 +1,51 @@
+#include "calibrate/core/Portcom.h"
+
+namespace calib {
+
+TPortCOM::TPortCOM(Host& host, std::unique_ptr<SerialControl> control) : ::TPortCOM(host, std::move(control)) {}
+
+void TPortCOM::SetState(int state) {
+    State = state;
+    NoteState(state);
+}
+
+int TPortCOM::Open(int port, int baud, int writeDelayMs, const std::string&, bool, const std::string&) {
+    if (Locked) {
+        SetBaudRate(baud);
+        SetState(port);
+        return port;
+    }
+    WriteDelay = writeDelayMs;
+    if (!PortControl) return 0;
+    PortControl->Close();
+    SetPortNumber(port);
+    SetRtsCts(0);
+    SetDtrDsr(0);
+    SetRts(0);
+    SetDtr(0);
+    SetXonXoff(0);
+    for (int index : {41, 42, 43, 46, 44, 45, 47, 48}) PortControl->SetProperty(index, 0);
+    State = 0;
+    SetBaudRate(baud);
+
+    const int handle = PortControl->Open();
+    if (handle == -1 || handle == 0) return 0;
+    // Not yet open for the lines and purges below, which must not lock the object.
+    State = -1;
+    SetDtr(0);
+    SetRts(0);
+    ClearTx();
+    ClearRx();
+    WaitSeconds(1);
+    host.ProcessMessages();
+    uint8_t dropped;
+    ReadBufferTimed(&dropped, 1, 500);
+    SetRts(1);
+    SetDtr(1);
+    SetState(port);
+    ClearTx();
+    ClearRx();
+    return port;
+}
+
+}  // namespace calib

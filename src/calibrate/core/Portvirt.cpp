@@ -1,0 +1,65 @@
+#include "calibrate/core/Portvirt.h"
+
+#include <cstdint>
+
+#include "calibrate/core/Portcom.h"
+#include "calibrate/core/Portusb.h"
+
+namespace calib {
+
+std::unique_ptr<TPortVirt> LinkPort;
+
+namespace {
+SerialControlFactory& SerialFactory() {
+    static SerialControlFactory factory;
+    return factory;
+}
+
+std::unique_ptr<TPortVirt> MakePort(Host& host, bool useUsb) {
+    if (useUsb) return std::make_unique<TPortUSB>(host);
+    auto& factory = SerialFactory();
+    return std::make_unique<TPortCOM>(host, factory ? factory() : nullptr);
+}
+}  // namespace
+
+void SetSerialControlFactory(SerialControlFactory factory) { SerialFactory() = std::move(factory); }
+
+bool IsLocked(const TPortVirt* port) {
+    const auto* lock = dynamic_cast<const PortLock*>(port);
+    return lock && lock->Locked != 0;
+}
+
+void PutBuffer(TPortVirt& port, const void* data, int length) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (int i = 0; i < length; ++i) port.PutCom(p[i]);
+}
+
+TPortVirt& AcquireLinkPort(Host& host, bool useUsb) {
+    if (!LinkPort || !IsLocked(LinkPort.get())) {
+        // The old object goes first: its device must be free for the new one.
+        LinkPort.reset();
+        LinkPort = MakePort(host, useUsb);
+    }
+    return *LinkPort;
+}
+
+bool OpenLinkPort(Host& host, bool useUsb, int port) {
+    TPortVirt& link = AcquireLinkPort(host, useUsb);
+    return link.Open(port, kCalibBaud, 0, "", false, "") == port;
+}
+
+void CloseLinkPort() {
+    if (LinkPort && LinkPort->GetState() >= 1) LinkPort->Close();
+}
+
+void ReleaseLinkPort() {
+    if (LinkPort) LinkPort->Close();
+    LinkPort.reset();
+}
+
+PortChoice ChoosePort(int tag, int portNum) {
+    if (!IsLocked(LinkPort.get())) return PortChoice::Take;
+    return tag == portNum ? PortChoice::Ignore : PortChoice::RefuseLocked;
+}
+
+}  // namespace calib
