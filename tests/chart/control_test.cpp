@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QDir>
 
 #include "chart/Pesgvcl.h"
 #include "engine_support.h"
@@ -260,4 +262,73 @@ TEST(ChartControl, PaintGuardFocusFrameAndRepaintRequests) {
     s.g.EngineInvalidate(r);
     QApplication::processEvents();
     EXPECT_EQ(s.Grab().size(), QSize(400, 300));
+}
+
+// Each action and the engine operation it calls, with PEnarg1 = 0, PEnarg2 = 600, PEstrarg1 = "f.png".
+TEST(ChartControl, ActionsTable) {
+    EnsureChartApp();
+    Shown s;
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    s.g.SetPEnarg1(0);
+    s.g.SetPEnarg2(600);
+    s.g.SetPEstrarg1(u"f.png");
+    s.g.SetDefOrientation(sgLandscape);
+    const char* expected[] = {
+        "Reinitialize() ResetImage(0,0)",   // sgReinitAndReset
+        "Reinitialize()",                   // sgReinitialize
+        "ResetImage(0,600)",                // sgResetImage
+        "",                                 // sgInvalidateImage
+        "Maximize()",
+        "CustomizeDialog()",
+        "ExportDialog()",
+        "TextExportDialog(0,\"f.png\")",
+        "PrintDialog(0,0,600)",             // a size given: flag 0
+        "ColorDialog()",
+        "FontDialog()",
+        "PopupMenu(0,600)",
+        "MetafileToClipboard(0,600)",
+        "MetafileToFile(0,600,\"f.png\")",
+        "BitmapToClipboard(0,600)",
+        "BitmapToFile(0,600,\"f.png\")",
+        "",                                 // sgOleToClip
+        "ReinitCustoms()",
+        "PrintGraph(0,0,1)",                // the orientation DefOrientation holds
+        "Command(53053,0)",                 // sgUndoZoom
+        "Reset()",
+        "JpegToClipboard(0,600)",
+        "JpegToFile(0,600,\"f.png\")",
+        "PngToClipboard(0,600)",
+        "PngToFile(0,600,\"f.png\")",
+    };
+    std::vector<std::string> log;
+    EngineTraceActions(&log);
+    for (int a = 0; a <= 25; ++a) {
+        log.clear();
+        if (a == sgPrintDialog)  // the dialog is modal: cancel it once it is up
+            QTimer::singleShot(0, [] {
+                if (QWidget* w = QApplication::activeModalWidget()) w->close();
+            });
+        s.g.SetPEactions(static_cast<ePEactions>(a));
+        std::string got;
+        for (const std::string& e : log) got += (got.empty() ? "" : " ") + e;
+        EXPECT_EQ(got, a <= 24 ? expected[a] : "") << "action " << a;
+        EXPECT_EQ(s.g.GetPEactions(), sgReinitAndReset);
+    }
+    // Both arguments 0: the print dialog gets flag 1.
+    log.clear();
+    s.g.SetPEnarg2(0);
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    s.g.SetPEactions(sgPrintDialog);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "PrintDialog(1,0,0)");
+    log.clear();
+    EXPECT_EQ(s.g.AppendFromURL(u"http://example.invalid/"), 0);
+    EXPECT_EQ(log, std::vector<std::string>{"AppendFromUrl(2147483650,\"http://example.invalid/\")"});
+    EngineTraceActions(nullptr);
+    EXPECT_TRUE(QFileInfo(dir.filePath("f.png")).size() > 0);
+    QDir::setCurrent(previous);
 }

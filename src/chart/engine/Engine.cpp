@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "chart/engine/ChartObject.h"
 #include "chart/engine/PropertyTable.h"
@@ -31,6 +34,32 @@ Registry& Reg() {
 }
 
 constexpr int kScrollMax = 1000;
+
+std::vector<std::string>* g_trace = nullptr;
+
+std::string TraceText(const char16_t* t) {
+    std::string out;
+    for (size_t i = 0; t && t[i]; ++i) out += t[i] < 128 ? static_cast<char>(t[i]) : '?';
+    return out;
+}
+
+void Trace(const char* name, std::initializer_list<long long> args = {}, const char16_t* text = nullptr) {
+    if (!g_trace) return;
+    std::string s = name;
+    s += '(';
+    bool first = true;
+    for (long long a : args) {
+        if (!first) s += ',';
+        s += std::to_string(a);
+        first = false;
+    }
+    if (text) s += (first ? "" : ",") + std::string("\"") + TraceText(text) + "\"";
+    s += ')';
+    g_trace->push_back(std::move(s));
+}
+
+long long P0(const int32_t* pair) { return pair ? pair[0] : -1; }
+long long P1(const int32_t* pair) { return pair ? pair[1] : -1; }
 
 void Invalidate(ChartObject& o) {
     if (o.Host) o.Host->EngineInvalidate(nullptr);
@@ -295,6 +324,7 @@ void EngineDestroy(HPE object) {
 }
 
 void EngineReinitialize(HPE object) {
+    Trace("Reinitialize");
     ChartObject* o = FindObject(object);
     if (!o) return;
     BuildScene(*o);
@@ -305,7 +335,8 @@ void EngineReinitialize(HPE object) {
     DirtyImage(*o);
 }
 
-void EngineResetImage(HPE object, int32_t, int32_t) {
+void EngineResetImage(HPE object, int32_t w, int32_t h) {
+    Trace("ResetImage", {w, h});
     if (ChartObject* o = FindObject(object)) DirtyImage(*o);
 }
 
@@ -362,6 +393,7 @@ void EngineSendMessage(HPE object, int msg, intptr_t wparam, intptr_t lparam) {
         ScrollTo(*o, msg == kMsgVScroll, static_cast<int>(wparam & 0xFFFF), static_cast<int>((wparam >> 16) & 0xFFFF));
         break;
     case 273:  // WM_COMMAND
+        Trace("Command", {static_cast<long long>(wparam), static_cast<long long>(lparam)});
         if ((wparam & 0xFFFF) == kEngineUndoZoomCommand) UndoZoom(*o);
         break;
     default: break;
@@ -490,32 +522,44 @@ void EnginePixelToData(HPE object, int32_t* axis, int32_t* x, int32_t* y, double
     }
 }
 
-int EngineMaximize(HPE) { return 0; }
-int EngineCustomizeDialog(HPE) { return 0; }
-int EngineExportDialog(HPE) { return 0; }
-int EngineTextExportDialog(HPE, int32_t, const char16_t*) { return 0; }
-int EngineColorDialog(HPE) { return 0; }
-int EngineFontDialog(HPE) { return 0; }
-int EnginePopupMenu(HPE, const int32_t*) { return 0; }
-int EngineMetafileToClipboard(HPE, const int32_t*) { return 0; }
-int EngineMetafileToFile(HPE, const int32_t*, const char16_t*) { return 0; }
-int EngineReinitCustoms(HPE) { return 0; }
-int32_t EngineAppendFromUrl(HPE, const char16_t*, uint32_t) { return 0; }
+int EngineMaximize(HPE) { return Trace("Maximize"), 0; }
+int EngineCustomizeDialog(HPE) { return Trace("CustomizeDialog"), 0; }
+int EngineExportDialog(HPE) { return Trace("ExportDialog"), 0; }
+int EngineTextExportDialog(HPE, int32_t arg, const char16_t* text) { return Trace("TextExportDialog", {arg}, text), 0; }
+int EngineColorDialog(HPE) { return Trace("ColorDialog"), 0; }
+int EngineFontDialog(HPE) { return Trace("FontDialog"), 0; }
+int EnginePopupMenu(HPE, const int32_t* pair) { return Trace("PopupMenu", {P0(pair), P1(pair)}), 0; }
+int EngineMetafileToClipboard(HPE, const int32_t* pair) { return Trace("MetafileToClipboard", {P0(pair), P1(pair)}), 0; }
+int EngineMetafileToFile(HPE, const int32_t* pair, const char16_t* text) {
+    return Trace("MetafileToFile", {P0(pair), P1(pair)}, text), 0;
+}
+int EngineReinitCustoms(HPE) { return Trace("ReinitCustoms"), 0; }
+int32_t EngineAppendFromUrl(HPE, const char16_t* text, uint32_t flags) { return Trace("AppendFromUrl", {flags}, text), 0; }
 
-int EngineBitmapToClipboard(HPE object, const int32_t* pair) { return ImageToClipboard(object, pair); }
-int EngineJpegToClipboard(HPE object, const int32_t* pair) { return ImageToClipboard(object, pair); }
-int EnginePngToClipboard(HPE object, const int32_t* pair) { return ImageToClipboard(object, pair); }
+int EngineBitmapToClipboard(HPE object, const int32_t* pair) {
+    return Trace("BitmapToClipboard", {P0(pair), P1(pair)}), ImageToClipboard(object, pair);
+}
+int EngineJpegToClipboard(HPE object, const int32_t* pair) {
+    return Trace("JpegToClipboard", {P0(pair), P1(pair)}), ImageToClipboard(object, pair);
+}
+int EnginePngToClipboard(HPE object, const int32_t* pair) {
+    return Trace("PngToClipboard", {P0(pair), P1(pair)}), ImageToClipboard(object, pair);
+}
 int EngineBitmapToFile(HPE object, const int32_t* pair, const char16_t* text) {
+    Trace("BitmapToFile", {P0(pair), P1(pair)}, text);
     return SaveImage(object, pair, text, "BMP");
 }
 int EngineJpegToFile(HPE object, const int32_t* pair, const char16_t* text) {
+    Trace("JpegToFile", {P0(pair), P1(pair)}, text);
     return SaveImage(object, pair, text, "JPG");
 }
 int EnginePngToFile(HPE object, const int32_t* pair, const char16_t* text) {
+    Trace("PngToFile", {P0(pair), P1(pair)}, text);
     return SaveImage(object, pair, text, "PNG");
 }
 
 int EngineReset(HPE object) {
+    Trace("Reset");
     ChartObject* o = FindObject(object);
     if (!o) return 0;
     o->Zoomed = false;
@@ -537,14 +581,16 @@ int EnginePrintTo(HPE object, QPrinter& printer, int32_t orientation) {
     return p.end() ? 1 : 0;
 }
 
-int EnginePrintGraph(HPE object, int32_t, int32_t, int32_t orientation) {
+int EnginePrintGraph(HPE object, int32_t a, int32_t b, int32_t orientation) {
+    Trace("PrintGraph", {a, b, orientation});
     // Without a printer there is nothing to print on.
     if (QPrinterInfo::defaultPrinter().isNull()) return 0;
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     return EnginePrintTo(object, printer, orientation);
 }
 
-int EnginePrintDialog(HPE object, int32_t, const int32_t*) {
+int EnginePrintDialog(HPE object, int32_t flag, const int32_t* pair) {
+    Trace("PrintDialog", {flag, P0(pair), P1(pair)});
     ChartObject* o = FindObject(object);
     if (!o || !qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
     QPrinter printer(QPrinter::HighResolution);
@@ -572,3 +618,5 @@ QRect EnginePlotRect(HPE object) {
     ChartObject* o = FindObject(object);
     return o && o->L.Valid ? o->L.Plot : QRect();
 }
+
+void EngineTraceActions(std::vector<std::string>* log) { g_trace = log; }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Our contour-chart engine: chart objects by handle, a property store keyed by identifier,
 // re-initialise, render, pixel to data and the actions. The control PESGraph is its only user.
@@ -176,3 +178,5 @@ int EngineRenderCount(HPE object);
 void EngineContourLevels(HPE object, double* first, double* step, int* bands);
 // The plot area of the last window render, in the window's pixels.
 QRect EnginePlotRect(HPE object);
+// Records the engine operations the actions call, with their arguments, into log (null: stop).
+void EngineTraceActions(std::vector<std::string>* log);
