@@ -1,0 +1,382 @@
+#include "chart/line/LineChart.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/Exception.h"
+#include "base/NumberFormat.h"
+
+void TChartAxis::SetMaximum(double v) {
+    if (!std::isfinite(v)) throw Exception("Invalid axis value");
+    if (v < min_) throw Exception("Axis Maximum Value must be >= Minimum");
+    Automatic = false;
+    max_ = v;
+}
+
+void TChartAxis::SetMinimum(double v) {
+    if (!std::isfinite(v)) throw Exception("Invalid axis value");
+    if (v > max_) throw Exception("Axis Minimum Value must be <= Maximum");
+    Automatic = false;
+    min_ = v;
+}
+
+void TChartAxis::SetMinMax(double min, double max) {
+    if (!std::isfinite(min) || !std::isfinite(max)) throw Exception("Invalid axis value");
+    Automatic = false;
+    min_ = std::min(min, max);
+    max_ = std::max(min, max);
+}
+
+TLineChart::TLineChart(QWidget* parent) : QWidget(parent) {
+    axes_[Right].Visible = false;
+    axes_[Top].Visible = false;
+    setMouseTracking(false);
+    setMinimumSize(120, 80);
+}
+
+int TLineChart::AddSeries(const TChartSeries& s) {
+    series_.push_back(std::make_unique<TChartSeries>(s));
+    return SeriesCount() - 1;
+}
+
+void TLineChart::DeleteAllSeries() {
+    series_.clear();
+    Changed();
+}
+
+QColor TLineChart::SeriesColor(int i) {
+    static const QColor colours[] = {Qt::red,      Qt::green,   Qt::yellow,    Qt::blue,       Qt::white,
+                                     Qt::gray,     Qt::magenta, QColor(0, 128, 128), Qt::darkBlue, QColor(128, 0, 0),
+                                     Qt::darkGreen, Qt::darkMagenta, Qt::black};
+    return colours[static_cast<size_t>(i) % std::size(colours)];
+}
+
+void TLineChart::ComputeAxes() {
+    for (int id = 0; id < 4; ++id) {
+        TChartAxis& a = axes_[id];
+        if (!a.Automatic) continue;
+        const bool horizontal = id == Bottom || id == Top;
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        for (const auto& s : series_) {
+            if (!s->Active) continue;
+            if (!horizontal && (id == Right) != s->OnRightAxis) continue;
+            for (const QPointF& p : s->Points) {
+                const double v = horizontal ? p.x() : p.y();
+                if (!std::isfinite(v) || (a.Logarithmic && v <= 0)) continue;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        if (lo > hi) lo = hi = 0;
+        a.min_ = lo;
+        a.max_ = hi;
+    }
+}
+
+void TLineChart::Changed() {
+    ComputeAxes();
+    update();
+}
+
+QRect TLineChart::PlotRect(const QRect& area) const {
+    const int left = axes_[Left].Visible ? 70 : 12;
+    const int right = (axes_[Right].Visible ? 70 : 12) + (LegendVisible && !series_.empty() ? 110 : 0);
+    const int top = (TitleVisible && !Title.isEmpty() ? 28 : 12) + (axes_[Top].Visible ? 30 : 0);
+    const int bottom = axes_[Bottom].Visible ? 46 : 12;
+    QRect r = area.adjusted(left, top, -right, -bottom);
+    if (r.width() < 10) r.setWidth(10);
+    if (r.height() < 10) r.setHeight(10);
+    return r;
+}
+
+double TLineChart::Map(const TChartAxis& a, double v, double from, double to) const {
+    double lo = a.min_, hi = a.max_;
+    if (a.Logarithmic) {
+        if (lo <= 0 || hi <= 0 || v <= 0) return std::numeric_limits<double>::quiet_NaN();
+        lo = std::log10(lo);
+        hi = std::log10(hi);
+        v = std::log10(v);
+    }
+    if (hi == lo) return (from + to) / 2;
+    return from + (v - lo) / (hi - lo) * (to - from);
+}
+
+double TLineChart::Unmap(const TChartAxis& a, double px, double from, double to) const {
+    double lo = a.min_, hi = a.max_;
+    const bool log = a.Logarithmic && lo > 0 && hi > 0;
+    if (log) {
+        lo = std::log10(lo);
+        hi = std::log10(hi);
+    }
+    const double v = to == from ? lo : lo + (px - from) / (to - from) * (hi - lo);
+    return log ? std::pow(10.0, v) : v;
+}
+
+QPointF TLineChart::ToPixel(const QPointF& d, bool rightAxis) const {
+    const QRect r = PlotRect();
+    return {Map(axes_[Bottom], d.x(), r.left(), r.right()),
+            Map(axes_[rightAxis ? Right : Left], d.y(), r.bottom(), r.top())};
+}
+
+std::vector<double> TLineChart::Ticks(const TChartAxis& a) const {
+    std::vector<double> t;
+    const double lo = a.min_, hi = a.max_;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || hi < lo) return t;
+    if (a.Logarithmic) {
+        if (lo <= 0) return t;
+        for (double d = std::pow(10.0, std::floor(std::log10(lo))); d <= hi * 1.0000001 && t.size() < 40; d *= 10)
+            if (d >= lo * 0.9999999) t.push_back(d);
+        return t;
+    }
+    if (hi == lo) return {lo};
+    double step = a.Increment;
+    if (step <= 0 || (hi - lo) / step > 50) {
+        const double raw = (hi - lo) / 8;
+        const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+        const double n = raw / mag;
+        step = (n < 1.5 ? 1 : n < 3.5 ? 2 : n < 7.5 ? 5 : 10) * mag;
+    }
+    for (double v = std::ceil(lo / step) * step; v <= hi + step * 1e-9 && t.size() < 60; v += step)
+        t.push_back(std::fabs(v) < step * 1e-9 ? 0 : v);
+    return t;
+}
+
+void TLineChart::Draw(QPainter& p, const QRect& area) const {
+    p.save();
+    p.fillRect(area, BackColor);
+    const QRect r = PlotRect(area);
+    p.setPen(Qt::black);
+    if (TitleVisible && !Title.isEmpty())
+        p.drawText(QRect(area.left(), area.top() + 4, area.width(), 20), Qt::AlignCenter, Title);
+    p.drawRect(r);
+    const QFontMetrics fm = p.fontMetrics();
+    const auto label = [](const TChartAxis& a, double v) {
+        return QString::fromStdString(FormatFloat(a.ValueFormat.toStdString(), v));
+    };
+    // Vertical axes
+    for (AxisId id : {Left, Right}) {
+        const TChartAxis& a = axes_[id];
+        if (!a.Visible) continue;
+        const int x = id == Left ? r.left() : r.right();
+        for (double v : Ticks(a)) {
+            const double y = Map(a, v, r.bottom(), r.top());
+            if (!std::isfinite(y)) continue;
+            const int yi = static_cast<int>(std::lround(y));
+            p.drawLine(x - 3, yi, x + 3, yi);
+            const QString s = label(a, v);
+            if (id == Left)
+                p.drawText(QRect(x - 60, yi - 8, 54, 16), Qt::AlignRight | Qt::AlignVCenter, s);
+            else
+                p.drawText(QRect(x + 6, yi - 8, 54, 16), Qt::AlignLeft | Qt::AlignVCenter, s);
+        }
+        p.save();
+        p.setPen(a.TitleColor);
+        p.translate(id == Left ? area.left() + 10 : r.right() + 62, r.center().y());
+        p.rotate(-90);
+        p.drawText(QRect(-r.height() / 2, -8, r.height(), 16), Qt::AlignCenter, a.Title);
+        p.restore();
+    }
+    if (axes_[Bottom].Visible) {
+        const TChartAxis& a = axes_[Bottom];
+        for (double v : Ticks(a)) {
+            const double x = Map(a, v, r.left(), r.right());
+            if (!std::isfinite(x)) continue;
+            const int xi = static_cast<int>(std::lround(x));
+            p.drawLine(xi, r.bottom() - 3, xi, r.bottom() + 3);
+            const QString s = label(a, v);
+            const int w = fm.horizontalAdvance(s);
+            p.drawText(QRect(xi - w / 2 - 2, r.bottom() + 5, w + 4, 16), Qt::AlignCenter, s);
+        }
+        p.setPen(a.TitleColor);
+        p.drawText(QRect(r.left(), r.bottom() + 24, r.width(), 18), Qt::AlignCenter, a.Title);
+        p.setPen(Qt::black);
+    }
+    // Series, clipped to the plot
+    p.save();
+    p.setClipRect(r.adjusted(-4, -4, 4, 4));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (const auto& s : series_) {
+        if (!s->Active) continue;
+        const TChartAxis& ya = axes_[s->OnRightAxis ? Right : Left];
+        std::vector<QPointF> pts;
+        pts.reserve(s->Points.size());
+        for (const QPointF& d : s->Points) {
+            const QPointF px(Map(axes_[Bottom], d.x(), r.left(), r.right()), Map(ya, d.y(), r.bottom(), r.top()));
+            if (std::isfinite(px.x()) && std::isfinite(px.y())) pts.push_back(px);
+        }
+        if (s->Style == TChartSeries::HorizLine)
+            std::stable_sort(pts.begin(), pts.end(), [](const QPointF& a, const QPointF& b) { return a.y() > b.y(); });
+        p.setPen(QPen(s->Color, 1));
+        if (s->Style != TChartSeries::PointSeries && pts.size() > 1) p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+        if (s->Style == TChartSeries::PointSeries || s->PointerStyle != TChartSeries::NoPointer) {
+            const double h = std::max(1, s->PointerSize);
+            p.setBrush(s->Color);
+            for (const QPointF& q : pts) {
+                switch (s->PointerStyle) {
+                case TChartSeries::Cross:
+                    p.drawLine(QPointF(q.x() - h, q.y()), QPointF(q.x() + h, q.y()));
+                    p.drawLine(QPointF(q.x(), q.y() - h), QPointF(q.x(), q.y() + h));
+                    break;
+                case TChartSeries::Rectangle: p.drawRect(QRectF(q.x() - h, q.y() - h, 2 * h, 2 * h)); break;
+                default: p.drawEllipse(q, h, h); break;
+                }
+            }
+            p.setBrush(Qt::NoBrush);
+        }
+    }
+    p.restore();
+    if (LegendVisible && !series_.empty()) {
+        int y = r.top();
+        int rows = 0;
+        for (const auto& s : series_) {
+            if (!s->Active) continue;
+            if (++rows > LegendMaxRows) break;
+            p.fillRect(QRect(r.right() + (axes_[Right].Visible ? 76 : 10), y + 4, 12, 8), s->Color);
+            p.drawText(QRect(r.right() + (axes_[Right].Visible ? 92 : 26), y, 90, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                       s->Title);
+            y += 16;
+        }
+    }
+    if (!band_.isNull()) {
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawRect(band_);
+    }
+    p.restore();
+}
+
+void TLineChart::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    Draw(p, rect());
+}
+
+void TLineChart::Print(QPrinter& printer, const QRect& area) const {
+    QPainter p;
+    if (!p.begin(&printer)) return;
+    Draw(p, area);
+    p.end();
+}
+
+QImage TLineChart::ToImage(const QSize& size) const {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    Draw(p, image.rect());
+    return image;
+}
+
+int TLineChart::SeriesAt(const QPoint& pos) const {
+    const QRect r = PlotRect();
+    constexpr double kNear = 4;
+    for (int i = SeriesCount() - 1; i >= 0; --i) {
+        const TChartSeries& s = *series_[static_cast<size_t>(i)];
+        if (!s.Active) continue;
+        QPointF prev;
+        bool havePrev = false;
+        for (const QPointF& d : s.Points) {
+            const QPointF q = ToPixel(d, s.OnRightAxis);
+            if (!std::isfinite(q.x()) || !std::isfinite(q.y())) continue;
+            if (std::hypot(q.x() - pos.x(), q.y() - pos.y()) <= kNear) return i;
+            if (havePrev && s.Style != TChartSeries::PointSeries) {
+                const QPointF seg = q - prev;
+                const double len2 = QPointF::dotProduct(seg, seg);
+                const double t =
+                    len2 > 0 ? std::clamp(QPointF::dotProduct(QPointF(pos) - prev, seg) / len2, 0.0, 1.0) : 0.0;
+                const QPointF c = prev + seg * t;
+                if (std::hypot(c.x() - pos.x(), c.y() - pos.y()) <= kNear && r.contains(pos)) return i;
+            }
+            prev = q;
+            havePrev = true;
+        }
+    }
+    return -1;
+}
+
+std::optional<TLineChart::AxisId> TLineChart::AxisAt(const QPoint& p) const {
+    const QRect r = PlotRect();
+    if (axes_[Left].Visible && p.x() < r.left() && p.x() >= r.left() - 60 && p.y() >= r.top() && p.y() <= r.bottom())
+        return Left;
+    if (axes_[Right].Visible && p.x() > r.right() && p.x() <= r.right() + 60 && p.y() >= r.top() && p.y() <= r.bottom())
+        return Right;
+    if (axes_[Bottom].Visible && p.y() > r.bottom() && p.y() <= r.bottom() + 40 && p.x() >= r.left() && p.x() <= r.right())
+        return Bottom;
+    return std::nullopt;
+}
+
+void TLineChart::ZoomRect(const QRect& band) {
+    const QRect r = PlotRect();
+    const QRect b = band.normalized();
+    if (b.width() < 3 || b.height() < 3) return;
+    if (!saved_) {
+        Limits l{};
+        for (int i = 0; i < 4; ++i) {
+            l.min[i] = axes_[i].min_;
+            l.max[i] = axes_[i].max_;
+            l.automatic[i] = axes_[i].Automatic;
+        }
+        saved_ = l;
+    }
+    TChartAxis& x = axes_[Bottom];
+    const double x0 = Unmap(x, b.left(), r.left(), r.right()), x1 = Unmap(x, b.right(), r.left(), r.right());
+    for (AxisId id : {Left, Right}) {
+        TChartAxis& y = axes_[id];
+        const double y0 = Unmap(y, b.bottom(), r.bottom(), r.top()), y1 = Unmap(y, b.top(), r.bottom(), r.top());
+        y.SetMinMax(y0, y1);
+    }
+    x.SetMinMax(x0, x1);
+    update();
+    emit Zoomed();
+}
+
+void TLineChart::UndoZoom() {
+    if (saved_) {
+        for (int i = 0; i < 4; ++i) {
+            axes_[i].min_ = saved_->min[i];
+            axes_[i].max_ = saved_->max[i];
+            axes_[i].Automatic = saved_->automatic[i];
+        }
+        saved_.reset();
+    }
+    Changed();
+    emit UndoZoomed();
+}
+
+void TLineChart::mousePressEvent(QMouseEvent* e) {
+    emit MouseDown(e->pos());
+    if (e->button() != Qt::LeftButton) return;
+    const int s = SeriesAt(e->pos());
+    if (s >= 0) {
+        emit ClickSeries(s, e->pos());
+        return;
+    }
+    if (const auto axis = AxisAt(e->pos())) {
+        emit ClickAxis(*axis);
+        return;
+    }
+    if (PlotRect().contains(e->pos())) {
+        pressAt_ = e->pos();
+        dragging_ = true;
+    }
+}
+
+void TLineChart::mouseMoveEvent(QMouseEvent* e) {
+    if (!dragging_) return;
+    band_ = QRect(pressAt_, e->pos()).normalized();
+    update();
+}
+
+void TLineChart::mouseReleaseEvent(QMouseEvent* e) {
+    if (!dragging_) return;
+    dragging_ = false;
+    band_ = {};
+    const QPoint d = e->pos() - pressAt_;
+    // Dragging towards the top left undoes the zoom, as users of such charts expect.
+    if (d.x() < 0 && d.y() < 0)
+        UndoZoom();
+    else if (d.x() > 2 && d.y() > 2)
+        ZoomRect(QRect(pressAt_, e->pos()));
+    update();
+}
