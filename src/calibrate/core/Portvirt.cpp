@@ -10,6 +10,10 @@ namespace calib {
 std::unique_ptr<TPortVirt> LinkPort;
 
 namespace {
+// A port released while a transfer waits inside it (the receiver dialog's Cancel runs from that
+// wait) must outlive the wait: it is kept here, closed, until the next command makes a port.
+std::unique_ptr<TPortVirt> retired;
+
 SerialControlFactory& SerialFactory() {
     static SerialControlFactory factory;
     return factory;
@@ -36,7 +40,8 @@ void PutBuffer(TPortVirt& port, const void* data, int length) {
 
 TPortVirt& AcquireLinkPort(Host& host, bool useUsb) {
     if (!LinkPort || !IsLocked(LinkPort.get())) {
-        // The old object goes first: its device must be free for the new one.
+        // The old objects go first: their devices must be free for the new one.
+        retired.reset();
         LinkPort.reset();
         LinkPort = MakePort(host, useUsb);
     }
@@ -54,7 +59,7 @@ void CloseLinkPort() {
 
 void ReleaseLinkPort() {
     if (LinkPort) LinkPort->Close();
-    LinkPort.reset();
+    if (LinkPort) retired = std::move(LinkPort);
 }
 
 PortChoice ChoosePort(int tag, int portNum) {

@@ -55,8 +55,9 @@ bool OpenLinkPort(Host& host, bool useUsb, int port);
 // window at exit, the transmitter commands).
 void CloseLinkPort();
 
-// Closes LinkPort and deletes it, which ends the lock and frees the device for the next object
-// (the receiver dialog's Cancel and closing).
+// Closes LinkPort and empties it, which ends the lock (the receiver dialog's Cancel and closing).
+// The object itself is deleted, and its device freed, when the next port object is made: a
+// transfer may still be waiting inside it, and then fails on the closed port.
 void ReleaseLinkPort();
 
 // The port menu while a port is locked.

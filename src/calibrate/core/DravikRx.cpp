@@ -1,0 +1,319 @@
+#include "calibrate/core/DravikRx.h"
+
+#include <cstring>
+
+#include "base/Exception.h"
+#include "base/LittleEndian.h"
+#include "base/NumberFormat.h"
+#include "calibrate/core/RxReport.h"
+
+namespace calib {
+
+namespace {
+constexpr char kCaption[] = "Dravik Calibration monitor";
+constexpr char kBadVersion[] = "Bad Version, Upload and Install new version.";
+constexpr char kErrorOnData[] = "Error on Data: ";
+constexpr const char* kHeaderNames[7] = {"Version", "Code", "SerialNumber", "BatPlus", "BatMinus", "Plus5A", "Minus5A"};
+// File offsets of the items after the five header bytes.
+constexpr int kOffSerial = 5, kOffSupplies = 9, kOffBlocks = 25;
+
+void PutFloats(uint8_t*& p, const float* v, size_t n) {
+    for (size_t i = 0; i < n; ++i, p += 4) le::Put<float>(p, v[i]);
+}
+void GetFloats(const uint8_t*& p, float* v, size_t n) {
+    for (size_t i = 0; i < n; ++i, p += 4) v[i] = le::Get<float>(p);
+}
+void PutSensor(uint8_t*& p, const TSensorCalibration& s) {
+    PutFloats(p, s.AmplitudeCoef.data(), 10);
+    PutFloats(p, s.Phase.data(), 10);
+    PutFloats(p, &s.Spare, 1);
+}
+void GetSensor(const uint8_t*& p, TSensorCalibration& s) {
+    GetFloats(p, s.AmplitudeCoef.data(), 10);
+    GetFloats(p, s.Phase.data(), 10);
+    GetFloats(p, &s.Spare, 1);
+}
+}  // namespace
+
+TDravikRx::TDravikRx(Host& h) : TCorvex(h) { FileStream.SetPosition(0); }
+
+int TDravikRx::BlockBytes(int block) {
+    static constexpr int kBytes[kBlockCount] = {kCalibrationViBytes, kCalibrationBytes, kGainCalibrationBytes,
+                                                kCableCalibrationTableBytes, kInclinoCalibrationBytes};
+    return kBytes[block];
+}
+
+const char* TDravikRx::BlockName(int block) {
+    static constexpr const char* kNames[kBlockCount] = {"CalibrationVI", "Calibration", "GainCalibration",
+                                                        "CableCalibration", "InclinoCalibration"};
+    return kNames[block];
+}
+
+void TDravikRx::PutBlock(int block, uint8_t* p) const {
+    switch (block) {
+        case kBlockVI: PutSensor(p, CalibrationVI); break;
+        case kBlockCalibration:
+            for (const auto& s : Calibration) PutSensor(p, s);
+            break;
+        case kBlockGain:
+            for (const auto& g : GainCalibration) PutFloats(p, g.data(), g.size());
+            break;
+        case kBlockCable:
+            for (const auto& c : CableCalibration) {
+                PutFloats(p, c.Phase.data(), 10);
+                PutFloats(p, &c.Length, 1);
+                PutFloats(p, &c.Spare, 1);
+            }
+            break;
+        case kBlockInclino: PutFloats(p, InclinoCalibration.data(), InclinoCalibration.size()); break;
+        default: break;
+    }
+}
+
+// A short block fills the fields as far as its bytes go, the field at the end only in part:
+// the bytes are laid over the record's own.
+void TDravikRx::TakeBlock(int block, const uint8_t* in, int length) {
+    uint8_t bytes[kCableCalibrationTableBytes];
+    PutBlock(block, bytes);
+    std::memcpy(bytes, in, static_cast<size_t>(std::min(std::max(length, 0), BlockBytes(block))));
+    const uint8_t* p = bytes;
+    switch (block) {
+        case kBlockVI: GetSensor(p, CalibrationVI); break;
+        case kBlockCalibration:
+            for (auto& s : Calibration) GetSensor(p, s);
+            break;
+        case kBlockGain:
+            for (auto& g : GainCalibration) GetFloats(p, g.data(), g.size());
+            break;
+        case kBlockCable:
+            for (auto& c : CableCalibration) {
+                GetFloats(p, c.Phase.data(), 10);
+                GetFloats(p, &c.Length, 1);
+                GetFloats(p, &c.Spare, 1);
+            }
+            break;
+        case kBlockInclino: GetFloats(p, InclinoCalibration.data(), InclinoCalibration.size()); break;
+        default: break;
+    }
+}
+
+std::array<uint8_t, kDrxFileBytes> TDravikRx::Image() const {
+    std::array<uint8_t, kDrxFileBytes> image{};
+    le::Put<uint32_t>(&image[0], FileTag);
+    image[4] = SystemType;
+    le::Put<uint32_t>(&image[kOffSerial], SerialNumber);
+    uint8_t* p = &image[kOffSupplies];
+    for (float v : {BatPlus, BatMinus, Plus5A, Minus5A}) PutFloats(p, &v, 1);
+    int at = kOffBlocks;
+    for (int b = 0; b < kBlockCount; ++b) {
+        PutBlock(b, &image[static_cast<size_t>(at)]);
+        at += BlockBytes(b);
+    }
+    return image;
+}
+
+void TDravikRx::FromImage(const uint8_t* image) {
+    FileTag = le::U32(image);
+    SystemType = image[4];
+    SerialNumber = le::U32(image + kOffSerial);
+    const uint8_t* p = image + kOffSupplies;
+    for (float* v : {&BatPlus, &BatMinus, &Plus5A, &Minus5A}) GetFloats(p, v, 1);
+    int at = kOffBlocks;
+    for (int b = 0; b < kBlockCount; ++b) {
+        TakeBlock(b, image + at, BlockBytes(b));
+        at += BlockBytes(b);
+    }
+}
+
+void TDravikRx::SaveToStream() {
+    const auto image = Image();
+    FileStream.SetPosition(0);
+    FileStream.Clear();
+    FileStream.Write(image.data(), kDrxFileBytes);
+}
+
+// Nothing is tested: a short stream fills the items in order as far as its bytes go, and the
+// items after it keep their values. Bytes after the last item are ignored.
+void TDravikRx::LoadFromStream() {
+    auto image = Image();
+    FileStream.SetPosition(0);
+    FileStream.Read(image.data(), kDrxFileBytes);
+    FromImage(image.data());
+}
+
+void TDravikRx::Display(ReportBox& memo) { WriteRxReport(*this, memo); }
+
+uint32_t TDravikRx::BlockChecksum(const uint8_t* block, int length) {
+    uint32_t sum = 0;
+    for (int i = 0; i < length; ++i) sum += block[i];
+    return sum;
+}
+
+uint8_t TDravikRx::SystemTypeFromCode(uint32_t code, uint8_t current) {
+    switch (code & 7) {
+        case 0: return 2;
+        case 1: return 3;
+        case 2: return 2;
+        default: return current;
+    }
+}
+
+void TDravikRx::Fail(const std::string& text) { host.MessageBox(text, kCaption, MsgButtons::Ok, MsgIcon::None); }
+
+void TDravikRx::DownloadCalibration(RxTransferView& view) { RunTransfer(view, true); }
+void TDravikRx::UploadCalibration(RxTransferView& view) { RunTransfer(view, false); }
+
+// Any failure inside a transfer, the port closed by the operator's Cancel among them, ends in the
+// one message; the exception's own text is not shown.
+void TDravikRx::RunTransfer(RxTransferView& view, bool download) {
+    try {
+        if (!LinkPort) throw Exception("Port err.");
+        // A Cancel empties LinkPort but keeps the object alive (closed) until this returns.
+        TPortVirt& port = *LinkPort;
+        if (download) Download(port, view);
+        else Upload(port, view);
+    } catch (const std::exception&) {
+        Fail(kErrorOnData);
+    }
+}
+
+void TDravikRx::Open(TPortVirt& port, RxTransferView& view, bool download) {
+    std::string name = "Unknown system, try a lower speed rate ";
+    std::string speed(40, ' ');
+    view.SetLabel("Synchronization...");
+    if (download) {
+        view.SetProgressMax(5);
+        view.SetProgress(0);
+    }
+    // A receiver that did not wake up shows as the time-out of the first header word.
+    port.Synchronize(name, speed);
+    view.SetLabel(StrPrintf("Connected to %s at %s Bds", name.c_str(), speed.c_str()));
+    if (!download) {
+        view.SetProgressMax(5);
+        view.SetProgress(0);
+    }
+}
+
+void TDravikRx::Download(TPortVirt& port, RxTransferView& view) {
+    Open(port, view, true);
+    uint32_t version = 0;
+    for (int i = 0; i < 7; ++i) {
+        uint8_t w[4];
+        if (port.ReadBlock(w, 4, kRxByteTimeoutMs) != 4) {
+            Fail(StrPrintf("Time out %s ???", kHeaderNames[i]));
+            return;
+        }
+        const uint32_t word = le::U32(w);
+        switch (i) {
+            case 0: version = FileTag = word; break;
+            case 1: SystemType = SystemTypeFromCode(word, SystemType); break;
+            case 2: SerialNumber = word; break;
+            case 3: BatPlus = le::F32(w); break;
+            case 4: BatMinus = le::F32(w); break;
+            case 5: Plus5A = le::F32(w); break;
+            default: Minus5A = le::F32(w); break;
+        }
+    }
+    if (version != 1) {
+        Fail(kBadVersion);
+        return;
+    }
+    uint8_t block[kCableCalibrationTableBytes];
+    for (int b = 0; b < kBlockCount; ++b) {
+        view.SetProgress(b + 1);
+        const int got = port.ReadBlock(block, BlockBytes(b), kRxByteTimeoutMs);
+        TakeBlock(b, block, got);
+        if (got != BlockBytes(b)) {
+            Fail(StrPrintf("Time out %s ???", BlockName(b)));
+            return;
+        }
+    }
+}
+
+void TDravikRx::Upload(TPortVirt& port, RxTransferView& view) {
+    Open(port, view, false);
+    uint32_t version = 0, serial = 0;
+    for (int i = 0; i < 7; ++i) {
+        uint8_t w[4];
+        if (port.ReadBlock(w, 4, kRxByteTimeoutMs) != 4) {
+            Fail(StrPrintf("Time out %s ???", kHeaderNames[i]));
+            return;
+        }
+        const uint32_t word = le::U32(w);
+        switch (i) {
+            case 0: version = word; break;
+            case 1: SystemType = SystemTypeFromCode(word, SystemType); break;
+            case 2: serial = word; break;
+            case 3: BatPlus = le::F32(w); break;
+            case 4: BatMinus = le::F32(w); break;
+            case 5: Plus5A = le::F32(w); break;
+            default: Minus5A = le::F32(w); break;
+        }
+    }
+    if (version != 1) {
+        Fail(kBadVersion);
+        return;
+    }
+    uint8_t go[4] = {};
+    if (serial != SerialNumber) {
+        Fail("Serial number mismatch");
+        PutBuffer(port, go, 4);
+        throw Exception("Serial number mismatch");
+    }
+    le::Put<uint32_t>(go, version);
+    PutBuffer(port, go, 4);
+    uint8_t block[kCableCalibrationTableBytes];
+    for (int b = 0; b < kBlockCount; ++b) {
+        PutBlock(b, block);
+        if (!SendBlock(block, BlockBytes(b))) {
+            Fail(StrPrintf("Error %s ???", BlockName(b)));
+            return;
+        }
+        view.SetProgress(b + 1);
+    }
+}
+
+bool TDravikRx::ReadWordWithin(TPortVirt& port, uint32_t& word, int timeoutMs) {
+    Clock& clock = port.host.GetClock();
+    const int64_t start = clock.TickMs();
+    uint8_t w[4];
+    for (int i = 0; i < 4;) {
+        port.host.ProcessMessages();
+        if (port.GetState() <= 0) throw Exception("Port err. Getcom");
+        const int64_t before = clock.TickMs();
+        const int b = port.ReadByteTimed(kPollMs);
+        if (b >= 0) {
+            w[i++] = static_cast<uint8_t>(b);
+            continue;
+        }
+        // A device that fails at once must not make this a busy spin.
+        const int64_t spent = clock.TickMs() - before;
+        if (spent >= 0 && spent < kPollMs) clock.SleepMs(static_cast<int>(kPollMs - spent));
+        if (clock.TickMs() - start >= timeoutMs) return false;
+    }
+    word = le::U32(w);
+    return true;
+}
+
+bool TDravikRx::SendBlock(const uint8_t* block, int length) {
+    if (!LinkPort) throw Exception("Port err. Getcom");
+    TPortVirt& port = *LinkPort;
+    Clock& clock = port.host.GetClock();
+    const int64_t start = clock.TickMs();
+    uint32_t ready = 0;
+    do {
+        const int64_t left = kBlockReadyTimeoutMs - (clock.TickMs() - start);
+        if (left <= 0 || !ReadWordWithin(port, ready, static_cast<int>(left))) return false;
+    } while (ready != FileTag);
+
+    const uint32_t sum = BlockChecksum(block, length);
+    uint8_t s[4];
+    le::Put<uint32_t>(s, sum);
+    PutBuffer(port, s, 4);
+    PutBuffer(port, block, length);
+    uint32_t echo = 0;
+    if (!ReadWordWithin(port, echo, kBlockEchoTimeoutMs)) return false;
+    return echo == sum;
+}
+
+}  // namespace calib
