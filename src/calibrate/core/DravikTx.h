@@ -180,6 +180,10 @@ public:
     void RefreshPages(TxView& view) const;
 
 private:
+    void SetProgress(TxView& view, int pos);
+    void AdvanceProgress(TxView& view) { SetProgress(view, progress_ + 1); }
+    int progress_ = 0;
+
     int SendExpectEcho(::TPortVirt& port, uint8_t cmd);
     int WaitProgressTicks(TxView& view, ::TPortVirt& port, int count);
     bool AskCalibrationBoxFrequency(TxView& view, ::TPortVirt& port, int k);
@@ -188,6 +192,10 @@ private:
     int CalibCapaStep(TxView& view, ::TPortVirt& port, int loop, int k, uint32_t* tunes, float* vpnoms);
     int CalibChannel(TxView& view, uint8_t channel);
 };
+
+// Colour of a supply voltage against its two thresholds (maroon below the first, orange below the
+// second, green from it).
+uint32_t SupplyColour(float v, float maroonBelow, float orangeBelow);
 
 // Returns the open port of the view, or null when there is none or it is closed.
 ::TPortVirt* OpenTxPort(TxView& view);

@@ -1,0 +1,338 @@
+#include "calibrate/core/DravikTx.h"
+
+#include <cstring>
+
+#include "base/Exception.h"
+#include "base/LittleEndian.h"
+#include "link/Portvirt.h"
+
+namespace calib {
+
+namespace {
+
+const std::string kTitles[11] = {"  All", "  110", "  220", "  440", "  880", " 1760",
+                                 " 3520", " 7040", "14080", "28160", "56320"};
+const std::string kNames[11] = {"", "110", "220", "440", "880", "1760", "3520", "7040", "14080", "28160", "56320"};
+const std::string kChangeCaptions[10] = {
+    "Change Freq 110->220 Hz",     "Change Freq 220->440 Hz",     "Change Freq 440->880 Hz",
+    "Change Freq 880->1760 Hz",    "Change Freq 1760->3520 Hz",   "Change Freq 3520->7040 Hz",
+    "Change Freq 7040->14080 Hz",  "Change Freq 14080->28160 Hz", "Change Freq 28160->56320 Hz",
+    "Change Freq 56320->110 Hz"};
+const std::string kEmpty;
+
+void PutChannel(uint8_t* p, const TTxChannelCal& c) {
+    le::Put<float>(p, c.Slope);
+    le::Put<float>(p + 4, c.Offset);
+}
+void GetChannel(const uint8_t* p, TTxChannelCal& c) {
+    c.Slope = le::F32(p);
+    c.Offset = le::F32(p + 4);
+}
+
+void PutLoop(uint8_t* p, const TLoopCal& l) {
+    for (int i = 0; i < 10; ++i) {
+        le::Put<uint32_t>(p + 8 * i, l.Tune[i]);
+        le::Put<float>(p + 8 * i + 4, l.Vpnom[i]);
+    }
+    le::Put<float>(p + 80, l.XSlope);
+    le::Put<float>(p + 84, l.XOffset);
+    le::Put<float>(p + 88, l.YSlope);
+    le::Put<float>(p + 92, l.YOffset);
+    std::memcpy(p + 96, l.Reserved, 4);
+}
+void GetLoop(const uint8_t* p, TLoopCal& l) {
+    for (int i = 0; i < 10; ++i) {
+        l.Tune[i] = le::U32(p + 8 * i);
+        l.Vpnom[i] = le::F32(p + 8 * i + 4);
+    }
+    l.XSlope = le::F32(p + 80);
+    l.XOffset = le::F32(p + 84);
+    l.YSlope = le::F32(p + 88);
+    l.YOffset = le::F32(p + 92);
+    std::memcpy(l.Reserved, p + 96, 4);
+}
+
+}  // namespace
+
+int TxFrequencyHz(int k) { return k >= 1 && k <= 10 ? 110 << (k - 1) : 0; }
+const std::string& TxFrequencyTitle(int k) { return k >= 0 && k <= 10 ? kTitles[k] : kEmpty; }
+const std::string& TxFrequencyName(int k) { return k >= 1 && k <= 10 ? kNames[k] : kEmpty; }
+const std::string& TxChangeFreqCaption(int step) { return step >= 0 && step <= 9 ? kChangeCaptions[step] : kEmpty; }
+
+void TTxEeprom::Encode(uint8_t* out) const {
+    std::memset(out, 0, kTxEepromSize);
+    le::Put<uint16_t>(out + 0, InitDebut);
+    le::Put<uint16_t>(out + 2, InitFin);
+    le::Put<uint16_t>(out + 4, Serial);
+    le::Put<uint16_t>(out + 6, CalFlag);
+    for (int i = 0; i < 8; ++i) le::Put<uint32_t>(out + 8 + 4 * i, Tab_Mon[i]);
+    le::Put<uint32_t>(out + 40, Size);
+    std::memcpy(out + 44, Reserved44, 4);
+    for (int i = 0; i < 12; ++i) PutChannel(out + 48 + 8 * i, MeasureCal[i]);
+    std::memcpy(out + 144, Reserved144, 4);
+    for (int i = 0; i < 10; ++i) le::Put<float>(out + 148 + 4 * i, GainCal[i]);
+    std::memcpy(out + 188, Reserved188, 4);
+    for (int i = 0; i < 10; ++i) le::Put<float>(out + 192 + 4 * i, CurrentCal[i]);
+    std::memcpy(out + 232, Reserved232, 4);
+    PutLoop(out + 236, LoopCal[0]);
+    PutLoop(out + 336, LoopCal[1]);
+    le::Put<uint32_t>(out + kTxChecksumOffset, Checksum);
+}
+
+void TTxEeprom::Decode(const uint8_t* in) {
+    InitDebut = le::U16(in + 0);
+    InitFin = le::U16(in + 2);
+    Serial = le::U16(in + 4);
+    CalFlag = le::U16(in + 6);
+    for (int i = 0; i < 8; ++i) Tab_Mon[i] = le::U32(in + 8 + 4 * i);
+    Size = le::U32(in + 40);
+    std::memcpy(Reserved44, in + 44, 4);
+    for (int i = 0; i < 12; ++i) GetChannel(in + 48 + 8 * i, MeasureCal[i]);
+    std::memcpy(Reserved144, in + 144, 4);
+    for (int i = 0; i < 10; ++i) GainCal[i] = le::F32(in + 148 + 4 * i);
+    std::memcpy(Reserved188, in + 188, 4);
+    for (int i = 0; i < 10; ++i) CurrentCal[i] = le::F32(in + 192 + 4 * i);
+    std::memcpy(Reserved232, in + 232, 4);
+    GetLoop(in + 236, LoopCal[0]);
+    GetLoop(in + 336, LoopCal[1]);
+    Checksum = le::U32(in + kTxChecksumOffset);
+}
+
+std::vector<uint8_t> TTxEeprom::Bytes() const {
+    std::vector<uint8_t> b(kTxEepromSize);
+    Encode(b.data());
+    return b;
+}
+
+void TTxIdent::Encode(uint8_t* out) const {
+    le::Put<uint32_t>(out, SerialNumber);
+    le::Put<uint32_t>(out + 4, HardVersion);
+    le::Put<uint32_t>(out + 8, SoftVersion);
+    le::Put<int32_t>(out + 12, LoopNumber);
+    std::memcpy(out + 16, Reserved, 4);
+}
+void TTxIdent::Decode(const uint8_t* in) {
+    SerialNumber = le::U32(in);
+    HardVersion = le::U32(in + 4);
+    SoftVersion = le::U32(in + 8);
+    LoopNumber = le::I32(in + 12);
+    std::memcpy(Reserved, in + 16, 4);
+}
+
+void TTxSupply::Encode(uint8_t* out) const {
+    const float v[5] = {Plus12V, Plus18V, Plus24V, Plus5V, Minus5V};
+    for (int i = 0; i < 5; ++i) le::Put<float>(out + 4 * i, v[i]);
+}
+void TTxSupply::Decode(const uint8_t* in) {
+    Plus12V = le::F32(in);
+    Plus18V = le::F32(in + 4);
+    Plus24V = le::F32(in + 8);
+    Plus5V = le::F32(in + 12);
+    Minus5V = le::F32(in + 16);
+}
+
+uint32_t EepromChecksum(const uint8_t* bytes, int n) {
+    uint32_t sum = 0;
+    for (int i = 0; i + 1 < n; i += 2) sum += le::U16(bytes + i);
+    return ~sum;
+}
+
+TDravikTx::TDravikTx() {
+    PrevIdent.SerialNumber = 0xFFFFFFFFu;
+    PrevIdent.HardVersion = 0xFFFFFFFFu;
+    PrevIdent.SoftVersion = 0xFFFFFFFFu;
+}
+
+bool TDravikTx::ChecksumOk() const {
+    const auto b = Eeprom.Bytes();
+    return EepromChecksum(b.data(), kTxChecksumOffset) == Eeprom.Checksum;
+}
+
+void TDravikTx::SaveToStream() {
+    uint8_t buf[kDtxFileSize];
+    Eeprom.Encode(buf);
+    Ident.Encode(buf + kTxEepromSize);
+    SupplyStatus.Encode(buf + kTxEepromSize + kTxIdentSize);
+    FileStream.Clear();
+    FileStream.Write(buf, kDtxFileSize);
+    FileStream.SetSize(FileStream.Position());
+}
+
+void TDravikTx::LoadFromStream() {
+    // A short stream fills the blocks as far as it goes; the rest keeps what the record held.
+    FileStream.SetPosition(0);
+    uint8_t e[kTxEepromSize], id[kTxIdentSize], s[kTxSupplySize];
+    Eeprom.Encode(e);
+    Ident.Encode(id);
+    SupplyStatus.Encode(s);
+    FileStream.Read(e, kTxEepromSize);
+    FileStream.Read(id, kTxIdentSize);
+    FileStream.Read(s, kTxSupplySize);
+    Eeprom.Decode(e);
+    Ident.Decode(id);
+    SupplyStatus.Decode(s);
+    FileStream.SetSize(FileStream.Position());
+}
+
+void TDravikTx::SaveToFile(const std::string& name, Host& host) {
+    if (name.empty()) return;
+    BusyCursor busy(host);
+    SaveToStream();
+    FileStream.SetPosition(0);
+    FileStream.SaveToFile(name);
+}
+
+void TDravikTx::LoadFromFile(const std::string& name, Host& host) {
+    if (name.empty()) return;
+    BusyCursor busy(host);
+    FileStream.Clear();
+    FileStream.LoadFromFile(name);
+    LoadFromStream();
+}
+
+::TPortVirt* OpenTxPort(TxView& view) {
+    ::TPortVirt* port = view.Port();
+    return port != nullptr && port->GetState() > 0 ? port : nullptr;
+}
+
+void PutBuffer(::TPortVirt& port, const void* data, int length) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (int i = 0; i < length; ++i) port.PutCom(p[i]);
+}
+
+int TDravikTx::SendExpectEcho(::TPortVirt& port, uint8_t cmd) {
+    port.WriteByte(cmd);
+    return port.ReadByteTimed(kTxEchoTimeoutMs) == cmd ? TxOk : TxLinkFailure;
+}
+
+int TDravikTx::WakeUp(TxView& view) {
+    ::TPortVirt* port = OpenTxPort(view);
+    if (port == nullptr) return TxLinkFailure;
+    port->ClearTx();
+    port->ClearRx();
+    // A transmitter that never answers must not hold the program: bounded, and STOP cancels.
+    for (int attempt = 0; attempt < kTxWakeUpAttempts; ++attempt) {
+        port->WriteByte(CmdEnterCalibMode);
+        if (port->ReadByteTimed(kTxEchoTimeoutMs) == CmdEnterCalibMode) return TxOk;
+        view.ProcessMessages();
+        if (view.StopRequested()) return TxRefused;
+        if (port->GetState() <= 0) return TxLinkFailure;
+    }
+    return TxLinkFailure;
+}
+
+int TDravikTx::EnterCalibMode(TxView& view) {
+    ::TPortVirt* port = OpenTxPort(view);
+    if (port == nullptr) return TxLinkFailure;
+    port->ClearTx();
+    port->ClearRx();
+    if (SendExpectEcho(*port, CmdEnterCalibMode) != TxOk) return TxLinkFailure;
+    return SendExpectEcho(*port, CmdEnterCalibMode);
+}
+
+int TDravikTx::ExitCalibMode(TxView& view) {
+    ::TPortVirt* port = OpenTxPort(view);
+    if (port == nullptr) return TxLinkFailure;
+    return SendExpectEcho(*port, CmdExitCalibMode);
+}
+
+int TDravikTx::GetNum(TxView& view) {
+    ::TPortVirt* port = OpenTxPort(view);
+    if (port == nullptr || SendExpectEcho(*port, CmdGetNum) != TxOk) return TxLinkFailure;
+    PrevIdent = Ident;
+    uint8_t b[kTxIdentSize];
+    port->GetBlock(b, kTxIdentSize);
+    Ident.Decode(b);
+    return TxOk;
+}
+
+int TDravikTx::GetBat(TxView& view) {
+    ::TPortVirt* port = OpenTxPort(view);
+    if (port == nullptr || SendExpectEcho(*port, CmdGetBat) != TxOk) return TxLinkFailure;
+    uint8_t b[kTxSupplySize];
+    port->GetBlock(b, kTxSupplySize);
+    SupplyStatus.Decode(b);
+    ShowSupplyStatus(view);
+    return TxOk;
+}
+
+int TDravikTx::Import_EEP(TxView& view) {
+    ::TPortVirt* port = OpenTxPort(view);
+    if (port == nullptr) return TxLinkFailure;
+    uint8_t image[kTxEepromSize], word[4];
+    // One read of the image: returns the checksum of what came against the one the transmitter sent.
+    auto readImage = [&](uint32_t& computed, uint32_t& sent) {
+        if (SendExpectEcho(*port, CmdImportEep) != TxOk) return false;
+        port->GetBlock(image, kTxEepromSize);
+        port->GetBlock(word, 4);
+        port->GetBlock(EepromTrailer, 4);
+        Eeprom.Decode(image);
+        computed = EepromChecksum(image, kTxEepromSize);
+        sent = le::U32(word);
+        return true;
+    };
+    // Two reads that agree neither with each other nor with their checksums are tried again, a
+    // bounded number of times: a line that keeps corrupting the image ends as a link failure.
+    for (int pass = 0; pass < kTxImportPasses; ++pass) {
+        uint32_t a = 0, sentA = 0, g = 0, sentG = 0;
+        if (!readImage(a, sentA)) return TxLinkFailure;
+        if (a == sentA) return TxOk;
+        if (!readImage(g, sentG)) return TxLinkFailure;
+        if (g == sentG) return TxOk;
+        if (g == a) return TxBadImage;
+    }
+    return TxLinkFailure;
+}
+
+int TDravikTx::Export_EEP(TxView& view) {
+    const auto image = Eeprom.Bytes();
+    const uint32_t s = EepromChecksum(image.data(), kTxEepromSize);
+    ::TPortVirt* port = OpenTxPort(view);
+    if (port == nullptr) return TxLinkFailure;
+    try {
+        const std::string failure = "Communication Error - Export_EEP()";
+        if (SendExpectEcho(*port, CmdExportEep) != TxOk) throw Exception(failure);
+        PutBuffer(*port, image.data(), kTxEepromSize);
+        uint8_t word[4];
+        port->GetBlock(word, 4);
+        if (le::U32(word) != s) {
+            port->WriteByte(ReplyCancel);
+            view.MessageBox("Upload Failed", "", MsgButtons::Ok, MsgIcon::Error);
+            return TxLinkFailure;
+        }
+        port->WriteByte(ReplyOk);
+        const int r = port->ReadByteTimed(kTxEchoTimeoutMs);
+        if (r == ReplyOk) {
+            view.MessageBox("Upload successfull\nEeprom write successfull", "Upload Sucessful", MsgButtons::Ok,
+                            MsgIcon::None);
+            return TxOk;
+        }
+        if (r == -1) throw Exception(failure);
+        view.MessageBox("Upload successfull but Eeprom write failed", "", MsgButtons::Ok, MsgIcon::Error);
+        return TxLinkFailure;
+    } catch (const Exception& e) {
+        view.MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);
+        return TxLinkFailure;
+    }
+}
+
+int TDravikTx::GetIdent(TxView& view, uint16_t serial) {
+    ::TPortVirt* port = OpenTxPort(view);
+    if (port == nullptr || SendExpectEcho(*port, CmdWriteSerial) != TxOk) return TxLinkFailure;
+    uint8_t b[2];
+    le::Put<uint16_t>(b, serial);
+    PutBuffer(*port, b, 2);
+    view.SetStatusText("Waiting For EEprom write...");
+    const int r = port->ReadByteTimed(kTxEchoTimeoutMs);
+    view.SetStatusText("");
+    if (r == -1) return TxLinkFailure;
+    if (r == ReplyOk) {
+        view.MessageBox("Eeprom write successfull", "Sucess", MsgButtons::Ok, MsgIcon::None);
+        WrittenMask[ItemSerial] |= 1;
+        return TxOk;
+    }
+    view.MessageBox("Eeprom write failed", "", MsgButtons::Ok, MsgIcon::Error);
+    return TxRefused;
+}
+
+}  // namespace calib
