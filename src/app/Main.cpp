@@ -120,9 +120,9 @@ void TMainFrm::BuildMenus() {
     EnregistrerSous = add(Fichier1, "Save as...", &TMainFrm::EnregistrerSousClick);
     EnregistrerSous->setShortcut(Qt::Key_F4);
     ExporterEtEnregistrer = Fichier1->addMenu("Export and save");
-    stub(ExporterEtEnregistrer, "Ix 1D...");
-    stub(ExporterEtEnregistrer, "Geosoft...");
-    stub(ExporterEtEnregistrer, "Spreadsheet...");
+    IxRes1 = add(ExporterEtEnregistrer, "Ix 1D...", &TMainFrm::IxRes1Click);
+    Geosoft1 = add(ExporterEtEnregistrer, "Geosoft...", &TMainFrm::Geosoft1Click);
+    Spreadsheet1 = add(ExporterEtEnregistrer, "Spreadsheet...", &TMainFrm::SpreadsheetClick);
     QMenu* sep = ExporterEtEnregistrer->addMenu("Spreadsheet separator");
     auto* sepGroup = new QActionGroup(this);
     for (auto [caption, code, slot] : {std::tuple{"Comma", 44, &Comma1}, std::tuple{"Semi comma", 59, &SemiComma1},
@@ -134,8 +134,8 @@ void TMainFrm::BuildMenus() {
         *slot = a;
     }
     connect(sepGroup, &QActionGroup::triggered, this, &TMainFrm::SeparatorClick);
-    stub(ExporterEtEnregistrer, "Track (pcx5)...");
-    stub(ExporterEtEnregistrer, "Track (gpx)...");
+    TrackPcx51 = add(ExporterEtEnregistrer, "Track (pcx5)...", &TMainFrm::TrackPcx51Click);
+    Trackgpx1 = add(ExporterEtEnregistrer, "Track (gpx)...", &TMainFrm::Trackgpx1Click);
     Fichier1->addSeparator();
     Add1 = add(Fichier1, "Add...", &TMainFrm::Add1Click);
     Add1->setEnabled(false);
@@ -169,14 +169,25 @@ void TMainFrm::BuildMenus() {
     DeleteUnselectedData = add(Processing1, "Delete ignored data", &TMainFrm::DeleteUnselectedDataClick);
     Processing1->addSeparator();
     QMenu* spacing = Processing1->addMenu("Spacing");
-    for (const char* c : {"Reject spacing...", "Replace spacing...", "Modify spacing...", "Average same spacing",
-                          "Sort by XY spacing lowest first", "Adjust X spacing with GPS Position...",
-                          "Insert topography..."})
-        stub(spacing, c);
-    for (const char* c : {"Reject separation...", "Select separation...", "Select frequency...",
-                          "Reject overload data and null frequency", "Tx-Rx Distance correction...",
-                          "In/Out of phase RxTilt correction", "Filtering...", "Phase correction...", "Change name..."})
-        stub(Processing1, c);
+    using Command = void (TMainFrm::*)();
+    for (auto [caption, slot] : {std::pair<const char*, Command>{"Reject spacing...", &TMainFrm::Rejectnodespacing1Click},
+                                 {"Replace spacing...", &TMainFrm::Replacenodespacing1Click},
+                                 {"Modify spacing...", &TMainFrm::Incrementspacing1Click},
+                                 {"Average same spacing", &TMainFrm::Averagesamespacing1Click},
+                                 {"Sort by XY spacing lowest first", &TMainFrm::SortbyXspacinglowestfirst1Click},
+                                 {"Adjust X spacing with GPS Position...", &TMainFrm::LatLongtoDisatnce1Click},
+                                 {"Insert topography...", &TMainFrm::Inserttopograhy1Click}})
+        add(spacing, caption, slot);
+    for (auto [caption, slot] : {std::pair<const char*, Command>{"Reject separation...", &TMainFrm::Rejectseparation1Click},
+                                 {"Select separation...", &TMainFrm::Selectseparation1Click},
+                                 {"Select frequency...", &TMainFrm::Selectfrequency1Click},
+                                 {"Reject overload data and null frequency", &TMainFrm::Ignoreoverloaddata1Click},
+                                 {"Tx-Rx Distance correction...", &TMainFrm::TxRxDistanceCorrectionClick},
+                                 {"In/Out of phase RxTilt correction", &TMainFrm::Tiltcorrection1Click},
+                                 {"Filtering...", &TMainFrm::Filtering1Click},
+                                 {"Phase correction...", &TMainFrm::Phasecorrection1Click},
+                                 {"Change name...", &TMainFrm::Changename1Click}})
+        add(Processing1, caption, slot);
     stub(Processing1, "Tx Tilt correction...")->setVisible(false);
 
     Voir2 = menuBar()->addMenu("View");
@@ -239,6 +250,7 @@ void TMainFrm::BuildMenus() {
     connect(PopupKeep, &QAction::triggered, this, &TMainFrm::Check1Click);
     PopupIgnore = PopupMenu1->addAction("Ignore");
     connect(PopupIgnore, &QAction::triggered, this, &TMainFrm::Uncheck1Click);
+    connect(ViewOnGoogleEarth, &QAction::triggered, this, &TMainFrm::ViewonGoogleEarth1Click);
 }
 
 void TMainFrm::BuildBody() {

@@ -16,6 +16,7 @@
 class QAction;
 class TPortVirt;
 class TPEGraphFrm;
+class TSelectFrequencyFrm;
 class QActionGroup;
 class QGroupBox;
 class QLabel;
@@ -149,6 +150,41 @@ public slots:
     void SeparatorClick(QAction* item);
     void SectionClick(int which);
 
+    // Processing and export commands
+    void Rejectnodespacing1Click();
+    void Replacenodespacing1Click();
+    void Incrementspacing1Click();
+    void Averagesamespacing1Click();
+    void SortbyXspacinglowestfirst1Click();
+    void LatLongtoDisatnce1Click();
+    void Inserttopograhy1Click();
+    void Rejectseparation1Click();
+    void Selectseparation1Click();
+    void Selectfrequency1Click();
+    void Ignoreoverloaddata1Click();
+    void TxRxDistanceCorrectionClick();
+    void Tiltcorrection1Click();
+    void Filtering1Click();
+    void Phasecorrection1Click();
+    void Changename1Click();
+    void IxRes1Click();
+    void Geosoft1Click();
+    void SpreadsheetClick();
+    void TrackPcx51Click();
+    void Trackgpx1Click();
+    void ViewonGoogleEarth1Click();
+
+public:
+    // The frequency dialog, made once: its choices stay from one command to the next.
+    TSelectFrequencyFrm& SelectFrequencyFrm();
+    // The KML file beside the data file: its suffix replaced by ".kml".
+    static std::string KmlFileName(const std::string& lastFile);
+    // What a save dialog offers: the name last chosen in it without its suffix; with no suffix the
+    // whole name, or nothing when emptyWithoutSuffix.
+    static std::string OfferedSaveName(const std::string& last, bool emptyWithoutSuffix);
+    QAction *IxRes1 = nullptr, *Geosoft1 = nullptr, *Spreadsheet1 = nullptr, *TrackPcx51 = nullptr,
+            *Trackgpx1 = nullptr;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -179,6 +215,14 @@ private:
     int DefaultUsbDeviceCount();
     bool PortOpen();
     void ClosePort();
+
+    // Processing and export commands (MainProcessing.cpp, MainExport.cpp)
+    void CopyKeptFlags();
+    void FinishProcessing(const std::function<void()>& operation, bool showFailure);
+    void SortForExport();
+    void SaveExport(const char* defaultExt, const char* filter, bool emptyWithoutSuffix);
+    bool ReadNumberAnswer(const std::string& caption, const std::string& prompt, const std::string& proposed, float& value);
+    TSelectFrequencyFrm* selectFrequencyFrm_ = nullptr;
 
     MainServices services_;
     std::unique_ptr<QtPrompts> ownPrompts_;

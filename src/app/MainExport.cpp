@@ -1,0 +1,182 @@
+// The export commands: a writer of the store fills its export buffer from the kept rows, then
+// the buffer is saved unchanged under the name the user chooses.
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+
+#include "app/Export.h"
+#include "app/Main.h"
+#include "base/NumberFormat.h"
+#include "base/Text.h"
+
+#include <QComboBox>
+
+namespace {
+std::string AppTitle() { return QGuiApplication::applicationDisplayName().toStdString(); }
+
+// Where the suffix of a path starts: a dot inside the file name, not its first character.
+size_t SuffixStart(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    return dot != std::string::npos && dot > nameStart ? dot : std::string::npos;
+}
+
+// The dialog lists at most this many separations.
+constexpr int kMaxSeparations = 1024;
+}  // namespace
+
+std::string TMainFrm::KmlFileName(const std::string& lastFile) {
+    const size_t dot = SuffixStart(lastFile);
+    return (dot == std::string::npos ? lastFile : lastFile.substr(0, dot)) + ".kml";
+}
+
+std::string TMainFrm::OfferedSaveName(const std::string& last, bool emptyWithoutSuffix) {
+    const size_t dot = SuffixStart(last);
+    if (dot != std::string::npos) return last.substr(0, dot);
+    return emptyWithoutSuffix ? std::string() : last;
+}
+
+void TMainFrm::SortForExport() {
+    if (!TypedDataLoaded()) return;
+    CopyKeptFlags();
+    FinishProcessing([&] { SurveyData->SortByXYSpacing(DataItems); }, false);
+}
+
+// The save dialog over the filled export buffer. The survey itself is not saved by an export:
+// its unsaved mark stays as it was.
+void TMainFrm::SaveExport(const char* defaultExt, const char* filter, bool emptyWithoutSuffix) {
+    std::string name = OfferedSaveName(lastSaveName_, emptyWithoutSuffix);
+    if (!files_->SaveFile(QDir::currentPath().toStdString(), filter, defaultExt, name) || name.empty()) return;
+    lastSaveName_ = name;
+    try {
+        BusyCursor cursor(*this);
+        SurveyData->ExportStream.SaveToFile(name);
+    } catch (const std::exception& e) {
+        MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
+    }
+}
+
+void TMainFrm::IxRes1Click() {
+    if (Busy()) return;
+    panel0_->setText("Processing in progress...");
+    if (DataLoaded()) {
+        SortForExport();
+        std::vector<float> separations;
+        std::vector<int32_t> loops;
+        const int found = SurveyData->ListSeparations(separations, loops, DataItems);
+        const int listed = std::min({found, kMaxSeparations, static_cast<int>(separations.size()),
+                                     static_cast<int>(loops.size())});
+        auto dialog = std::make_unique<TExportFrm>(this);
+        for (int k = 0; k < listed; ++k)
+            dialog->SeparationCb->addItem(QString::fromStdString(
+                FormatFloat("0.00", separations[static_cast<size_t>(k)]) + (loops[static_cast<size_t>(k)] ? ", Loop V" : ", Loop H")));
+        if (listed > 0) dialog->SeparationCb->setCurrentIndex(0);
+        if (dialog->exec() == QDialog::Accepted) {
+            const auto k = static_cast<size_t>(dialog->ChosenEntry());
+            const int component = dialog->ChannelIndex();
+            dialog.reset();
+            bool written = false;
+            try {
+                BusyCursor cursor(*this);
+                SurveyData->ExportIxRes(DataItems, separations[k], loops[k] ? 1 : 0, component);
+                written = true;
+            } catch (const std::exception& e) {
+                MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
+            }
+            if (written) SaveExport("xyz", "Export (*.xyz)|*.xyz", false);
+        }
+    }
+    panel0_->clear();
+    ProcessMessages();
+}
+
+void TMainFrm::Geosoft1Click() {
+    if (Busy()) return;
+    panel0_->setText("Processing in progress...");
+    if (DataLoaded()) {
+        SortForExport();
+        bool written = false;
+        try {
+            BusyCursor cursor(*this);
+            SurveyData->ExportGeosoftXyz(DataItems);
+            written = true;
+        } catch (const std::exception& e) {
+            MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
+        }
+        if (written) SaveExport("xyz", "Export (*.xyz)|*.xyz", false);
+    }
+    panel0_->clear();
+    ProcessMessages();
+}
+
+void TMainFrm::SpreadsheetClick() {
+    if (Busy()) return;
+    panel0_->setText("Processing in progress...");
+    if (DataLoaded()) {
+        bool written = false;
+        try {
+            BusyCursor cursor(*this);
+            std::vector<std::string> captions;
+            for (int c = 0; c < ListModel->columnCount(); ++c)
+                captions.push_back(ListModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+            SurveyData->ExportSpreadsheet(TabSeparateur, DataItems, captions, TabColumn_);
+            written = true;
+        } catch (const std::exception& e) {
+            MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
+        }
+        const bool csv = TabSeparateur == ',' || TabSeparateur == ';';
+        if (written)
+            SaveExport(csv ? "csv" : "txt", csv ? "Spreadsheet (*.csv)|*.csv" : "Spreadsheet (*.txt)|*.txt", true);
+    }
+    panel0_->clear();
+    ProcessMessages();
+}
+
+void TMainFrm::TrackPcx51Click() {
+    if (Busy()) return;
+    panel0_->setText("Processing in progress...");
+    if (DataLoaded()) {
+        bool written = false;
+        try {
+            SurveyData->ExportPcx5(DataItems);
+            written = true;
+        } catch (const std::exception& e) {
+            MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
+        }
+        if (written) SaveExport("trk", "Track PCX5 (*.trk)|*.trk", false);
+    }
+    panel0_->clear();
+    ProcessMessages();
+}
+
+void TMainFrm::Trackgpx1Click() {
+    if (Busy()) return;
+    panel0_->setText("Processing in progress...");
+    if (DataLoaded()) {
+        bool written = false;
+        try {
+            SurveyData->ExportGpx(DataItems);
+            written = true;
+        } catch (const std::exception& e) {
+            MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
+        }
+        if (written) SaveExport("gpx", "Track GPX (*.gpx)|*.gpx", false);
+    }
+    panel0_->clear();
+    ProcessMessages();
+}
+
+void TMainFrm::ViewonGoogleEarth1Click() {
+    if (!DataLoaded() || Busy()) return;
+    const std::string name = KmlFileName(LastFile);
+    try {
+        BusyCursor cursor(*this);
+        SurveyData->ExportKml(DataItems, Utf8ToCp1252(name));
+        SurveyData->ExportStream.SaveToFile(name);
+    } catch (const std::exception& e) {
+        MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    shell_->Open(QString::fromStdString(name));
+}

@@ -1,0 +1,42 @@
+#include "app/ReplaceNode.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QGroupBox* EditGroup(QWidget* parent, const char* title, QLineEdit*& x, QLineEdit*& y, QLineEdit*& z) {
+    auto* box = new QGroupBox(title, parent);
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel("X :                    Y :                    Z :", box), 0, 0, 1, 3);
+    int column = 0;
+    for (QLineEdit** edit : {&x, &y, &z}) {
+        *edit = new QLineEdit("0", box);
+        grid->addWidget(*edit, 1, column++);
+    }
+    return box;
+}
+}  // namespace
+
+TReplaceNodeFrm::TReplaceNodeFrm(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setWindowTitle("Replace node");
+    auto* position = EditGroup(this, "Replace position :", XLblx, YLblx, ZLblx);
+    auto* by = EditGroup(this, "by :", X1Lblx, Y1Lblx, Z1Lblx);
+    BitBtn1 = new QPushButton("OK", this);
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton("Cancel", this);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(position);
+    layout->addWidget(by);
+    layout->addLayout(buttons);
+}

@@ -1,0 +1,76 @@
+#include "app/filter.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <charconv>
+
+#include "base/NumberFormat.h"
+#include "base/NumberParse.h"
+
+namespace {
+// One decimal with a point whatever the locale, as the C format "%.1f" gave.
+QString OneDecimal(float value) {
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 1);
+    return ec == std::errc() ? QString::fromLatin1(text, static_cast<int>(end - text)) : QString("0.0");
+}
+}  // namespace
+
+TFilterFrm::TFilterFrm(QWidget* owner, TFilterLimits* limits, Host* host, std::function<void(int)> showHelp)
+    : QDialog(owner), limits_(limits), host_(host), showHelp_(std::move(showHelp)) {
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    auto* box = new QGroupBox("Filtering data", this);
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel("Min value", box), 0, 1);
+    grid->addWidget(new QLabel("Max value", box), 0, 2);
+    const char* const rows[] = {"HZ Ip", "HX Ip", "HY Ip", "HZ Op", "HX Op", "HY Op"};
+    for (int r = 0; r < 6; ++r) {
+        grid->addWidget(new QLabel(rows[r], box), r + 1, 0);
+        for (int k = 0; k < 2; ++k) {
+            QLineEdit* edit = new QLineEdit(box);
+            edit->setObjectName(QString("Edit%1").arg(2 * r + k + 1));
+            if (limits_) edit->setText(OneDecimal(k == 0 ? limits_->Limits[r].Min : limits_->Limits[r].Max));
+            grid->addWidget(edit, r + 1, k + 1);
+            Edits[static_cast<size_t>(2 * r + k)] = edit;
+        }
+    }
+    BitBtn1 = new QPushButton("OK", this);
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton("Cancel", this);
+    BitBtn3 = new QPushButton("Help", this);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFilterFrm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFilterFrm::BitBtn3Click);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addLayout(buttons);
+}
+
+void TFilterFrm::BitBtn1Click() {
+    for (size_t i = 0; i < Edits.size(); ++i) {
+        float value = 0;
+        if (!TryTextToSingle(Edits[i]->text().toStdString(), UserDecimalSeparator(), value)) {
+            if (host_)
+                host_->MessageBox("Please enter valid numeric value ", QGuiApplication::applicationDisplayName().toStdString(),
+                                  MsgButtons::Ok, MsgIcon::None);
+            return;
+        }
+        if (limits_) (i % 2 == 0 ? limits_->Limits[i / 2].Min : limits_->Limits[i / 2].Max) = value;
+    }
+    accept();
+}
+
+void TFilterFrm::BitBtn3Click() {
+    if (showHelp_) showHelp_(1600);
+}
