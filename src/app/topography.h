@@ -8,7 +8,6 @@
 #include "survey/Tools.h"
 
 class FileDialogs;
-class QStringList;
 class QTableWidget;
 class QPushButton;
 class QProgressBar;
@@ -51,6 +50,12 @@ public slots:
     void DrawChart();
 
 private:
+    void Report(const std::string& text);
+    double Cell(int row, int column) const;
+    void SetZ(int row, const std::string& text);
+    bool ReadGrid(std::vector<TSpacing>& rows);
+    void InsertGps(const std::string& fileName);
+
     int count_;
     std::vector<TSpacing>& nodes_;
     Services services_;

@@ -1,0 +1,286 @@
+#include "app/topography.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "app/InsertGPS.h"
+#include "app/Prompts.h"
+#include "base/Exception.h"
+#include "base/NumberFormat.h"
+#include "chart/line/LineChart.h"
+#include "survey/GpsTrackFile.h"
+
+namespace {
+constexpr double kDegToRad = 0.01745329252;
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kHelpContext = 1700;
+
+bool Known(double z) { return z > 0.0001 || z < -0.0001; }
+}  // namespace
+
+TTopographyFrm::TTopographyFrm(int count, std::vector<TSpacing>& nodes, const Services& services, QWidget* owner)
+    : QDialog(owner), count_(std::clamp(count, 0, static_cast<int>(nodes.size()))), nodes_(nodes),
+      services_(services) {
+    setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? QApplication::applicationName()
+                                                                    : QApplication::applicationDisplayName());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    resize(758, 473);
+
+    StringGrid1 = new QTableWidget(count_, 3, this);
+    StringGrid1->setHorizontalHeaderLabels({"X spacing", "Y spacing", "Z spacing"});
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->verticalHeader()->setDefaultSectionSize(21);
+    for (int c = 0; c < 3; ++c) StringGrid1->setColumnWidth(c, 65);
+    StringGrid1->setFixedWidth(3 * 65 + 24);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (int r = 0; r < count_; ++r) {
+        const TSpacing& n = nodes_[static_cast<size_t>(r)];
+        const float v[3] = {n.X, n.Y, n.Z};
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(StrPrintf("%.2f", static_cast<double>(v[c]))));
+            if (c < 2) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            StringGrid1->setItem(r, c, item);
+        }
+    }
+    Chart1 = new TLineChart(this);
+    Chart1->TitleVisible = false;
+    Chart1->LeftAxis().ValueFormat = "##0.##";
+    Chart1->BottomAxis().ValueFormat = "##0.##";
+    InsertGPSData = new QPushButton("Insert GPS data", this);
+    Interpolation = new QPushButton("Interpolation", this);
+    BitBtn1 = new QPushButton("OK", this);
+    BitBtn2 = new QPushButton("Cancel", this);
+    BitBtn3 = new QPushButton("Help", this);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setTextVisible(false);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {InsertGPSData, Interpolation}) buttons->addWidget(b);
+    buttons->addStretch();
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) buttons->addWidget(b);
+    auto* top = new QHBoxLayout;
+    top->addWidget(StringGrid1);
+    top->addWidget(Chart1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(ProgressBar1);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TTopographyFrm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn3, &QPushButton::clicked, this, &TTopographyFrm::BitBtn3Click);
+    connect(Interpolation, &QPushButton::clicked, this, &TTopographyFrm::InterpolationClick);
+    connect(InsertGPSData, &QPushButton::clicked, this, &TTopographyFrm::InsertGPSDataClick);
+    connect(StringGrid1, &QTableWidget::cellClicked, this, &TTopographyFrm::StringGrid1Click);
+    connect(StringGrid1, &QTableWidget::cellChanged, this, &TTopographyFrm::StringGrid1Click);
+    DrawChart();
+}
+
+TTopographyFrm::~TTopographyFrm() = default;
+
+int TTopographyFrm::Exec() { return exec(); }
+
+void TTopographyFrm::Report(const std::string& text) {
+    if (services_.host) services_.host->MessageBox(text, windowTitle().toStdString(), MsgButtons::Ok, MsgIcon::Error);
+}
+
+double TTopographyFrm::Cell(int row, int column) const {
+    const QTableWidgetItem* item = StringGrid1->item(row, column);
+    return gps::StrToFloat(item ? item->text().toStdString() : std::string());
+}
+
+void TTopographyFrm::SetZ(int row, const std::string& text) {
+    QSignalBlocker block(StringGrid1);
+    StringGrid1->item(row, 2)->setText(QString::fromStdString(text));
+}
+
+// Every cell as a number, or a message naming the first that is not one.
+bool TTopographyFrm::ReadGrid(std::vector<TSpacing>& rows) {
+    rows.assign(static_cast<size_t>(count_), TSpacing{});
+    for (int r = 0; r < count_; ++r) {
+        try {
+            rows[static_cast<size_t>(r)] = {static_cast<float>(Cell(r, 0)), static_cast<float>(Cell(r, 1)),
+                                            static_cast<float>(Cell(r, 2))};
+        } catch (const Exception& e) {
+            Report(e.Message() + " (row " + std::to_string(r + 1) + ")");
+            return false;
+        }
+        const TSpacing& n = rows[static_cast<size_t>(r)];
+        if (!std::isfinite(n.X) || !std::isfinite(n.Y) || !std::isfinite(n.Z)) {
+            Report("'" + StringGrid1->item(r, 2)->text().toStdString() + "' is not a valid floating point value (row " +
+                   std::to_string(r + 1) + ")");
+            return false;
+        }
+    }
+    return true;
+}
+
+void TTopographyFrm::BitBtn1Click() {
+    // All or nothing: a bad cell keeps the window open and the nodes as they were.
+    std::vector<TSpacing> rows;
+    if (!ReadGrid(rows)) return;
+    std::copy(rows.begin(), rows.end(), nodes_.begin());
+    accept();
+}
+
+void TTopographyFrm::BitBtn3Click() {
+    if (services_.showHelp) services_.showHelp(kHelpContext);
+}
+
+void TTopographyFrm::StringGrid1Click() { DrawChart(); }
+
+void TTopographyFrm::DrawChart() {
+    Chart1->LeftAxis().Automatic = true;
+    Chart1->DeleteAllSeries();
+    std::vector<TSpacing> rows;
+    if (!ReadGrid(rows)) return;
+    float last = -1000000.0f;
+    int current = -1;
+    for (int r = 0; r < count_; ++r) {
+        const TSpacing& n = rows[static_cast<size_t>(r)];
+        if (n.Y > last) {
+            TChartSeries s;
+            s.Style = TChartSeries::FastLine;
+            s.Color = current < 0 ? QColor(Qt::blue) : TLineChart::SeriesColor(Chart1->SeriesCount());
+            s.Title = "Y = " + StringGrid1->item(r, 1)->text();
+            current = Chart1->AddSeries(s);
+            last = n.Y;
+        }
+        Chart1->Series(current).AddXY(n.X, n.Z);
+    }
+    Chart1->ComputeAxes();
+    const double min = Chart1->LeftAxis().Minimum(), max = Chart1->LeftAxis().Maximum();
+    double newMin, newMax;
+    if (std::fabs(min) <= 0.01)
+        newMin = -0.5;
+    else if (min * 0.1 > 10)
+        newMin = min - 10;
+    else
+        newMin = min - (max - min) * 0.05;
+    if (std::fabs(max) <= 0.01)
+        newMax = 0.5;
+    else if (max * 0.1 > 10)
+        newMax = max + 10;
+    else
+        newMax = max + (max - newMin) * 0.05;
+    Chart1->LeftAxis().SetMinMax(newMin, newMax);
+    Chart1->update();
+}
+
+void TTopographyFrm::InterpolationClick() {
+    std::vector<TSpacing> rows;
+    if (!ReadGrid(rows)) return;
+    int r = 0;
+    while (r < count_ - 1) {
+        const TSpacing a = rows[static_cast<size_t>(r)];
+        if (!Known(a.Z)) {
+            ++r;
+            continue;
+        }
+        int b = r + 1;
+        while (b < count_ && rows[static_cast<size_t>(b)].Y == a.Y && !Known(rows[static_cast<size_t>(b)].Z)) ++b;
+        if (b >= count_) break;
+        const TSpacing& nb = rows[static_cast<size_t>(b)];
+        if (nb.Y != a.Y) {
+            r = b;
+            continue;
+        }
+        // Two known rows at one X would divide by zero; they leave the rows between alone.
+        if (nb.X != a.X) {
+            const double slope = (static_cast<double>(a.Z) - nb.Z) / (static_cast<double>(a.X) - nb.X);
+            const double intercept = a.Z - slope * a.X;
+            for (int k = r + 1; k < b; ++k) {
+                const double z = slope * rows[static_cast<size_t>(k)].X + intercept;
+                if (std::isfinite(z)) SetZ(k, StrPrintf("%.2f", z));
+            }
+        }
+        r = b;
+    }
+    DrawChart();
+}
+
+void TTopographyFrm::InsertGPSDataClick() {
+    std::string fileName;
+    if (!services_.files ||
+        !services_.files->OpenFile(QDir::currentPath().toStdString(),
+                                   "Track pcx5,gpx format (*.trk,*.gpx)|*.trk;*.gpx|All (*.*)|*.*", fileName))
+        return;
+    try {
+        InsertGps(fileName);
+    } catch (const Exception& e) {
+        Report(e.Message());
+    }
+    ProgressBar1->setValue(0);
+    DrawChart();
+}
+
+void TTopographyFrm::InsertGps(const std::string& fileName) {
+    int n = gps::CountTrackPoints(fileName);
+    if (n == 0) {
+        if (services_.host)
+            services_.host->MessageBox("Valid GPS value not found", windowTitle().toStdString(), MsgButtons::Ok,
+                                       MsgIcon::Warning);
+        return;
+    }
+    std::vector<TSpacing> rows;
+    if (!ReadGrid(rows) || count_ == 0) return;
+    TInsertGPSFrm dialog(this, fileName, services_.host);
+    const TSpacing& first = rows.front();
+    const TSpacing& lastRow = rows.back();
+    dialog.Edit1->setText(StringGrid1->item(0, 0)->text());
+    dialog.Edit2->setText(StringGrid1->item(0, 1)->text());
+    dialog.Edit5->setText(StringGrid1->item(count_ - 1, 0)->text());
+    dialog.Edit6->setText(StringGrid1->item(count_ - 1, 1)->text());
+    const double span = std::hypot(static_cast<double>(lastRow.X) - first.X, static_cast<double>(lastRow.Y) - first.Y);
+    dialog.Label20->setText(QString::fromStdString(StrPrintf("%.0f", std::trunc(span))) + "m");
+    const int result = services_.execInsertGps ? services_.execInsertGps(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) return;
+
+    ProgressBar1->setMaximum(count_);
+    const std::vector<gps::TrackPoint> points = gps::ReadTrackPoints(fileName, static_cast<size_t>(n));
+    const double xa = dialog.RefX(), ya = dialog.RefY(), xb = dialog.DirX(), yb = dialog.DirY();
+    const double latA = dialog.RefLat() * kDegToRad, longA = dialog.RefLong() * kDegToRad;
+    const double latB = dialog.DirLat() * kDegToRad, longB = dialog.DirLong() * kDegToRad;
+    const double e = dialog.GpsError();
+    const double rot = std::atan2(latB - latA, longB - longA) - std::atan2(yb - ya, xb - xa);
+
+    for (int r = 0; r < count_; ++r) {
+        const double x = rows[static_cast<size_t>(r)].X, y = rows[static_cast<size_t>(r)].Y;
+        const double d = std::sqrt((x - xa) * (x - xa) + (y - ya) * (y - ya));
+        double errX = e, errY = e;
+        bool matched = false;
+        float elevation = 0;
+        for (const gps::TrackPoint& p : points) {
+            const double lat = p.Latitude * kPi * (1.0 / 180), lon = p.Longitude * kPi * (1.0 / 180);
+            const double s1 = std::sin((lat - latA) / 2), s2 = std::sin((lon - longA) / 2);
+            const double a = std::clamp(s1 * s1 + std::cos(lat) * std::cos(latA) * s2 * s2, 0.0, 1.0);
+            const float dist = static_cast<float>(6378137.0 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a)));
+            const double bearing = dist >= 0.001f ? std::atan2(lat - latA, lon - longA) - rot : 0.0;
+            if (!(std::fabs(d - dist) < 1)) continue;
+            const double xp = xa + std::cos(bearing) * dist, yp = ya + std::sin(bearing) * dist;
+            if (std::fabs(x - xp) < errX && std::fabs(y - yp) < errY + 1) {
+                errX = std::fabs(x - xp);
+                errY = std::fabs(y - yp);
+                elevation = p.Elevation;
+                matched = true;
+                if (errX < 0.1 && errY < 0.1) break;
+            }
+        }
+        if (matched) SetZ(r, StrPrintf("%.15g", static_cast<double>(elevation)));
+        ProgressBar1->setValue(r + 1);
+        if (services_.host)
+            services_.host->ProcessMessages();
+        else
+            QApplication::processEvents();
+    }
+}
