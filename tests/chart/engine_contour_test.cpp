@@ -101,3 +101,12 @@ TEST(EngineContour, NullNodesLeaveTheirCellsEmpty) {
     RasterizeBands(m, lv, PixelMap{5, 0, 5, 0}, 10, 10, b);
     EXPECT_EQ(std::count(b.begin(), b.end(), int16_t(-1)), 100);
 }
+
+TEST(EngineContour, FarAwayNodesDoNotOverflow) {
+    const float x[] = {-3e38f, 3e38f, -3e38f, 3e38f}, y[] = {0, 0, 1e30f, 1e30f}, z[] = {0, 1, 0, 1};
+    ContourMesh m;
+    m.Rows = 2, m.Cols = 2, m.X = x, m.Y = y, m.Z = z;
+    std::vector<int16_t> b;
+    RasterizeBands(m, ChooseLevels(0, 1, 0.5, 64), PixelMap{1e10, 0, 1e10, 0}, 20, 20, b);
+    EXPECT_EQ(b.size(), 400u);
+}

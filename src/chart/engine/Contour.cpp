@@ -89,10 +89,11 @@ void FillTriangle(const Vtx& a, const Vtx& b, const Vtx& c, const ContourLevels&
     const double minx = std::min({a.x, b.x, c.x}), maxx = std::max({a.x, b.x, c.x});
     const double miny = std::min({a.y, b.y, c.y}), maxy = std::max({a.y, b.y, c.y});
     // Pixel i covers [i, i + 1); its centre is i + 0.5.
-    int x0 = static_cast<int>(std::ceil(std::max(minx - 0.5, -1.0)));
-    int x1 = static_cast<int>(std::floor(std::min(maxx - 0.5, static_cast<double>(w))));
-    int y0 = static_cast<int>(std::ceil(std::max(miny - 0.5, -1.0)));
-    int y1 = static_cast<int>(std::floor(std::min(maxy - 0.5, static_cast<double>(h))));
+    if (!std::isfinite(minx + maxx + miny + maxy)) return;
+    // Clamped before the conversion: a node far outside the window must not overflow an int.
+    auto lo = [](double v, int size) { return static_cast<int>(std::ceil(std::clamp(v - 0.5, -1.0, double(size)))); };
+    auto hi = [](double v, int size) { return static_cast<int>(std::floor(std::clamp(v - 0.5, -1.0, double(size)))); };
+    int x0 = lo(minx, w), x1 = hi(maxx, w), y0 = lo(miny, h), y1 = hi(maxy, h);
     x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w - 1), y1 = std::min(y1, h - 1);
     if (x0 > x1 || y0 > y1) return;
     const double inv = 1.0 / area;
