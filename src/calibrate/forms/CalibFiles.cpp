@@ -1,0 +1,42 @@
+#include "calibrate/forms/CalibFiles.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "base/NumberFormat.h"
+
+namespace calib {
+namespace {
+
+std::string Named(const char* stem, uint32_t serial, const DateTimeParts& w, const char* ext) {
+    return StrPrintf("%s %05u %04d-%02d-%02d %02d.%02d.%02d.%s", stem, serial, w.Year, w.Month, w.Day, w.Hour,
+                     w.Minute, w.Second, ext);
+}
+
+}  // namespace
+
+std::string TxFileName(uint32_t serial, const DateTimeParts& when) { return Named("DravikTx", serial, when, "dtx"); }
+std::string RxFileName(uint32_t serial, const DateTimeParts& when) { return Named("DravikRx", serial, when, "drx"); }
+std::string TxFilePattern(unsigned serial) { return StrPrintf("DravikTx %05u *.dtx", serial); }
+
+CalibFileKind KindOfFile(const std::string& fileName) {
+    size_t slash = fileName.find_last_of("/\\");
+    size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return CalibFileKind::None;
+    std::string ext = fileName.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    if (ext.find("DTX") != std::string::npos) return CalibFileKind::Tx;
+    if (ext.find("DRX") != std::string::npos) return CalibFileKind::Rx;
+    return CalibFileKind::None;
+}
+
+const char* RxCaptionForType(int typeCode) {
+    switch (typeCode) {
+        case 1: return "Corvex (Rx)";
+        case 2: return "DRAVIK 10 (Rx)";
+        case 3: return "DRAVIK 4 (Rx)";
+        default: return "";
+    }
+}
+
+}  // namespace calib

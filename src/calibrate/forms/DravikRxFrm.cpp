@@ -1,0 +1,121 @@
+#include "calibrate/forms/DravikRxFrm.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace calib {
+
+TDravikRxFrm::TDravikRxFrm(QWidget* owner, bool download, const std::string& phoneNumber, int useUsb,
+                           int portNumber, TDravikRx* record, Host& host)
+    : QDialog(owner), PhoneNumber(phoneNumber), PortNumber(portNumber), UseUsb(useUsb), RxRecord(record),
+      host_(host) {
+    setObjectName("DravikRxFrm");
+    setWindowTitle("DravikRx data download");
+    auto* v = new QVBoxLayout(this);
+    LabelXpro = new QLabel(this);
+    LabelXpro->setObjectName("LabelXpro");
+    LabelXpro->setFixedWidth(334);
+    v->addWidget(LabelXpro);
+    ProgressBarXPro = new QProgressBar(this);
+    ProgressBarXPro->setObjectName("ProgressBarXPro");
+    ProgressBarXPro->setFixedSize(337, 16);
+    v->addWidget(ProgressBarXPro);
+    auto* row = new QHBoxLayout;
+    DownloadBtn = new QPushButton("Download", this);
+    UploadBtn = new QPushButton("Upload", this);
+    BitBtn1 = new QPushButton("Cancel", this);
+    DownloadBtn->setObjectName("DownloadBtn");
+    UploadBtn->setObjectName("UploadBtn");
+    BitBtn1->setObjectName("BitBtn1");
+    for (auto* b : {DownloadBtn, UploadBtn, BitBtn1}) row->addWidget(b);
+    v->addLayout(row);
+    DownloadBtn->setVisible(download);
+    UploadBtn->setVisible(!download);
+    connect(DownloadBtn, &QPushButton::clicked, this, &TDravikRxFrm::DownloadBtnClick);
+    connect(UploadBtn, &QPushButton::clicked, this, &TDravikRxFrm::UploadBtnClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TDravikRxFrm::BitBtn1Click);
+}
+
+TDravikRxFrm::~TDravikRxFrm() { FormClose(); }
+
+void TDravikRxFrm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!FormShow()) QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+}
+
+bool TDravikRxFrm::FormShow() {
+    shown_ = true;
+    closed_ = false;
+    if (OpenLinkPort(host_, UseUsb == 1, PortNumber)) return true;
+    if (LinkPort) LinkPort->Close();
+    return false;
+}
+
+void TDravikRxFrm::SetLabel(const std::string& text) { LabelXpro->setText(QString::fromStdString(text)); }
+void TDravikRxFrm::SetProgressMax(int max) { ProgressBarXPro->setRange(0, max); }
+void TDravikRxFrm::SetProgress(int position) { ProgressBarXPro->setValue(position); }
+
+void TDravikRxFrm::Transfer(bool download) {
+    // An OK-kind button: the result is OK before the handler runs, so the dialog closes after it.
+    setResult(QDialog::Accepted);
+    LabelXpro->clear();
+    ProgressBarXPro->setValue(0);
+    bool go = true;
+    if (PhoneNumber.empty())
+        go = host_.MessageBox(download ? "Select <System>/<Download calib.> and click <OK Button>"
+                                       : "Select <Upload calib.> and click <OK Button>",
+                              download ? "Download" : "Upload", MsgButtons::OkCancel, MsgIcon::Information) == IdOk;
+    if (go && RxRecord) {
+        host_.ProcessMessages();
+        transferring_ = true;
+        try {
+            if (download)
+                RxRecord->DownloadCalibration(*this);
+            else
+                RxRecord->UploadCalibration(*this);
+        } catch (const std::exception& e) {
+            host_.MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);
+        }
+        transferring_ = false;
+        LabelXpro->clear();
+    }
+    done(result());
+}
+
+void TDravikRxFrm::DownloadBtnClick() { Transfer(true); }
+void TDravikRxFrm::UploadBtnClick() { Transfer(false); }
+
+void TDravikRxFrm::BitBtn1Click() {
+    setResult(kResultAbort);
+    if (transferring_) {
+        // The transfer is inside a port operation: closing ends its wait; the object goes once the
+        // transfer has returned, never under it.
+        if (LinkPort) LinkPort->Close();
+        releasePending_ = true;
+        return;
+    }
+    FormClose();
+    done(kResultAbort);
+}
+
+void TDravikRxFrm::reject() { BitBtn1Click(); }
+
+void TDravikRxFrm::FormClose() {
+    if (transferring_ || !shown_) return;
+    if (closed_ && !releasePending_) return;
+    closed_ = true;
+    releasePending_ = false;
+    ReleaseLinkPort();
+}
+
+void TDravikRxFrm::done(int result) {
+    if (!transferring_) FormClose();
+    QDialog::done(result);
+}
+
+}  // namespace calib

@@ -1,0 +1,61 @@
+#pragma once
+#include <QDialog>
+#include <string>
+
+#include "base/Host.h"
+#include "calibrate/core/DravikRx.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace calib {
+
+// "DravikRx data download": one receiver calibration transfer over LinkPort. Showing it opens the
+// port; every way out closes it and releases LinkPort, which ends the port lock.
+class TDravikRxFrm : public QDialog, public RxTransferView {
+    // No meta-object: its handlers are connected by member pointer.
+public:
+    static constexpr int kResultAbort = 3;
+
+    TDravikRxFrm(QWidget* owner, bool download, const std::string& phoneNumber, int useUsb, int portNumber,
+                 TDravikRx* record, Host& host);
+    ~TDravikRxFrm() override;
+
+    std::string PhoneNumber;
+    int PortNumber;
+    int UseUsb;
+    TDravikRx* RxRecord;
+
+    QLabel* LabelXpro = nullptr;
+    QProgressBar* ProgressBarXPro = nullptr;
+    QPushButton *DownloadBtn = nullptr, *UploadBtn = nullptr, *BitBtn1 = nullptr;
+
+    // False when the port did not open: the dialog then ends with Cancel.
+    bool FormShow();
+    void FormClose();
+
+    void SetLabel(const std::string& text) override;
+    void SetProgressMax(int max) override;
+    void SetProgress(int position) override;
+
+public:
+    void DownloadBtnClick();
+    void UploadBtnClick();
+    void BitBtn1Click();
+    void done(int result) override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Transfer(bool download);
+    Host& host_;
+    bool transferring_ = false;
+    bool releasePending_ = false;
+    bool closed_ = false;
+    bool shown_ = false;  // the start-up instance is never shown and touches no port
+};
+
+}  // namespace calib

@@ -1,0 +1,189 @@
+#pragma once
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "calibrate/core/TxView.h"
+#include "calibrate/forms/Prompts.h"
+#include "calibrate/forms/RxBridge.h"
+
+
+class QAction;
+class QActionGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+class Help;
+class Shell;
+class TPortVirt;
+
+namespace calib {
+
+class TDravikTx;
+class TCorvex;
+
+// The calibration program's main window: receiver report, transmitter pages, port menu with the
+// port lock, calibration files and the transmitter commands.
+class TMainFrm : public QMainWindow, public TxView {
+    Q_OBJECT
+public:
+    // arguments: the program's command line after the program name. prompts, help and shell
+    // are the window's services; null takes the real ones.
+    TMainFrm(const QStringList& arguments, Prompts* prompts = nullptr, Help* help = nullptr, Shell* shell = nullptr);
+    ~TMainFrm() override;
+
+    int PortNum = 1;
+    bool SuperUser = false;
+    QString LastFileName;
+    std::string PhoneNumber;
+    RxRecordPtr RxRecord;
+    std::unique_ptr<TDravikTx> TxRecord;
+    bool StopRequest = false;
+    uint16_t RequestedSerial = 0;
+    // The program's folder, where "Calibration" and the helper programs live.
+    QString ProgramFolder;
+    QString CalibrationFolder() const;
+
+    // Controls.
+    QTextEdit *ReportMemo = nullptr, *RichEditReportTx = nullptr, *RichEditEventsLog = nullptr;
+    QTabWidget* PageControlDravikTx = nullptr;
+    QWidget *TabSheetTextLog = nullptr, *TabSheetGeneralStatus = nullptr, *TabSheetLoop0Capas = nullptr,
+            *TabSheetLoop1Capas = nullptr, *TabSheetGains = nullptr, *TabSheetCurrent = nullptr,
+            *TabSheetChannels = nullptr, *TabSheetTestMode = nullptr;
+    QToolBar *ToolBar1 = nullptr, *ToolBar2 = nullptr;
+    QAction *SaveBtn = nullptr, *PrintBtn = nullptr, *FontBtn = nullptr, *SpeedButton1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel *StatusPanel0 = nullptr, *StatusPanel1 = nullptr, *Image2 = nullptr;
+    QMenu *Fichier1 = nullptr, *Communication1 = nullptr, *Voir1 = nullptr, *DravikTxMnu = nullptr,
+          *DravikRxMnu = nullptr, *PortMnu = nullptr;
+    QAction *Ouvrir1 = nullptr, *EnregistrerSous = nullptr, *Quitter1 = nullptr, *DownloadDravikRx = nullptr,
+            *UploadDravikRx = nullptr, *DownloadDravikTx = nullptr, *UploadDravikTx = nullptr,
+            *Rubriquedaide1 = nullptr, *Apropos1 = nullptr;
+    QAction *Com1 = nullptr, *Com2 = nullptr, *Com3 = nullptr, *Com4 = nullptr, *Usb1 = nullptr, *Bt1 = nullptr;
+    QPushButton* SpeedButtonEditSerialNumber = nullptr;
+    QLineEdit *MaskEditSN = nullptr, *MaskEditShunt = nullptr, *MaskEditMultiLVL = nullptr,
+              *MaskEditAutoLVL = nullptr, *MaskEditAutoTime = nullptr;
+    QGroupBox *GroupBox7 = nullptr, *GroupBox14 = nullptr, *GroupBox5 = nullptr, *GroupBox9 = nullptr,
+              *GroupBox11 = nullptr;
+    QPushButton *BtnCalibrateVin = nullptr, *BtnCalibrateBridge = nullptr, *BtnStartMultiEm = nullptr,
+                *BtnStartAutoEm = nullptr, *BtnStopMultiEm = nullptr, *BtnStopAutoEm = nullptr,
+                *BtnMultiEmChgFreq = nullptr;
+    QPushButton *BtnStopCalibrateAllCapa0 = nullptr, *BtnStopCalibrateAllCapa1 = nullptr,
+                *BtnStopCalibrateAllGains = nullptr, *BtnStopCalibrateAllCurrent = nullptr;
+    QPushButton *BtnCalibrateIncCapa0 = nullptr, *BtnCalibrateIncCapa1 = nullptr;
+
+    // A named control of the window (labels, buttons, tabs), null when there is none.
+    QWidget* Control(const QString& name) const;
+    QLabel* Label(const QString& name) const;
+    // Status bar panel text (0 or 1).
+    QString StatusText(int panel) const;
+    void SetStatus(int panel, const QString& text);
+    // Which image of the port icon is shown (0 no USB device, 1 USB, 2-5 COM 1-4, 6 Bluetooth).
+    int PortImageIndex = -1;
+    // The USB device count; replaced in tests.
+    std::function<int()> UsbDeviceCount;
+
+    void ApplyUserMode();
+    void ShowPortImage();
+    void ShowHelp(int context);
+    void ComCheck(QAction* item);
+    void OpenCalibrationFile(const QString& fileName, bool direct);
+    // The serial-number dialog of the upload; tests replace it.
+    std::function<bool(uint16_t&)> SerialNumberAsker;
+    bool AskSerialNumber(uint16_t& serial);
+    // Runs the receiver dialog; tests replace it to drive the dialog.
+    RxDialogRunner RxDialog;
+    bool PortLocked() const;
+
+    // TxView.
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+    void ProcessMessages() override;
+    void SetBusyCursor(bool busy) override;
+    void SetProgressRange(int min, int max) override;
+    void SetProgressPosition(int pos) override;
+    void SetStatusText(const std::string& text) override;
+    Clock& GetClock() override;
+    ::TPortVirt* Port() override;
+    bool StopRequested() override;
+    void AppendLog(const std::string& text, bool bold, uint32_t colour) override;
+    void ShowTxReport(const std::vector<TxReportLine>& lines) override;
+    void SetLabel(const std::string& name, const std::string& text) override;
+    void SetLabelColour(const std::string& name, uint32_t colour) override;
+    void SetLabelEnabled(const std::string& name, bool enabled) override;
+    void SetTabHighlighted(const std::string& tabName, bool highlighted) override;
+    void SetControlEnabled(const std::string& name, bool enabled) override;
+    int MultiEmFrequencyStep() override;
+    bool TabHighlighted(const QString& tabName) const;
+
+public slots:
+    void FormShow();
+    void Quitter1Click();
+    void Rubriquedaide1Click();
+    void Apropos1Click();
+    void BitBtn1Click();  // the help buttons of the calibration groups
+    void Ouvrir1Click();
+    void EnregistrerSousClick();
+    void DownloadDravikRxClick();
+    void UploadDravikRxClick();
+    void PrintBtnClick();
+    void SaveBtnClick();
+    void FontBtnClick();
+    void DownloadDravikTxClick();
+    void UploadDravikTxClick();
+    void SpeedButtonEditSerialNumberClick();
+    void BtnCalibrateVinClick();
+    void BtnCalibrateBridgeClick();
+    void BtnCalibrateGainsClick();
+    void BtnCalibrateCurrentClick();
+    void BtnCalibrateCapa0Click();
+    void BtnCalibrateCapa1Click();
+    void BtnCalibrateIncCapa0Click();
+    void BtnCalibrateIncCapa1Click();
+    void BtnStopCalibClick();
+
+    // Prints the shown report box to a printer set up by the print dialog.
+    void PrintReport(QPrinter& printer);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildWindow();
+    void BuildTxPages();
+    QWidget* BuildCalibrationGroup(QWidget* page, const QString& boxName, const QString& suffixAll,
+                                   const QString& perFreq, const QString& stopName, bool inclinometers);
+    void FormCloseQuery();
+    void OpenRxFile(const QString& name);
+    QTextEdit* ChosenReport() const;
+    void SetOfflineControls(bool enabled);
+    void FailureCatch(const std::string& text, bool logIt);
+    // Port acquisition and Open; true when the port opened on PortNum.
+    bool AcquireAndOpenPort();
+    void ClosePort();
+    struct CalibSpec;
+    void RunCalibration(const CalibSpec& spec, QObject* sender);
+
+    Prompts* prompts_;
+    std::unique_ptr<Prompts> ownPrompts_;
+    Help* help_;
+    std::unique_ptr<Help> ownHelp_;
+    Shell* shell_;
+    std::unique_ptr<Shell> ownShell_;
+    QStringList arguments_;
+    QActionGroup* portGroup_ = nullptr;
+    bool busy_ = false;  // a transmitter command is running: keeps a second one out
+    int busyCursorDepth_ = 0;
+};
+
+// The about box, receiver and transmitter forms of the program's start are made here too.
+extern TMainFrm* MainFrm;
+
+}  // namespace calib

@@ -1,0 +1,65 @@
+#include "calibrate/forms/SerialNumber.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "calibrate/forms/Prompts.h"
+
+namespace calib {
+
+TSerialNumberFrm::TSerialNumberFrm(QWidget* owner, Prompts& prompts) : QDialog(owner), prompts_(prompts) {
+    setObjectName("SerialNumberFrm");
+    setWindowTitle("Please Enter Serial Number");
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(new QLabel("Serial Number : ", this));
+    MaskEditSN = new QLineEdit(this);
+    MaskEditSN->setObjectName("MaskEditSN");
+    MaskEditSN->setMaxLength(5);
+    MaskEditSN->setText("     ");
+    row->addWidget(MaskEditSN);
+    SpeedButtonEditSerialNumber = new QPushButton("OK", this);
+    SpeedButtonEditSerialNumber->setObjectName("SpeedButtonEditSerialNumber");
+    row->addWidget(SpeedButtonEditSerialNumber);
+    connect(SpeedButtonEditSerialNumber, &QPushButton::clicked, this, &TSerialNumberFrm::SpeedButtonEditSerialNumberClick);
+}
+
+void TSerialNumberFrm::SpeedButtonEditSerialNumberClick() {
+    bool ok = false;
+    qlonglong value = MaskEditSN->text().trimmed().toLongLong(&ok);
+    if (!ok || value < 0 || value > 65535) {
+        prompts_.MessageBox("Serial Number must be in the range [0-65535]", "Value out of bounds", MsgButtons::Ok,
+                            MsgIcon::Warning);
+        return;
+    }
+    RequestedSerial = uint16_t(value);
+    accept();
+}
+
+TDravikTxFrm::TDravikTxFrm(QWidget* owner) : QDialog(owner) {
+    setObjectName("DravikTxFrm");
+    setWindowTitle("DravikTx data download");
+    auto* v = new QVBoxLayout(this);
+    auto* label = new QLabel(this);
+    label->setObjectName("LabelXpro");
+    v->addWidget(label);
+    auto* bar = new QProgressBar(this);
+    bar->setObjectName("ProgressBarXPro");
+    bar->setRange(0, 20479);
+    v->addWidget(bar);
+    auto* row = new QHBoxLayout;
+    for (auto [name, text] : {std::pair{"DownloadBtn", "Download"}, {"UploadBtn", "Upload"}, {"BitBtn1", "Cancel"}}) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        row->addWidget(b);
+    }
+    v->addLayout(row);
+    connect(findChild<QPushButton*>("DownloadBtn"), &QPushButton::clicked, this, &QDialog::accept);
+    connect(findChild<QPushButton*>("UploadBtn"), &QPushButton::clicked, this, &QDialog::accept);
+    connect(findChild<QPushButton*>("BitBtn1"), &QPushButton::clicked, this, [this] { done(3); });
+}
+
+}  // namespace calib

@@ -1,0 +1,37 @@
+#pragma once
+#include <QDialog>
+#include <cstdint>
+
+class QLineEdit;
+class QPushButton;
+
+namespace calib {
+
+class Prompts;
+
+// "Please Enter Serial Number": the transmitter whose saved images the upload offers.
+class TSerialNumberFrm : public QDialog {
+    Q_OBJECT
+public:
+    TSerialNumberFrm(QWidget* owner, Prompts& prompts);
+
+    QLineEdit* MaskEditSN = nullptr;
+    QPushButton* SpeedButtonEditSerialNumber = nullptr;
+    // The number taken by OK.
+    uint16_t RequestedSerial = 0;
+
+public slots:
+    void SpeedButtonEditSerialNumberClick();
+
+private:
+    Prompts& prompts_;
+};
+
+// "DravikTx data download": made at start-up and shown by no command.
+class TDravikTxFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDravikTxFrm(QWidget* owner);
+};
+
+}  // namespace calib
