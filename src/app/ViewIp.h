@@ -1,9 +1,43 @@
 #pragma once
 #include <QDialog>
+#include <functional>
+#include <memory>
 
-// Created at start-up with the other windows; its contents come with its command.
+class QCheckBox;
+class QPrinter;
+class QPushButton;
+class RowList;
+class TCorvex;
+class TLineChart;
+
+// One sounding: the in-phase and out-of-phase percentages of the readings of one station over the
+// frequencies, redrawn for each row selected in the main window's list. Created at start-up.
 class TViewIpFrm : public QDialog {
     Q_OBJECT
 public:
-    explicit TViewIpFrm(QWidget* parent = nullptr) : QDialog(parent) { setWindowTitle("In phase / Out of phase"); }
+    explicit TViewIpFrm(QWidget* parent = nullptr);
+    ~TViewIpFrm() override;
+
+    TLineChart *Chartz = nullptr, *Chart1 = nullptr, *Chartx = nullptr, *Charty = nullptr;
+    QPushButton* Button1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    std::function<std::unique_ptr<QPrinter>()> makePrinter;
+
+    // Shows the window at the top-left corner of the screen, not modal.
+    void ShowWindow();
+    // The list's selection event: store is null without a survey; itemCaption is the row's "#"
+    // text ("1" to "n").
+    void SelectItem(TCorvex* store, const RowList& rows, const QString& itemCaption, bool selected);
+    // The run of readings, first and count, that forms the sounding holding reading sel.
+    static void SoundingRun(TCorvex& store, int sel, int& start, int& count);
+
+public slots:
+    void CheckBox1Click();
+    void Button1Click();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    TLineChart* FrequencyChart(const char* title);
 };

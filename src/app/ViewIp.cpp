@@ -1,0 +1,188 @@
+#include "app/ViewIp.h"
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "chart/line/LineChart.h"
+#include "survey/Corvex.h"
+
+namespace {
+// Colours as red in the low byte.
+QColor Bgr(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+}  // namespace
+
+TLineChart* TViewIpFrm::FrequencyChart(const char* title) {
+    auto* c = new TLineChart(this);
+    c->Title = title;
+    c->LegendVisible = false;
+    c->PrintResolution = -30;
+    TChartAxis& b = c->BottomAxis();
+    b.Title = "Frequency";
+    b.Logarithmic = true;
+    b.MinorTickCount = 10;
+    b.SetMinMax(100, 100000);
+    c->LeftAxis().Title = "Ip";
+    c->LeftAxis().TitleColor = QColor(0, 128, 128);
+    c->LeftAxis().SetMinMax(-1000, 1000);
+    c->RightAxis().Visible = true;
+    c->RightAxis().Title = "Op";
+    c->RightAxis().TitleColor = QColor(0, 0, 128);
+    c->RightAxis().SetMinMax(-1000, 1000);
+    for (TChartAxis* a : {&c->LeftAxis(), &c->RightAxis()}) a->ValueFormat = "#,##0.##";
+    TChartSeries ip;
+    ip.Title = "Ip";
+    ip.Style = TChartSeries::Line;
+    ip.Color = QColor(0, 128, 128);
+    ip.PointerStyle = TChartSeries::Cross;
+    c->AddSeries(ip);
+    TChartSeries op;
+    op.Title = "Op";
+    op.Style = TChartSeries::Line;
+    op.Color = Bgr(8404992);
+    op.PointerStyle = TChartSeries::Rectangle;
+    c->AddSeries(op);
+    return c;
+}
+
+TViewIpFrm::TViewIpFrm(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("View Ip");
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    resize(769, 850);
+    Chartz = FrequencyChart("Hz");
+    Chart1 = new TLineChart(this);
+    Chart1->Title = "HZ Ip/OP";
+    Chart1->LegendVisible = false;
+    Chart1->PrintResolution = -30;
+    // The points are (HzIp, HzOp): the titles follow the data.
+    Chart1->BottomAxis().Title = "IP";
+    Chart1->LeftAxis().Title = "OP";
+    Chart1->BottomAxis().TitleColor = Qt::red;
+    Chart1->LeftAxis().TitleColor = Qt::red;
+    Chart1->BottomAxis().Increment = 10;
+    Chart1->LeftAxis().Increment = 10;
+    TChartSeries h;
+    h.Style = TChartSeries::HorizLine;
+    h.Color = Qt::red;
+    Chart1->AddSeries(h);
+    Chartx = FrequencyChart("Hx");
+    Charty = FrequencyChart("Hy");
+    Button1 = new QPushButton("Print", this);
+    CheckBox1 = new QCheckBox("Always on top", this);
+    CheckBox1->setChecked(true);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TViewIpFrm::CheckBox1Click);
+    connect(Button1, &QPushButton::clicked, this, &TViewIpFrm::Button1Click);
+}
+
+TViewIpFrm::~TViewIpFrm() = default;
+
+void TViewIpFrm::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    const int w = width(), h = height() / 4;
+    int y = 0;
+    for (TLineChart* c : {Chartz, Chart1, Chartx, Charty}) {
+        c->setGeometry(0, y, w, h);
+        y += h;
+    }
+    CheckBox1->move(4, Chartz->y() + 4);
+    CheckBox1->raise();
+    Button1->move(w - Button1->width() - 4, Chartz->y() + 4);
+    Button1->raise();
+}
+
+void TViewIpFrm::CheckBox1Click() {
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, CheckBox1->isChecked());
+    if (visible) show();
+}
+
+void TViewIpFrm::ShowWindow() {
+    move(0, 0);
+    show();
+    setWindowTitle("SELECT ONE #");
+}
+
+void TViewIpFrm::SoundingRun(TCorvex& store, int sel, int& start, int& count) {
+    const int size = store.Measures[static_cast<size_t>(sel)]->SoundingSize;
+    const int f0 = store.FrequencyIndexOf(sel);
+    start = sel;
+    while (start > 0 && start > sel - f0 && store.FrequencyIndexOf(start - 1) < store.FrequencyIndexOf(start)) --start;
+    const int n = store.Count();
+    count = 1;
+    // 64-bit bounds: a sounding size read from a file may be anything.
+    for (long long j = start; j < static_cast<long long>(start) + size - 1 && j + 1 < n &&
+                              store.FrequencyIndexOf(static_cast<int>(j)) < store.FrequencyIndexOf(static_cast<int>(j + 1));
+         ++j)
+        ++count;
+}
+
+void TViewIpFrm::SelectItem(TCorvex* store, const RowList& rows, const QString& itemCaption, bool selected) {
+    if (!isVisible()) return;
+    if (!store || !selected) {
+        setWindowTitle("SELECT ONE #");
+        return;
+    }
+    bool ok = false;
+    int sel = itemCaption.toInt(&ok);
+    sel = (ok ? sel : 0) - 1;
+    if (sel < 0 || sel >= store->Count()) return;
+    setWindowTitle("Sounding #" + itemCaption);
+    for (TLineChart* c : {Chartz, Chartx, Charty, Chart1})
+        for (int s = 0; s < c->SeriesCount(); ++s) c->Series(s).Clear();
+
+    int start = 0, count = 0;
+    SoundingRun(*store, sel, start, count);
+    float gmax = -1000, gmin = 1000, zmax = -1000, zmin = 1000;
+    for (int i = start; i < start + count; ++i) {
+        if (i >= rows.Count() || !rows.Kept(i)) continue;
+        const TMeasure& m = *store->Measures[static_cast<size_t>(i)];
+        for (int k = 0; k < 6; ++k) {
+            gmax = std::max(gmax, m.Percent(k));
+            gmin = std::min(gmin, m.Percent(k));
+        }
+        for (float v : {m.HzIp, m.HzOp}) {
+            zmax = std::max(zmax, v);
+            zmin = std::min(zmin, v);
+        }
+        const double f = m.Hz.Frequency;
+        Chartz->Series(0).AddXY(f, m.HzIp);
+        Chartz->Series(1).AddXY(f, m.HzOp);
+        Chartx->Series(0).AddXY(f, m.HxIp);
+        Chartx->Series(1).AddXY(f, m.HxOp);
+        Charty->Series(0).AddXY(f, m.HyIp);
+        Charty->Series(1).AddXY(f, m.HyOp);
+        Chart1->Series(0).AddXY(m.HzIp, m.HzOp);
+    }
+    for (TLineChart* c : {Chartz, Chartx, Charty}) {
+        c->LeftAxis().SetMinMax(gmin - 10, gmax + 10);
+        c->RightAxis().SetMinMax(gmin - 10, gmax + 10);
+        c->BottomAxis().SetMinMax(100, 100000);
+        c->update();
+    }
+    if (std::fabs(zmin) >= zmax)
+        zmax = -zmin;
+    else
+        zmin = -zmax;
+    Chart1->LeftAxis().SetMinMax(zmin - 10, zmax + 10);
+    Chart1->BottomAxis().SetMinMax(zmin - 10, zmax + 10);
+    Chart1->update();
+}
+
+void TViewIpFrm::Button1Click() {
+    std::unique_ptr<QPrinter> printer = makePrinter ? makePrinter() : std::make_unique<QPrinter>();
+    if (!printer) return;
+    QPainter p;
+    if (!p.begin(printer.get())) return;
+    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    bool first = true;
+    for (TLineChart* c : {Chartz, Chartx, Charty, Chart1}) {
+        if (!first) printer->newPage();
+        first = false;
+        c->Draw(p, QRect(0, 0, page.width() - 1, page.height() - 1));
+    }
+    p.end();
+}
