@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Exception.h"
 #include "survey/Corvex.h"
 
 namespace {
@@ -27,6 +28,9 @@ bool HasPosition(const TMeasure& m) {
 void TCorvex::AdjustXSpacingWithGps(int refIndex, const RowList& rows) {
     if (refIndex < 0 || refIndex >= std::min(Count(), rows.Count())) return;
     const TMeasure& ref = *Measures[refIndex];
+    // A reference latitude or longitude that is not a number would turn every X into one.
+    if (!std::isfinite(ref.Latitude) || !std::isfinite(ref.Longitude))
+        throw Exception("Invalid floating point operation");
     const float x0 = ref.XRx;
     const double lat1 = Radians(ref.Latitude), lon1 = Radians(ref.Longitude);
     ForEachKept(rows, [&](int i) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string_view>
 #include <unordered_set>
 
 #include "base/Text.h"
@@ -105,6 +106,8 @@ int TCorvex::ListSeparations(std::vector<float>& separations, std::vector<int32_
 }
 
 void TCorvex::ChangeName(const std::string& name8bit, const RowList& rows) {
+    // The name is a NUL-terminated text: nothing after a NUL may reach the field.
+    const std::string_view name(name8bit.c_str());
     const int n = std::min(Count(), rows.Count());
-    for (int i = 0; i < n; ++i) CopyToField(Measures[i]->Name, sizeof Measures[i]->Name, name8bit);
+    for (int i = 0; i < n; ++i) CopyToField(Measures[i]->Name, sizeof Measures[i]->Name, name);
 }

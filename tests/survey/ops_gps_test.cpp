@@ -82,6 +82,21 @@ TEST(OpsGps, AReferenceAtLatitudeAndLongitudeZeroIsAPosition) {
     EXPECT_TRUE(s.host.messages.empty());
 }
 
+TEST(OpsGps, AReferencePositionThatIsNotANumberStopsBeforeAnyChange) {
+    // It would give every reading with a position a NaN X.
+    for (const TMeasure& ref : {Fix(5, NAN, -7330), Fix(5, 4530, INFINITY), Fix(5, -INFINITY, 0)}) {
+        OpsStore s({Fix(0, 4530, -7330), ref, Fix(10, 4530.1f, -7330)});
+        const std::vector<TMeasure> before = s.Snapshot();
+        try {
+            s.store.AdjustXSpacingWithGps(1, s.rows);
+            ADD_FAILURE() << "no failure";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Invalid floating point operation");
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(SameBytes(s[i], before[i])) << i;
+    }
+}
+
 TEST(OpsGps, AReferenceIndexOutsideTheDataChangesNothing) {
     for (int ref : {-1, 2, 3, 64000}) {
         OpsStore s({Fix(0, 4530, -7330), Fix(10, 4530.1f, -7330)});

@@ -191,4 +191,10 @@ TEST(OpsSelection, ChangeNameAllReadingsAtMost23Characters) {
     for (size_t k = 2; k < sizeof named.Name; ++k) EXPECT_EQ(s[1].Name[k], 0) << k;
     s.store.ChangeName("", s.rows);
     EXPECT_STREQ(s[0].Name, "");
+    // The name ends at a NUL: what follows it never reaches the field.
+    s.store.ChangeName(std::string("AB\0CD", 5), s.rows);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_STREQ(s[i].Name, "AB");
+        for (size_t k = 2; k < sizeof named.Name; ++k) EXPECT_EQ(s[i].Name[k], 0) << k;
+    }
 }
