@@ -58,6 +58,7 @@ TMainFrm::TMainFrm(const MainServices& services, QWidget* parent) : QMainWindow(
     setMinimumSize(600, 400);
     BuildMenus();
     BuildBody();
+    ConnectViews();
     ReadSettings();
     DataSaved = true;
     FormCreate();
@@ -194,12 +195,12 @@ void TMainFrm::BuildMenus() {
     Graph1 = stub(Voir2, "In phase section");
     Graph1->setShortcut(Qt::Key_F5);
     Graph2 = stub(Voir2, "Out of phase section");
-    ViewIPwindows1 = stub(Voir2, "View IP OP windows ");
-    InPhaseProfile = stub(Voir2, "In phase profile");
-    OutofPhasePofile = stub(Voir2, "Out of phase profile");
+    ViewIPwindows1 = add(Voir2, "View IP OP windows ", &TMainFrm::ViewIPwindows1Click);
+    InPhaseProfile = Voir2->addAction("In phase profile", this, [this] { InPhaseProfileClick(0); });
+    OutofPhasePofile = Voir2->addAction("Out of phase profile", this, [this] { InPhaseProfileClick(1); });
     Rhopseudosection1 = stub(Voir2, "Rho pseudo section");
     ZStd1 = stub(Voir2, "Z Std");
-    ViewGpsTrack = stub(Voir2, "View Gps track");
+    ViewGpsTrack = add(Voir2, "View Gps track", &TMainFrm::ViewLatLong1Click);
     ViewOnGoogleEarth = stub(Voir2, "View on Google Earth");
     Comments1 = add(Voir2, "Edit comments", &TMainFrm::Comments1Click);
     int which = 0;

@@ -16,6 +16,9 @@
 class QAction;
 class TPortVirt;
 class TPEGraphFrm;
+class TViewGraphFrm;
+class TViewIpFrm;
+class TViewLatLongFrm;
 class TSelectFrequencyFrm;
 class QActionGroup;
 class QGroupBox;
@@ -93,6 +96,19 @@ public:
     // The pseudo-section window that the section commands fill (created at start-up).
     void SetSectionWindow(TPEGraphFrm* window) { PEGraphFrm = window; }
     TPEGraphFrm* PEGraphFrm = nullptr;
+    // View windows
+    // The sounding and GPS track windows made at start-up; made on first use when not given.
+    void SetViewWindows(TViewIpFrm* ip, TViewLatLongFrm* latLong) { ViewIpFrm = ip; ViewLatLongFrm = latLong; }
+    TViewIpFrm* ViewIpFrm = nullptr;
+    TViewLatLongFrm* ViewLatLongFrm = nullptr;
+    // Shows a profile window modally; the real modal loop when empty (tests script it).
+    std::function<void(TViewGraphFrm&)> execProfile;
+    void TabMesureCLstViewColumnClick(int column);
+    void InPhaseProfileClick(int tag);
+    void ViewIPwindows1Click();
+    void ViewLatLong1Click();
+    void TabMesureCLstViewSelectItem(int row, bool selected);
+    void ConnectViews();
     // The first command-line argument, opened when the window is first shown.
     void SetStartFile(const std::string& name) { startFile_ = name; }
 

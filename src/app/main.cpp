@@ -59,6 +59,7 @@ int main(int argc, char* argv[]) {
     mainFrm.SetSectionWindow(&peGraphFrm);
     TViewLatLongFrm viewLatLongFrm(&mainFrm);
     TViewIpFrm viewIpFrm(&mainFrm);
+    mainFrm.SetViewWindows(&viewIpFrm, &viewLatLongFrm);
     TExportFrm exportFrm(&mainFrm);
     TInsertGPSFrm insertGpsFrm(&mainFrm);
     TSelectFrequencyFrm selectFrequencyFrm(&mainFrm);
