@@ -4,7 +4,7 @@
 
 #include "base/Exception.h"
 #include "base/LittleEndian.h"
-#include "link/Portvirt.h"
+#include "calibrate/core/Portvirt.h"
 
 namespace calib {
 
@@ -193,11 +193,6 @@ void TDravikTx::LoadFromFile(const std::string& name, Host& host) {
 ::TPortVirt* OpenTxPort(TxView& view) {
     ::TPortVirt* port = view.Port();
     return port != nullptr && port->GetState() > 0 ? port : nullptr;
-}
-
-void PutBuffer(::TPortVirt& port, const void* data, int length) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (int i = 0; i < length; ++i) port.PutCom(p[i]);
 }
 
 int TDravikTx::SendExpectEcho(::TPortVirt& port, uint8_t cmd) {

@@ -199,7 +199,5 @@ uint32_t SupplyColour(float v, float maroonBelow, float orangeBelow);
 
 // Returns the open port of the view, or null when there is none or it is closed.
 ::TPortVirt* OpenTxPort(TxView& view);
-// Sends the bytes one by one with PutCom.
-void PutBuffer(::TPortVirt& port, const void* data, int length);
 
 }  // namespace calib

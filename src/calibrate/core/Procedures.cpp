@@ -5,7 +5,7 @@
 #include "base/LittleEndian.h"
 #include "base/NumberFormat.h"
 #include "calibrate/core/DravikTx.h"
-#include "link/Portvirt.h"
+#include "calibrate/core/Portvirt.h"
 
 namespace calib {
 

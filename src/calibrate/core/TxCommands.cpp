@@ -5,7 +5,7 @@
 
 #include "base/Exception.h"
 #include "base/NumberFormat.h"
-#include "link/Portvirt.h"
+#include "calibrate/core/Portvirt.h"
 
 namespace calib {
 
