@@ -110,6 +110,7 @@ TMainFrm::TMainFrm(const QStringList& arguments, Prompts* prompts, Help* help, S
                     : PortNum == 99              ? Usb1
                                                  : Bt1;
     item->setChecked(true);
+    checkedPort_ = item;
     LinkPort.reset();
     PhoneNumber.clear();
     ShowPortImage();
@@ -483,13 +484,14 @@ bool TMainFrm::PortLocked() const { return IsLocked(LinkPort.get()); }
 
 void TMainFrm::ComCheck(QAction* item) {
     int tag = item->data().toInt();
-    QAction* current = portGroup_->checkedAction();
-    for (QAction* a : portGroup_->actions()) a->setChecked(a == current);  // undo Qt's toggle until decided
+    // Qt has toggled the item already; the mark stays where it was until the choice is taken.
+    for (QAction* a : portGroup_->actions()) a->setChecked(a == checkedPort_);
     if (PortLocked()) {
         if (ChoosePort(tag, PortNum) == PortChoice::RefuseLocked)
             prompts_->MessageBox(kPortLockedText, kPortLockedCaption, MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
+    checkedPort_ = item;
     for (QAction* a : portGroup_->actions()) a->setChecked(a == item);
     if (tag != 0) {
         PortNum = tag;

@@ -179,6 +179,7 @@ private:
     std::unique_ptr<Shell> ownShell_;
     QStringList arguments_;
     QActionGroup* portGroup_ = nullptr;
+    QAction* checkedPort_ = nullptr;
     bool busy_ = false;  // a transmitter command is running: keeps a second one out
     int busyCursorDepth_ = 0;
 };

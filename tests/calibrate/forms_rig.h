@@ -1,0 +1,161 @@
+#pragma once
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstring>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "calibrate/forms/Main.h"
+#include "calibrate/forms/Prompts.h"
+#include "platform/Help.h"
+#include "platform/Shell.h"
+#include "sim/ScriptedHost.h"
+
+namespace formstest {
+
+// Prompts with scripted answers: message boxes and inputs through a ScriptedHost, file dialogs,
+// the print dialog (to a PDF file) and the font dialog from their own queues.
+class ScriptedPrompts : public calib::Prompts {
+public:
+    ScriptedHost host;
+    std::deque<QString> openAnswers, saveAnswers;  // empty text: the user cancels
+    std::vector<FileChoice> openAsked, saveAsked;
+    QString printTo;  // empty: print dialog cancelled
+    int busy = 0;
+
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override {
+        return host.MessageBox(text, caption, buttons, icon);
+    }
+    bool InputQuery(const std::string& c, const std::string& p, std::string& v) override {
+        return host.InputQuery(c, p, v);
+    }
+    void ProcessMessages() override { host.ProcessMessages(); }
+    void SetBusyCursor(bool b) override { busy += b ? 1 : -1; }
+    void SetProgressRange(int, int) override {}
+    void SetProgressPosition(int) override {}
+    void SetStatusText(const std::string&) override {}
+    Clock& GetClock() override { return host.GetClock(); }
+    bool OpenFile(FileChoice& c) override { return Take(openAnswers, openAsked, c); }
+    bool SaveFile(FileChoice& c) override { return Take(saveAnswers, saveAsked, c); }
+    bool PrintSetup(QPrinter& printer) override {
+        if (printTo.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printTo);
+        return true;
+    }
+    bool ChooseFont(QFont& font) override {
+        font = QFont("DejaVu Sans", 15);
+        return true;
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> v;
+        for (const auto& m : host.messages) v.push_back(m.Text);
+        return v;
+    }
+
+private:
+    bool Take(std::deque<QString>& answers, std::vector<FileChoice>& asked, FileChoice& c) {
+        asked.push_back(c);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected file dialog";
+            return false;
+        }
+        QString a = answers.front();
+        answers.pop_front();
+        if (a.isEmpty()) return false;
+        c.fileName = a;
+        return true;
+    }
+};
+
+class RecordingShell : public Shell {
+public:
+    bool Open(const QString& target) override {
+        opened << target;
+        return true;
+    }
+    bool Start(const QString& program, const QStringList& = {}) override {
+        started << program;
+        return true;
+    }
+    QStringList opened, started;
+};
+
+class RecordingHelp : public Help {
+public:
+    bool Show(int context) override {
+        shown.push_back(context);
+        return true;
+    }
+    std::vector<int> shown;
+};
+
+inline void EnsureApplication() {
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_calibrate";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives for the whole run
+}
+
+// A main window over scripted prompts, with its program folder and settings in a temporary folder.
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApplication();
+        ASSERT_TRUE(dir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + "/config");
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override {
+        frm.reset();
+        calib::ReleaseLinkPort();
+        calib::SetSerialControlFactory(nullptr);
+        EXPECT_TRUE(prompts.host.AllAnswersUsed()) << "scripted answers left over";
+        EXPECT_TRUE(prompts.openAnswers.empty() && prompts.saveAnswers.empty()) << "file answers left over";
+    }
+    calib::TMainFrm& Make(const QStringList& args = {}) {
+        frm = std::make_unique<calib::TMainFrm>(args, &prompts, &help, &shell);
+        frm->ProgramFolder = dir.path();
+        frm->UsbDeviceCount = [this] { return usbCount; };
+        return *frm;
+    }
+    QString Path(const QString& name) const { return dir.path() + "/" + name; }
+    static void WriteFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray ReadFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList CalibrationFiles() const {
+        return QDir(dir.path() + "/Calibration").entryList(QDir::Files, QDir::Name);
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    RecordingShell shell;
+    RecordingHelp help;
+    int usbCount = 0;
+    std::unique_ptr<calib::TMainFrm> frm;
+};
+
+// Little-endian pieces for golden files.
+inline void PutU32(QByteArray& b, int at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+inline void PutF32(QByteArray& b, int at, float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    PutU32(b, at, v);
+}
+
+}  // namespace formstest
