@@ -91,7 +91,8 @@ public:
     // Returns the number of stations left uncorrected because the true in-phase gives them no
     // positive gain (they are also reported through the host).
     int TxRxDistanceCorrection(const RowList& rows, float f, float b);
-    // refIndex 0-based; does nothing for an index that designates no reading.
+    // refIndex 0-based; does nothing for an index that designates no reading, and throws before
+    // any change when the reference's latitude or longitude is not a finite number.
     void AdjustXSpacingWithGps(int refIndex, const RowList& rows);
 
     // -- export writers
