@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "calibrate/core/DravikRx.h"
+#include "rx_rig.h"
+
+namespace {
+
+using calib::TDravikRx;
+
+std::vector<uint8_t> BlockOf(const TDravikRx& rx, int block) {
+    std::vector<uint8_t> out(static_cast<size_t>(TDravikRx::BlockBytes(block)));
+    rx.PutBlock(block, out.data());
+    return out;
+}
+
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+std::vector<uint8_t> Le32(uint32_t w) { return {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24)}; }
+
+TEST(RxDownload, FillsTheRecordFromTheHeaderAndTheFiveBlocks) {
+    RxRig rig;
+    rig.sim.FillTables(7);
+    rig.sim.Code = 0x09;
+    rig.sim.SerialNumber = 4321;
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    rx.DownloadCalibration(rig.view);
+
+    EXPECT_TRUE(rig.host.messages.empty()) << rig.Messages()[0];
+    EXPECT_EQ(rx.FileTag, 1u);
+    EXPECT_EQ(rx.SystemType, 3);
+    EXPECT_EQ(rx.SerialNumber, 4321u);
+    EXPECT_EQ(Bits(rx.BatPlus), Bits(rig.sim.BatPlus));
+    EXPECT_EQ(Bits(rx.Minus5A), Bits(rig.sim.Minus5A));
+    for (int b = 0; b < TDravikRx::kBlockCount; ++b) EXPECT_EQ(BlockOf(rx, b), rig.sim.Blocks[static_cast<size_t>(b)]) << b;
+    EXPECT_EQ(rig.view.Labels, (std::vector<std::string>{"Synchronization...",
+                                                          "Connected to DRAVIK 10 Receiver v3.2 at 19200 Bds"}));
+    EXPECT_EQ(rig.view.Max, 5);
+    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(rig.sim.WakeUpRates, (std::vector<int>{19200}));
+}
+
+TEST(RxDownload, ASilentReceiverEndsWithTheVersionTimeOut) {
+    RxRig rig;
+    rig.sim.Silent = true;
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    const int64_t start = rig.host.virtualClock.TickMs();
+    rx.DownloadCalibration(rig.view);
+    ASSERT_FALSE(rig.host.messages.empty());
+    EXPECT_EQ(rig.host.messages.back().Text, "Time out Version ???");
+    EXPECT_EQ(rig.view.Labels.back(),
+              "Connected to Unknown system, try a lower speed rate  at " + std::string(40, ' ') + " Bds");
+    EXPECT_GE(rig.host.virtualClock.TickMs() - start, 20000);
+    EXPECT_EQ(rx.FileTag, TDravikRx::kFileTag);
+}
+
+TEST(RxDownload, BadVersionIsStoredWithTheHeaderAndNoBlockIsRead) {
+    RxRig rig;
+    rig.sim.FillTables(3);
+    rig.sim.Version = 2;
+    rig.sim.Code = 0x0C;  // low bits 4: type unchanged
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    rx.SystemType = 3;
+    rx.DownloadCalibration(rig.view);
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Bad Version, Upload and Install new version."});
+    EXPECT_EQ(rx.FileTag, 2u);
+    EXPECT_EQ(rx.SystemType, 3);
+    EXPECT_EQ(rx.SerialNumber, 1234u);
+    EXPECT_EQ(rx.BatPlus, rig.sim.BatPlus);
+    EXPECT_EQ(BlockOf(rx, TDravikRx::kBlockVI), std::vector<uint8_t>(84, 0));
+    EXPECT_EQ(rig.view.Positions, std::vector<int>{0});
+}
+
+TEST(RxDownload, ModelFromTheLowThreeBitsOfCode) {
+    struct Case {
+        uint32_t code;
+        uint8_t before, after;
+    } cases[] = {{0, 0, 2}, {1, 0, 3}, {2, 3, 2}, {3, 3, 3}, {4, 0, 0}, {7, 2, 2}, {0x09, 2, 3}, {0x0C, 3, 3}, {0x10, 3, 2}};
+    for (const auto& c : cases) EXPECT_EQ(TDravikRx::SystemTypeFromCode(c.code, c.before), c.after) << c.code;
+}
+
+TEST(RxDownload, AReceiverThatStopsMidBlockLeavesWhatCameAndTheRestUntouched) {
+    RxRig rig;
+    rig.sim.FillTables(11);
+    // The wake-up reply, the header, the VI block and 10 bytes of the next block.
+    const int64_t reply = 1 + 5 + 2 + 23 + 2;
+    rig.sim.DisconnectAfter = reply + 28 + 84 + 10;
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    rx.InclinoCalibration[0] = 9.0f;
+    rx.Calibration[0].AmplitudeCoef[3] = -7.0f;
+    rx.DownloadCalibration(rig.view);
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Time out Calibration ???"});
+    EXPECT_EQ(BlockOf(rx, TDravikRx::kBlockVI), rig.sim.Blocks[0]);
+    const auto partial = BlockOf(rx, TDravikRx::kBlockCalibration);
+    EXPECT_TRUE(std::equal(partial.begin(), partial.begin() + 10, rig.sim.Blocks[1].begin()));
+    EXPECT_EQ(rx.Calibration[0].AmplitudeCoef[3], -7.0f);
+    EXPECT_EQ(rx.InclinoCalibration[0], 9.0f);
+    EXPECT_EQ(rig.view.Positions.back(), 2);
+}
+
+TEST(RxDownload, WithoutAPortTheTransferEndsInItsMessage) {
+    RxRig rig;
+    TDravikRx rx(rig.host);
+    rx.DownloadCalibration(rig.view);
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Error on Data: "});
+}
+
+TEST(RxDownload, OverTheUsbKind) {
+    RxRig rig(true);
+    rig.sim.FillTables(5);
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    rx.DownloadCalibration(rig.view);
+    EXPECT_TRUE(rig.host.messages.empty());
+    EXPECT_EQ(BlockOf(rx, TDravikRx::kBlockCable), rig.sim.Blocks[3]);
+}
+
+// A record as a download leaves it: the receiver's version in the tag, its serial number.
+void MakeDownloaded(RxRig& rig, TDravikRx& rx) {
+    rx.FileTag = 1;
+    rx.SerialNumber = rig.sim.SerialNumber;
+    rx.SystemType = 2;
+    for (int b = 0; b < TDravikRx::kBlockCount; ++b) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(TDravikRx::BlockBytes(b)));
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + static_cast<size_t>(b));
+        rx.TakeBlock(b, bytes.data(), static_cast<int>(bytes.size()));
+    }
+}
+
+TEST(RxUpload, SendsTheFiveBlocksWithTheirChecksums) {
+    RxRig rig;
+    rig.sim.Mode = SimRxCalibration::Menu::Upload;
+    rig.sim.Code = 1;
+    rig.sim.StrayWordsBeforeReady = {{0, 3}, {4, 1}};
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    MakeDownloaded(rig, rx);
+    rx.BatPlus = 1.0f;
+    rx.UploadCalibration(rig.view);
+
+    EXPECT_TRUE(rig.host.messages.empty()) << rig.Messages()[0];
+    EXPECT_EQ(rig.sim.GoWord, 1u);
+    ASSERT_EQ(rig.sim.Uploaded.size(), 5u);
+    for (int b = 0; b < 5; ++b) {
+        const auto expected = BlockOf(rx, b);
+        EXPECT_EQ(rig.sim.Uploaded[static_cast<size_t>(b)], expected);
+        EXPECT_EQ(rig.sim.Blocks[static_cast<size_t>(b)], expected);
+        uint32_t sum = 0;
+        for (uint8_t x : expected) sum += x;
+        EXPECT_EQ(rig.sim.Checksums[static_cast<size_t>(b)], sum);
+    }
+    // The header's supplies and model replace the record's own.
+    EXPECT_EQ(rx.BatPlus, rig.sim.BatPlus);
+    EXPECT_EQ(rx.SystemType, 3);
+    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    // Exactly the go word, then checksum and block five times.
+    EXPECT_EQ(rig.sim.AfterHeader.size(), 4u + 5 * 4 + 84 + 336 + 204 + 480 + 48);
+}
+
+TEST(RxUpload, AnotherSerialNumberSendsFourZeroBytesAndTwoMessages) {
+    RxRig rig;
+    rig.sim.Mode = SimRxCalibration::Menu::Upload;
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    MakeDownloaded(rig, rx);
+    rx.SerialNumber = 99;
+    rx.UploadCalibration(rig.view);
+    EXPECT_EQ(rig.sim.AfterHeader, std::vector<uint8_t>(4, 0));
+    EXPECT_EQ(rig.Messages(), (std::vector<std::string>{"Serial number mismatch", "Error on Data: "}));
+}
+
+TEST(RxUpload, BadVersionSendsNothing) {
+    RxRig rig;
+    rig.sim.Mode = SimRxCalibration::Menu::Upload;
+    rig.sim.Version = 2;
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    MakeDownloaded(rig, rx);
+    rx.UploadCalibration(rig.view);
+    EXPECT_TRUE(rig.sim.AfterHeader.empty());
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Bad Version, Upload and Install new version."});
+}
+
+TEST(RxUpload, AWrongEchoEndsTheUploadAtThatBlock) {
+    RxRig rig;
+    rig.sim.Mode = SimRxCalibration::Menu::Upload;
+    rig.sim.EchoDelta = {{2, 1}};
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    MakeDownloaded(rig, rx);
+    rx.UploadCalibration(rig.view);
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Error GainCalibration ???"});
+    EXPECT_EQ(rig.sim.Uploaded.size(), 3u);
+    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 1, 2}));
+}
+
+// The waits of the block handshake had no limit: a receiver that stops answering ends the upload
+// with the block's message, and the operator's Cancel ends it at once.
+TEST(RxUpload, SilentHandshakesEndInTheBlockMessage) {
+    struct Case {
+        int silentBeforeBlock, silentEchoBlock;
+        const char* message;
+        size_t uploaded;
+    } cases[] = {{0, -1, "Error CalibrationVI ???", 0},
+                 {3, -1, "Error CableCalibration ???", 3},
+                 {-1, 4, "Error InclinoCalibration ???", 5}};
+    for (const auto& c : cases) {
+        RxRig rig;
+        rig.sim.Mode = SimRxCalibration::Menu::Upload;
+        rig.sim.SilentBeforeBlock = c.silentBeforeBlock;
+        rig.sim.SilentEchoBlock = c.silentEchoBlock;
+        ASSERT_TRUE(rig.Open());
+        TDravikRx rx(rig.host);
+        MakeDownloaded(rig, rx);
+        const int64_t start = rig.host.virtualClock.TickMs();
+        rx.UploadCalibration(rig.view);
+        EXPECT_EQ(rig.Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(rig.sim.Uploaded.size(), c.uploaded);
+        EXPECT_LE(rig.host.virtualClock.TickMs() - start, 2 * calib::kBlockReadyTimeoutMs + 1000);
+    }
+}
+
+TEST(RxUpload, ARecordThatNeverMetTheReceiverWaitsForItsTagUntilTheTimeOut) {
+    RxRig rig;
+    rig.sim.Mode = SimRxCalibration::Menu::Upload;
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    MakeDownloaded(rig, rx);
+    rx.FileTag = TDravikRx::kFileTag;
+    rig.link.ChatterBytes = 1 << 22;  // and the receiver chatters meanwhile
+    rx.UploadCalibration(rig.view);
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Error CalibrationVI ???"});
+    EXPECT_TRUE(rig.sim.Uploaded.empty());
+}
+
+TEST(RxUpload, CancelDuringTheHandshakeClosesThePortAndEndsInErrorOnData) {
+    RxRig rig;
+    rig.sim.Mode = SimRxCalibration::Menu::Upload;
+    rig.sim.SilentBeforeBlock = 1;
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    MakeDownloaded(rig, rx);
+    int calls = 0;
+    rig.host.onProcessMessages = [&] {
+        // The dialog's Cancel, once the first block is through.
+        if (rig.sim.Uploaded.size() == 1 && ++calls == 50) calib::ReleaseLinkPort();
+    };
+    rx.UploadCalibration(rig.view);
+    EXPECT_EQ(calib::LinkPort, nullptr);
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Error on Data: "});
+    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 1}));
+}
+
+TEST(RxUpload, BlockChecksumIsTheWrappingByteSum) {
+    const std::vector<uint8_t> ff84(84, 0xFF), ff480(480, 0xFF);
+    EXPECT_EQ(TDravikRx::BlockChecksum(ff84.data(), 84), 0x000053ACu);
+    EXPECT_EQ(TDravikRx::BlockChecksum(ff480.data(), 480), 0x0001DE20u);
+    EXPECT_EQ(TDravikRx::BlockChecksum(nullptr, 0), 0u);
+    RxRig rig;
+    rig.sim.Mode = SimRxCalibration::Menu::Upload;
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    MakeDownloaded(rig, rx);
+    rx.UploadCalibration(rig.view);
+    // The checksum goes out little-endian ahead of its block.
+    const auto& sent = rig.sim.AfterHeader;
+    const auto vi = BlockOf(rx, 0);
+    EXPECT_EQ(std::vector<uint8_t>(sent.begin() + 4, sent.begin() + 8), Le32(TDravikRx::BlockChecksum(vi.data(), 84)));
+}
+
+}  // namespace
