@@ -64,9 +64,12 @@ int TCorvex::TxRxDistanceCorrection(const RowList& rows, float f, float b) {
             if (p > kLowestPrimaryInPhase) {
                 sx = m.XRx;
                 sy = m.YRx;
+                // No positive gain: a true in-phase at or beyond P + 100, or a sum too large for a
+                // float (the gain would be 0).
                 const float denominator = p + 100.0f - b;
-                if (denominator > 0.0f) {
-                    g = 100.0f / denominator;
+                const float gain = denominator > 0.0f ? 100.0f / denominator : -1.0f;
+                if (gain > 0.0f) {
+                    g = gain;
                     const int64_t size = std::max<int64_t>(m.SoundingSize, 1);
                     const int64_t back = std::max({i - (size - 1), previousReference + 1, int64_t{0}});
                     i = back - 1;  // the loop's step lands on `back`, which is corrected next

@@ -130,6 +130,23 @@ TEST(OpsTxRx, TrueInPhaseWithoutPositiveGainLeavesTheStationAndReports) {
     }
 }
 
+TEST(OpsTxRx, AZeroGainIsReportedToo) {
+    // P + 100 - b beyond the largest float gives a gain of 0: the station stays as it is and is
+    // reported like one whose gain is negative.
+    struct Case {
+        float primary, b;
+    } cases[] = {{INFINITY, 0}, {3e38f, -1e38f}};
+    for (const Case& c : cases) {
+        OpsStore s(Join({Station(0, {110, 440}, {10, c.primary}, 2), Station(10, {110, 440}, {10, 25}, 2)}));
+        const std::vector<TMeasure> before = s.Snapshot();
+        EXPECT_EQ(s.store.TxRxDistanceCorrection(s.rows, 440, c.b), 1) << c.primary;
+        EXPECT_TRUE(SameBytes(s[0], before[0])) << c.primary;
+        EXPECT_TRUE(SameBytes(s[1], before[1])) << c.primary;
+        EXPECT_FLOAT_EQ(GainOf(s[2]), 100.0f / (125.0f - c.b)) << c.primary;
+        EXPECT_EQ(s.host.messages.size(), 1u) << c.primary;
+    }
+}
+
 TEST(OpsTxRx, AnySoundingSizeEndsAndCorrectsEachReadingOnce) {
     // The reference is the last reading of each three-reading station; the stored sounding size
     // may be wrong in either direction.
