@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "calibrate/core/Portvirt.h"
 #include "calibrate/forms/Main.h"
 #include "calibrate/forms/Prompts.h"
 #include "platform/Help.h"

@@ -696,8 +696,13 @@ void TMainFrm::OpenCalibrationFile(const QString& fileName, bool direct) {
                 SetStatus(1, kOpeningText);
                 TxRecord->Display(*this);
                 PageControlDravikTx->setCurrentIndex(1);
-                SetStatus(1, StatusPanel1->fontMetrics().elidedText(name, Qt::ElideMiddle,
-                                                                   std::max(0, statusBar()->width() - 134 - 4)));
+                {
+                    // The panel takes the bar's width but the port icon's; the name is shortened to fit.
+                    int width = statusBar()->width() - 134;
+                    if (width > 4) StatusPanel1->setMinimumWidth(width);
+                    SetStatus(1, width > 4 ? StatusPanel1->fontMetrics().elidedText(name, Qt::ElideMiddle, width - 4)
+                                           : name);
+                }
                 StatusPanel1->setToolTip(name);
                 LastFileName = name;
                 break;

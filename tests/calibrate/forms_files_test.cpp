@@ -1,0 +1,210 @@
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include "calibrate/forms/RtfWriter.h"
+#include "forms_rig.h"
+
+using namespace formstest;
+
+namespace {
+
+// A transmitter file written from its byte layout: image (440), identification (20), supplies (20).
+QByteArray GoldenDtx(uint32_t serial) {
+    QByteArray b(480, '\0');
+    b[4] = char(serial & 0xFF);  // the image's own serial word
+    b[5] = char(serial >> 8);
+    PutU32(b, 8 + 4 * 2, 0x3FF);       // Tab_Mon[2]: gains complete
+    PutF32(b, 148 + 4 * 2, 1.25f);     // GainCal at 440 Hz
+    PutU32(b, 440, serial);            // Ident.SerialNumber
+    PutU32(b, 444, 3);                 // HardVersion
+    PutU32(b, 448, 17);                // SoftVersion
+    PutU32(b, 452, 0);                 // LoopNumber
+    const float supply[5] = {12.5f, 18.2f, 24.1f, 6.4f, -6.4f};
+    for (int i = 0; i < 5; ++i) PutF32(b, 460 + 4 * i, supply[i]);
+    return b;
+}
+
+// A receiver file: tag, type code, the serial number at the odd offset 5, zeros to 1,177 bytes.
+QByteArray GoldenDrx(uint8_t type, uint32_t serial, uint32_t tag = 1) {
+    QByteArray b(1177, '\0');
+    PutU32(b, 0, tag);
+    b[4] = char(type);
+    PutU32(b, 5, serial);
+    return b;
+}
+
+class FilesTest : public FormsTest {};
+
+TEST_F(FilesTest, TransmitterFileOpensOfflineAndSavesBackUnchanged) {
+    auto& f = Make({"/KW"});
+    QString name = Path("unit 321.DTX");  // upper-case extension counts
+    WriteFile(name, GoldenDtx(321));
+    f.OpenCalibrationFile(name, true);
+
+    EXPECT_EQ(f.windowTitle(), "DRAVIK Tx");
+    EXPECT_FALSE(f.PageControlDravikTx->isHidden());
+    EXPECT_FALSE(f.ToolBar2->isHidden());
+    EXPECT_TRUE(f.ReportMemo->isHidden());
+    EXPECT_EQ(f.PageControlDravikTx->currentIndex(), 1);
+    EXPECT_EQ(f.RichEditEventsLog->toPlainText(), "File Opened : unit 321.DTX");
+    EXPECT_EQ(f.Label("LabelSerialNumber")->text(), "00321");
+    EXPECT_EQ(f.Label("LabelGain440")->text(), "1.2500");
+    EXPECT_EQ(f.Label("LabelGainsOk")->text(), "Done");
+    EXPECT_EQ(f.Label("LabelBat1")->text(), "12.5 V");
+    EXPECT_FALSE(f.RichEditReportTx->toPlainText().isEmpty());
+    EXPECT_FALSE(f.TabHighlighted("TabSheetGains"));
+    EXPECT_TRUE(f.TabHighlighted("TabSheetCurrent"));
+    // Offline: nothing can talk to a transmitter, but the image can be uploaded.
+    for (const char* c : {"BtnCalibrateAllGains", "BtnCalibrate110Capa0", "BtnCalibrateCurrent440Hz", "BtnCalibrateVin",
+                          "MaskEditShunt", "SpeedButtonEditSerialNumber", "BtnStartAutoEm"})
+        EXPECT_FALSE(f.Control(c)->isEnabled()) << c;
+    EXPECT_TRUE(f.UploadDravikTx->isEnabled());
+    EXPECT_EQ(f.LastFileName, name);
+    EXPECT_EQ(f.StatusText(1), name);
+
+    f.EnregistrerSousClick();
+    f.EnregistrerSousClick();  // the same second: replaces the first
+    ASSERT_EQ(CalibrationFiles(), QStringList{"DravikTx 00321 2026-07-01 09.00.00.dtx"});
+    EXPECT_EQ(f.StatusText(1), "Saved : DravikTx 00321 2026-07-01 09.00.00.dtx");
+    EXPECT_EQ(f.LastFileName, "DravikTx 00321 2026-07-01 09.00.00.dtx");
+    EXPECT_EQ(ReadFile(Path("Calibration/") + f.LastFileName), GoldenDtx(321));
+}
+
+TEST_F(FilesTest, ReceiverFilesByTypeCode) {
+    auto& f = Make();
+    f.ReportMemo->setPlainText("before");
+
+    WriteFile(Path("bare.drx"), GoldenDrx(1, 0, 0x80000001));
+    f.OpenCalibrationFile(Path("bare.drx"), true);
+    EXPECT_EQ(f.windowTitle(), "Corvex (Rx)");
+    EXPECT_EQ(f.ReportMemo->toPlainText(), "before");  // a bare record writes no report
+    EXPECT_FALSE(f.UploadDravikTx->isEnabled());
+    f.EnregistrerSousClick();
+    ASSERT_EQ(CalibrationFiles(), QStringList{"DravikRx 00000 2026-07-01 09.00.00.drx"});
+    EXPECT_EQ(ReadFile(Path("Calibration/DravikRx 00000 2026-07-01 09.00.00.drx")), GoldenDrx(1, 0, 0x80000001));
+    // A bare record holds no tables: the upload refuses it instead of reading past it.
+    f.UploadDravikRxClick();
+    ASSERT_EQ(prompts.host.messages.size(), 1);
+    EXPECT_EQ(prompts.host.messages[0].Text, "This receiver file holds no calibration tables to upload");
+
+    prompts.host.virtualClock.Advance(2000);
+    WriteFile(Path("rx.drx"), GoldenDrx(2, 4567));
+    f.OpenCalibrationFile(Path("rx.drx"), true);
+    EXPECT_EQ(f.windowTitle(), "DRAVIK 10 (Rx)");
+    EXPECT_NE(f.ReportMemo->toPlainText(), "before");
+    EXPECT_EQ(f.StatusText(1), Path("rx.drx"));
+    f.EnregistrerSousClick();
+    EXPECT_EQ(ReadFile(Path("Calibration/DravikRx 04567 2026-07-01 09.00.02.drx")), GoldenDrx(2, 4567));
+
+    WriteFile(Path("four.drx"), GoldenDrx(3, 9));
+    f.OpenCalibrationFile(Path("four.drx"), true);
+    EXPECT_EQ(f.windowTitle(), "DRAVIK 4 (Rx)");
+
+    WriteFile(Path("odd.drx"), GoldenDrx(5, 9));
+    f.OpenCalibrationFile(Path("odd.drx"), true);
+    EXPECT_EQ(f.RxRecord, nullptr);
+    EXPECT_EQ(f.windowTitle(), "DRAVIK 4 (Rx)");
+    int before = CalibrationFiles().size();
+    f.EnregistrerSousClick();  // nothing to save
+    EXPECT_EQ(CalibrationFiles().size(), before);
+}
+
+TEST_F(FilesTest, OpenDialogAndFilesThatOpenNothing) {
+    auto& f = Make();
+    WriteFile(Path("x.cal"), QByteArray(480, '\0'));
+    prompts.openAnswers = {"", Path("x.cal"), Path("missing.dtx")};
+    f.Ouvrir1Click();  // cancelled
+    ASSERT_EQ(prompts.openAsked.size(), 1);
+    EXPECT_EQ(prompts.openAsked[0].folder, Path("Calibration/"));
+    EXPECT_TRUE(QDir(Path("Calibration")).exists());
+    EXPECT_EQ(prompts.openAsked[0].filter,
+              "Dravik Tx calibration (*.dtx)|*.dtx|Dravik Rx calibration (*.drx)|*.drx|All (*.*)|*.*");
+    EXPECT_EQ(prompts.openAsked[0].filterIndex, 1);
+    EXPECT_EQ(prompts.openAsked[0].defaultExt, "drx");
+    f.Ouvrir1Click();
+    f.Ouvrir1Click();
+    EXPECT_EQ(f.windowTitle(), "Calibration monitor");
+    EXPECT_TRUE(f.PageControlDravikTx->isHidden());
+    EXPECT_TRUE(prompts.host.messages.empty());
+    // "Save..." with nothing loaded writes nothing.
+    f.EnregistrerSousClick();
+    EXPECT_TRUE(CalibrationFiles().isEmpty());
+}
+
+TEST_F(FilesTest, FileGivenOnTheCommandLineOpensAtShow) {
+    WriteFile(Path("start.dtx"), GoldenDtx(55));
+    auto& f = Make({Path("start.dtx")});
+    f.FormShow();
+    EXPECT_EQ(f.windowTitle(), "DRAVIK Tx");
+    EXPECT_EQ(f.Label("LabelSerialNumber")->text(), "00055");
+}
+
+void FillReport(QTextEdit& box) {
+    box.clear();
+    QTextCursor c(box.document());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setForeground(QColor(255, 0, 0));
+    c.insertText("Failure {1} \\ caf\u00e9", bold);
+    c.insertBlock();
+    QTextCharFormat plain;
+    plain.setForeground(QColor(0, 0, 0));
+    c.insertText("second line", plain);
+}
+
+TEST_F(FilesTest, ReportSavedAsRichTextWhenTheNameSaysRtf) {
+    auto& f = Make();
+    FillReport(*f.ReportMemo);
+    prompts.saveAnswers = {Path("report rtf.txt"), Path("report.txt"), ""};
+    f.SaveBtnClick();
+    f.SaveBtnClick();
+    f.SaveBtnClick();  // cancelled
+    ASSERT_EQ(prompts.saveAsked.size(), 3);
+    EXPECT_EQ(prompts.saveAsked[0].filter,
+              "Fichier RTF (*.RTF)|*.RTF|Fichier texte (*.TXT)|*.TXT|Tous les fichiers (*.*)|*.*");
+    EXPECT_EQ(prompts.saveAsked[0].defaultExt, "TXT");
+    EXPECT_EQ(prompts.saveAsked[0].folder, QDir::currentPath());
+
+    QByteArray rtf = ReadFile(Path("report rtf.txt"));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;"));
+    EXPECT_TRUE(rtf.contains("\\b Failure \\{1\\} \\\\ caf\\'e9}"));
+    EXPECT_TRUE(rtf.contains("\\par"));
+    EXPECT_TRUE(rtf.contains(" second line}"));
+    EXPECT_TRUE(rtf.trimmed().endsWith("}"));
+    int depth = 0;
+    for (int i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            ++i;
+            continue;
+        }
+        depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+        ASSERT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(ReadFile(Path("report.txt")), QByteArray("Failure {1} \\ caf\xe9\r\nsecond line\r\n"));
+}
+
+TEST_F(FilesTest, ReportOfTheShownBoxPrintsToPdf) {
+    auto& f = Make();
+    FillReport(*f.ReportMemo);
+    prompts.printTo = Path("report.pdf");
+    f.PrintBtnClick();
+    QByteArray pdf = ReadFile(Path("report.pdf"));
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    prompts.printTo.clear();
+    QFile::remove(Path("report.pdf"));
+    f.PrintBtnClick();  // cancelled
+    EXPECT_FALSE(QFile::exists(Path("report.pdf")));
+    // The font goes to both report boxes.
+    f.FontBtnClick();
+    EXPECT_EQ(f.ReportMemo->currentFont().pointSize(), 15);
+    EXPECT_EQ(f.RichEditReportTx->currentFont().pointSize(), 15);
+}
+
+}  // namespace
