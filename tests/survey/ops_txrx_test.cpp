@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <random>
@@ -46,7 +47,77 @@ bool LiteralHasSameSpacing(OpsStore& s) {
     return false;
 }
 
+// The walk as it stands, with only the choice left open made as ours (a reading reached by a
+// step back is corrected only when its row is kept). False when it runs past `cap` steps: the
+// original walk then never ends.
+bool LiteralTxRx(OpsStore& s, float f, float b, long cap) {
+    const int n = std::min(s.Count(), s.rows.Count());
+    float g = -1, sx = -100000000.0f, sy = -100000000.0f;
+    auto primary = [](TMeasure& m) -> float& { return m.LoopV() ? m.HyIp : m.HzIp; };
+    long steps = 0;
+    for (int i = 0; i < 64000 && i < n; ++i) {
+        if (++steps > cap) return false;
+        if (!s.rows.Kept(i)) continue;
+        const long double freq = s[i].Current.Frequency;
+        if (!(freq - 10 > f || freq + 10 < f) && (s[i].XRx != sx || s[i].YRx != sy)) {
+            g = -1;
+            sx = sy = 0;
+            const float p = primary(s[i]);
+            if (p > -99) {
+                g = 100.0f / (p + 100.0f - b);
+                sx = s[i].XRx;
+                sy = s[i].YRx;
+                i = std::max(i - (s[i].SoundingSize - 1), 0);
+                if (!s.rows.Kept(i)) continue;
+            }
+        }
+        TMeasure& m = s[i];
+        if (m.XRx == sx && m.YRx == sy && g > 0) {
+            float& pr = primary(m);
+            for (int k = 0; k < 6; ++k)
+                if (&m.Percent(k) != &pr) m.Percent(k) = g * m.Percent(k);
+            pr = b + g * (pr + 100.0f - b) - 100.0f;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+TEST(OpsTxRx, WhereTheOriginalWalkEndsOursGivesTheSameReadings) {
+    // Stations at distinct positions with one reading at f each, soundings of 1 to 5 readings in
+    // any frequency order, sounding sizes right or wrong (never below 1), some rows ignored, some
+    // references too low for a gain.
+    std::mt19937 rng(17);
+    const float frequencies[] = {110, 220, 440, 880, 1760};
+    int compared = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<TMeasure> readings;
+        const int stations = 1 + static_cast<int>(rng() % 8);
+        for (int st = 0; st < stations; ++st) {
+            const int size = 1 + static_cast<int>(rng() % 5);
+            const int reference = static_cast<int>(rng() % static_cast<unsigned>(size));
+            const int32_t stored = rng() % 3 == 0 ? 1 + static_cast<int32_t>(rng() % 8) : size;
+            for (int k = 0; k < size; ++k) {
+                TMeasure m = At(10.0f + static_cast<float>(st) * 25, rng() % 4 == 0 ? 100.0f : 0.0f);
+                m.Current.Frequency = k == reference ? 440.0f + static_cast<float>(rng() % 19) - 9
+                                                     : frequencies[rng() % 5 == 0 ? 0 : 3 + rng() % 2];
+                m.ReadingFlags = st % 2 ? 0x04 : 0;
+                m.SoundingSize = stored;
+                for (int p = 0; p < 6; ++p) m.Percent(p) = static_cast<float>(rng() % 200) / 4 - 20;
+                if (k == reference && rng() % 6 == 0) (m.LoopV() ? m.HyIp : m.HzIp) = -99.0f - static_cast<float>(rng() % 3);
+                if (rng() % 7 == 0) m.Status = 1;
+                readings.push_back(m);
+            }
+        }
+        OpsStore ours(readings), literal(readings);
+        if (!LiteralTxRx(literal, 440, 12.5f, 100L * static_cast<long>(readings.size()) + 100)) continue;
+        ++compared;
+        ours.store.TxRxDistanceCorrection(ours.rows, 440, 12.5f);
+        for (int i = 0; i < ours.Count(); ++i) ASSERT_TRUE(SameBytes(ours[i], literal[i])) << round << "/" << i;
+    }
+    EXPECT_GT(compared, 200) << compared;
+}
 
 TEST(OpsTxRx, WorkedExampleHorizontalLoop) {
     OpsStore s(Join({Station(0, {110, 220, 440}, {10, 20, 25}, 3), Station(25, {110, 220, 440}, {0, 0, 0}, 3)}));
