@@ -107,6 +107,24 @@ TEST(RxDownload, AReceiverThatStopsMidBlockLeavesWhatCameAndTheRestUntouched) {
     EXPECT_EQ(rig.view.Positions.back(), 2);
 }
 
+TEST(RxDownload, CancelDuringTheWakeUpEndsInErrorOnData) {
+    RxRig rig;
+    rig.sim.Silent = true;
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    int calls = 0;
+    rig.host.onProcessMessages = [&] {
+        if (++calls == 3) calib::ReleaseLinkPort();
+    };
+    const int64_t start = rig.host.virtualClock.TickMs();
+    rx.DownloadCalibration(rig.view);
+    EXPECT_EQ(calib::LinkPort, nullptr);
+    ASSERT_FALSE(rig.host.messages.empty());
+    EXPECT_EQ(rig.host.messages.back().Text, "Error on Data: ");
+    EXPECT_LT(rig.host.virtualClock.TickMs() - start, 20000);
+    EXPECT_EQ(rx.FileTag, TDravikRx::kFileTag);
+}
+
 TEST(RxDownload, WithoutAPortTheTransferEndsInItsMessage) {
     RxRig rig;
     TDravikRx rx(rig.host);
