@@ -195,7 +195,7 @@ private:
 
 // Colour of a supply voltage against its two thresholds (maroon below the first, orange below the
 // second, green from it).
-uint32_t SupplyColour(float v, float maroonBelow, float orangeBelow);
+uint32_t SupplyColour(float v, double maroonBelow, double orangeBelow);
 
 // Returns the open port of the view, or null when there is none or it is closed.
 ::TPortVirt* OpenTxPort(TxView& view);

@@ -29,20 +29,21 @@ const char* const kOffsetLabel = "\t               Offset:\t";
 struct SupplyRow {
     const char* page;
     const char* toolbar;
-    float maroonBelow, orangeBelow;
+    double maroonBelow, orangeBelow;
 };
-const SupplyRow kSupplyRows[5] = {{"LabelBat1", "LabelBat1bis", 11.0f, 11.7f},
-                                  {"LabelBat2", "LabelBat2bis", 16.5f, 17.5f},
-                                  {"LabelBat3", "LabelBat3bis", 22.0f, 23.3f},
-                                  {"LabelBat4", "LabelBat4bis", 5.6f, 6.0f},
-                                  {"LabelBat5", "LabelBat5bis", 5.6f, 6.0f}};
+const SupplyRow kSupplyRows[5] = {{"LabelBat1", "LabelBat1bis", 11.0, 11.7},
+                                  {"LabelBat2", "LabelBat2bis", 16.5, 17.5},
+                                  {"LabelBat3", "LabelBat3bis", 22.0, 23.3},
+                                  {"LabelBat4", "LabelBat4bis", 5.6, 6.0},
+                                  {"LabelBat5", "LabelBat5bis", 5.6, 6.0}};
 
 }  // namespace
 
-uint32_t SupplyColour(float v, float maroonBelow, float orangeBelow) {
-    // A voltage that is no number is no good voltage.
-    if (!(static_cast<double>(v) >= static_cast<double>(maroonBelow))) return kColourMaroon;
-    if (static_cast<double>(v) < static_cast<double>(orangeBelow)) return kColourOrange;
+uint32_t SupplyColour(float v, double maroonBelow, double orangeBelow) {
+    // The stored single against the exact threshold: 11.7 read as a single lies below 11.7. A voltage
+    // that is no number is no good voltage.
+    if (!(static_cast<double>(v) >= maroonBelow)) return kColourMaroon;
+    if (static_cast<double>(v) < orangeBelow) return kColourOrange;
     return kColourGreen;
 }
 
