@@ -80,7 +80,7 @@ void TCorvex::ApplyFilterLimits(const TFilterLimits& limits, const RowList& rows
         for (int k = 0; k < 6; ++k) {
             const long double v = m.Percent(k);
             const bool below = limits.Limits[k].Min - kFilterMargin > v;
-            const bool aboveOrNaN = !(v <= limits.Limits[k].Max + kFilterMargin);
+            const bool aboveOrNaN = limits.Limits[k].Max + kFilterMargin < v || std::isnan(v);
             if (below || aboveOrNaN) {
                 SetKept(i, false);
                 return;

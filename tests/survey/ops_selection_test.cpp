@@ -134,6 +134,21 @@ TEST(OpsSelection, ApplyFilterLimitsMarginAndEachField) {
             EXPECT_EQ(s[0].Status, c.kept ? 0 : 1) << c.v << " in field " << k;
             EXPECT_EQ(s[1].Status, 1);
         }
+    // A limit that is not a number rejects nothing by itself; a value that is not one is rejected.
+    struct LimitCase {
+        float min, max, v;
+        bool kept;
+    } limitCases[] = {{NAN, 10, 5, true}, {0, NAN, 5, true}, {NAN, NAN, 5, true}, {NAN, NAN, NAN, false}};
+    for (const LimitCase& c : limitCases) {
+        TFilterLimits open;
+        for (auto& range : open.Limits) range = {-100, 100};
+        open.Limits[4] = {c.min, c.max};
+        TMeasure m = WithPercents(5, 5, 5, 5, 5, 5);
+        m.HxOp = c.v;
+        OpsStore s({m});
+        s.store.ApplyFilterLimits(open, s.rows);
+        EXPECT_EQ(s[0].Status, c.kept ? 0 : 1) << c.min << ".." << c.max << ": " << c.v;
+    }
 }
 
 TEST(OpsSelection, UnchangedFilterLimitsKeepEverything) {
