@@ -1,5 +1,6 @@
 #include "calibrate/core/DravikRx.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/Exception.h"
@@ -177,7 +178,7 @@ void TDravikRx::RunTransfer(RxTransferView& view, bool download) {
     }
 }
 
-void TDravikRx::Open(TPortVirt& port, RxTransferView& view, bool download) {
+void TDravikRx::WakeUp(TPortVirt& port, RxTransferView& view, bool download) {
     std::string name = "Unknown system, try a lower speed rate ";
     std::string speed(40, ' ');
     view.SetLabel("Synchronization...");
@@ -194,27 +195,41 @@ void TDravikRx::Open(TPortVirt& port, RxTransferView& view, bool download) {
     }
 }
 
-void TDravikRx::Download(TPortVirt& port, RxTransferView& view) {
-    Open(port, view, true);
-    uint32_t version = 0;
+// The words after the wake-up, each taken as it comes, so that a later time-out leaves the earlier
+// ones in place. False, after its message, when a word comes short.
+bool TDravikRx::ReadHeader(TPortVirt& port, const std::function<void(int, const uint8_t*)>& take) {
     for (int i = 0; i < 7; ++i) {
         uint8_t w[4];
         if (port.ReadBlock(w, 4, kRxByteTimeoutMs) != 4) {
             Fail(StrPrintf("Time out %s ???", kHeaderNames[i]));
-            return;
+            return false;
         }
-        const uint32_t word = le::U32(w);
-        switch (i) {
-            case 0: version = FileTag = word; break;
-            case 1: SystemType = SystemTypeFromCode(word, SystemType); break;
-            case 2: SerialNumber = word; break;
-            case 3: BatPlus = le::F32(w); break;
-            case 4: BatMinus = le::F32(w); break;
-            case 5: Plus5A = le::F32(w); break;
-            default: Minus5A = le::F32(w); break;
-        }
+        take(i, w);
     }
-    if (version != 1) {
+    return true;
+}
+
+// The model and the supplies go into the record in both transfers.
+void TDravikRx::TakeHeaderWord(int index, const uint8_t* w) {
+    switch (index) {
+        case 1: SystemType = SystemTypeFromCode(le::U32(w), SystemType); break;
+        case 3: BatPlus = le::F32(w); break;
+        case 4: BatMinus = le::F32(w); break;
+        case 5: Plus5A = le::F32(w); break;
+        case 6: Minus5A = le::F32(w); break;
+        default: break;
+    }
+}
+
+void TDravikRx::Download(TPortVirt& port, RxTransferView& view) {
+    WakeUp(port, view, true);
+    const bool complete = ReadHeader(port, [this](int i, const uint8_t* w) {
+        if (i == 0) FileTag = le::U32(w);  // a bad version too
+        else if (i == 2) SerialNumber = le::U32(w);
+        else TakeHeaderWord(i, w);
+    });
+    if (!complete) return;
+    if (FileTag != 1) {
         Fail(kBadVersion);
         return;
     }
@@ -231,25 +246,14 @@ void TDravikRx::Download(TPortVirt& port, RxTransferView& view) {
 }
 
 void TDravikRx::Upload(TPortVirt& port, RxTransferView& view) {
-    Open(port, view, false);
+    WakeUp(port, view, false);
     uint32_t version = 0, serial = 0;
-    for (int i = 0; i < 7; ++i) {
-        uint8_t w[4];
-        if (port.ReadBlock(w, 4, kRxByteTimeoutMs) != 4) {
-            Fail(StrPrintf("Time out %s ???", kHeaderNames[i]));
-            return;
-        }
-        const uint32_t word = le::U32(w);
-        switch (i) {
-            case 0: version = word; break;
-            case 1: SystemType = SystemTypeFromCode(word, SystemType); break;
-            case 2: serial = word; break;
-            case 3: BatPlus = le::F32(w); break;
-            case 4: BatMinus = le::F32(w); break;
-            case 5: Plus5A = le::F32(w); break;
-            default: Minus5A = le::F32(w); break;
-        }
-    }
+    const bool complete = ReadHeader(port, [&](int i, const uint8_t* w) {
+        if (i == 0) version = le::U32(w);
+        else if (i == 2) serial = le::U32(w);
+        else TakeHeaderWord(i, w);
+    });
+    if (!complete) return;
     if (version != 1) {
         Fail(kBadVersion);
         return;

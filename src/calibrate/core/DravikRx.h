@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "calibrate/core/Corvex.h"
@@ -31,7 +32,6 @@ constexpr int kCalibrationBytes = 4 * kSensorCalibrationBytes;
 constexpr int kGainCalibrationBytes = 3 * 17 * 4;
 constexpr int kCableCalibrationTableBytes = 10 * kCableCalibrationBytes;
 constexpr int kInclinoCalibrationBytes = 12 * 4;
-constexpr int kRxHeaderBytes = 28;
 constexpr int kDrxFileBytes = 1177;
 static_assert(kCalibrationBytes == 336 && kGainCalibrationBytes == 204 && kCableCalibrationTableBytes == 480);
 static_assert(9 + 16 + kCalibrationViBytes + kCalibrationBytes + kGainCalibrationBytes + kCableCalibrationTableBytes +
@@ -95,8 +95,10 @@ private:
     void RunTransfer(RxTransferView& view, bool download);
     void Download(TPortVirt& port, RxTransferView& view);
     void Upload(TPortVirt& port, RxTransferView& view);
-    // The wake-up and the label; false when the header's first word did not come.
-    void Open(TPortVirt& port, RxTransferView& view, bool download);
+    // The wake-up, its label and the progress range.
+    void WakeUp(TPortVirt& port, RxTransferView& view, bool download);
+    bool ReadHeader(TPortVirt& port, const std::function<void(int, const uint8_t*)>& take);
+    void TakeHeaderWord(int index, const uint8_t* word);
     void Fail(const std::string& text);
     std::array<uint8_t, kDrxFileBytes> Image() const;
     void FromImage(const uint8_t* image);

@@ -93,7 +93,6 @@ public:
                   values[static_cast<size_t>(k)], windows[static_cast<size_t>(k)]);
     }
     int Failed() const { return failed_; }
-    ReportBox& memo() { return memo_; }
 
 private:
     ReportBox& memo_;
