@@ -65,8 +65,10 @@ void TLineChart::ComputeAxes() {
             if (!s->Active) continue;
             if (!horizontal && (id == Right) != s->OnRightAxis) continue;
             for (const QPointF& p : s->Points) {
+                // A point that cannot be drawn does not widen the range either.
+                if (!std::isfinite(p.x()) || !std::isfinite(p.y())) continue;
                 const double v = horizontal ? p.x() : p.y();
-                if (!std::isfinite(v) || (a.Logarithmic && v <= 0)) continue;
+                if (a.Logarithmic && v <= 0) continue;
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
             }

@@ -1,0 +1,171 @@
+#include <QFile>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "base/Exception.h"
+#include "chart/line/LineChart.h"
+#include "engine_support.h"
+
+namespace {
+
+struct Chart {
+    TLineChart c;
+    Chart() {
+        c.resize(600, 400);
+        TChartSeries a;
+        a.Title = "A";
+        a.Points = {{0, 0}, {10, 100}};
+        c.AddSeries(a);
+        c.Changed();
+    }
+};
+
+void Press(QWidget& w, QPoint p, QEvent::Type type = QEvent::MouseButtonPress) {
+    QMouseEvent e(type, QPointF(p), w.mapToGlobal(QPointF(p)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+TEST(LineChart, AutomaticAxesFollowActiveSeriesOnly) {
+    EnsureChartApp();
+    Chart t;
+    TChartSeries b;
+    b.Points = {{-5, -50}};
+    b.Active = false;
+    t.c.AddSeries(b);
+    t.c.ComputeAxes();
+    EXPECT_DOUBLE_EQ(t.c.LeftAxis().Minimum(), 0);
+    EXPECT_DOUBLE_EQ(t.c.LeftAxis().Maximum(), 100);
+    t.c.Series(1).Active = true;
+    t.c.ComputeAxes();
+    EXPECT_DOUBLE_EQ(t.c.BottomAxis().Minimum(), -5);
+    EXPECT_DOUBLE_EQ(t.c.LeftAxis().Minimum(), -50);
+}
+
+TEST(LineChart, ManualLimitsRefusedOutOfOrder) {
+    EnsureChartApp();
+    Chart t;
+    TChartAxis& a = t.c.LeftAxis();
+    a.SetMinMax(0, 10);
+    EXPECT_THROW(a.SetMaximum(-1), Exception);
+    EXPECT_THROW(a.SetMinimum(11), Exception);
+    EXPECT_THROW(a.SetMinMax(0, NAN), Exception);
+    a.SetMinMax(20, 5);  // the smaller value becomes the minimum
+    EXPECT_DOUBLE_EQ(a.Minimum(), 5);
+    EXPECT_DOUBLE_EQ(a.Maximum(), 20);
+    EXPECT_FALSE(a.Automatic);
+}
+
+TEST(LineChart, LogarithmicAxisMapsDecadesEvenly) {
+    EnsureChartApp();
+    TLineChart c;
+    c.resize(600, 400);
+    c.BottomAxis().Logarithmic = true;
+    c.BottomAxis().SetMinMax(100, 100000);
+    c.LeftAxis().SetMinMax(0, 1);
+    const double x100 = c.ToPixel({100, 0}).x(), x1000 = c.ToPixel({1000, 0}).x(), x10000 = c.ToPixel({10000, 0}).x();
+    EXPECT_NEAR(x1000 - x100, x10000 - x1000, 1e-6);
+    EXPECT_NEAR(c.ToPixel({100000, 0}).x(), c.PlotRect().right(), 1e-6);
+    EXPECT_TRUE(std::isnan(c.ToPixel({0, 0}).x()));  // no place for zero on a log axis
+    // Non-positive values neither count for the automatic range nor break the drawing.
+    c.BottomAxis().Automatic = true;
+    TChartSeries s;
+    s.Points = {{-1, 0}, {0, 0}, {10, 0.5}, {1000, 1}};
+    c.AddSeries(s);
+    c.ComputeAxes();
+    EXPECT_DOUBLE_EQ(c.BottomAxis().Minimum(), 10);
+    EXPECT_FALSE(c.ToImage({300, 200}).isNull());
+}
+
+TEST(LineChart, ZoomByRubberBandAndUndo) {
+    EnsureChartApp();
+    Chart t;
+    QSignalSpy zoomed(&t.c, &TLineChart::Zoomed), undone(&t.c, &TLineChart::UndoZoomed);
+    const QRect r = t.c.PlotRect();
+    const QPoint from(r.left() + r.width() / 4, r.top() + r.height() / 4);
+    const QPoint to(r.left() + r.width() / 2, r.top() + r.height() / 2);
+    Press(t.c, from);
+    Press(t.c, to, QEvent::MouseMove);
+    Press(t.c, to, QEvent::MouseButtonRelease);
+    ASSERT_EQ(zoomed.count(), 1);
+    EXPECT_TRUE(t.c.IsZoomed());
+    EXPECT_NEAR(t.c.BottomAxis().Minimum(), 2.5, 0.1);
+    EXPECT_NEAR(t.c.BottomAxis().Maximum(), 5.0, 0.1);
+    EXPECT_NEAR(t.c.LeftAxis().Minimum(), 50, 1);
+    EXPECT_NEAR(t.c.LeftAxis().Maximum(), 75, 1);
+    // Dragging up and left undoes the zoom.
+    Press(t.c, to);
+    Press(t.c, from, QEvent::MouseButtonRelease);
+    EXPECT_EQ(undone.count(), 1);
+    EXPECT_FALSE(t.c.IsZoomed());
+    EXPECT_DOUBLE_EQ(t.c.BottomAxis().Minimum(), 0);
+    EXPECT_DOUBLE_EQ(t.c.LeftAxis().Maximum(), 100);
+    EXPECT_TRUE(t.c.LeftAxis().Automatic);
+}
+
+TEST(LineChart, ClicksOnSeriesAndAxes) {
+    EnsureChartApp();
+    Chart t;
+    QSignalSpy series(&t.c, &TLineChart::ClickSeries), axis(&t.c, &TLineChart::ClickAxis),
+        down(&t.c, &TLineChart::MouseDown);
+    const QPointF mid = t.c.ToPixel({5, 50});
+    Press(t.c, mid.toPoint());
+    ASSERT_EQ(series.count(), 1);
+    EXPECT_EQ(series.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(t.c.SeriesAt(mid.toPoint() + QPoint(0, 30)), -1);
+    t.c.Series(0).Active = false;
+    EXPECT_EQ(t.c.SeriesAt(mid.toPoint()), -1);  // hidden series take no clicks
+
+    const QRect r = t.c.PlotRect();
+    Press(t.c, QPoint(r.left() - 20, r.center().y()));
+    Press(t.c, QPoint(r.center().x(), r.bottom() + 20));
+    ASSERT_EQ(axis.count(), 2);
+    EXPECT_EQ(axis.at(0).at(0).value<TLineChart::AxisId>(), TLineChart::Left);
+    EXPECT_EQ(axis.at(1).at(0).value<TLineChart::AxisId>(), TLineChart::Bottom);
+    EXPECT_EQ(down.count(), 3);
+}
+
+TEST(LineChart, PrintsToPdfAndExportsImage) {
+    EnsureChartApp();
+    Chart t;
+    t.c.Title = "Profile";
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + "/chart.pdf";
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    t.c.Print(printer, QRect(0, 0, page.width() - 1, page.height() - 1));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    EXPECT_GT(f.size(), 500);
+    const QImage image = t.c.ToImage({400, 300});
+    // The red line crosses the plot: some red pixels exist.
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) red += image.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_GT(red, 20);
+}
+
+TEST(LineChart, EmptyAndDegenerateDataDrawWithoutFault) {
+    EnsureChartApp();
+    TLineChart c;
+    c.resize(300, 200);
+    EXPECT_FALSE(c.ToImage({300, 200}).isNull());
+    TChartSeries s;
+    s.Points = {{1, 5}, {1, 5}, {NAN, 3}, {INFINITY, 1}};
+    c.AddSeries(s);
+    c.Changed();
+    EXPECT_DOUBLE_EQ(c.LeftAxis().Minimum(), 5);
+    EXPECT_DOUBLE_EQ(c.LeftAxis().Maximum(), 5);
+    EXPECT_FALSE(c.ToImage({300, 200}).isNull());
+    EXPECT_EQ(c.SeriesAt({-100, -100}), -1);
+}
+
+}  // namespace
