@@ -77,7 +77,8 @@ float ShuntFromText(const std::string& text) {
     const double mOhm = t.empty() ? 0.0 : std::strtod(t.c_str(), &end);
     if (t.empty() || end != t.c_str() + t.size()) throw Exception("'" + Trim(text) + "' is not a valid floating point value");
     const float ohm = static_cast<float>(mOhm * 0.001);
-    if (!(ohm >= 0.0989f && ohm <= 0.1011f)) throw Exception("Please enter a valid shunt value");
+    // The single against the exact bounds: 98.9 milliohms lies below 0.0989 once held in 32 bits.
+    if (!(static_cast<double>(ohm) >= 0.0989 && static_cast<double>(ohm) <= 0.1011)) throw Exception("Please enter a valid shunt value");
     return ohm;
 }
 
