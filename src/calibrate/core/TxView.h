@@ -4,17 +4,16 @@
 #include <vector>
 
 #include "base/Host.h"
+#include "calibrate/core/Corvex.h"
 
 class TPortVirt;
 
 namespace calib {
 
-// Colours as the windows take them: 0x00BBGGRR, red in the low byte.
-constexpr uint32_t kColourBlack = 0;
-constexpr uint32_t kColourRed = 255;
+// Colours as the windows take them: 0x00BBGGRR, red in the low byte (black, red and blue come with
+// the base record).
 constexpr uint32_t kColourMaroon = 128;
 constexpr uint32_t kColourGreen = 0x8000;
-constexpr uint32_t kColourBlue = 0xFF0000;
 constexpr uint32_t kColourOrange = 33023;
 
 // One line of a report: bold and colour apply to that line only.
