@@ -117,6 +117,11 @@ TMainFrm::TMainFrm(const QStringList& arguments, Prompts* prompts, Help* help, S
 }
 
 TMainFrm::~TMainFrm() {
+    // The port object works through this window: it never outlives it.
+    try {
+        ReleaseLinkPort();
+    } catch (...) {
+    }
     if (MainFrm == this) MainFrm = nullptr;
 }
 
@@ -780,11 +785,8 @@ void TMainFrm::DownloadDravikTxClick() {
         busy_ = false;
         return;
     }
+    // The download writes the report and refreshes the pages itself.
     if (RunTxDownload(*TxRecord, *this)) {
-        SetLabel("LabelSerialNumber", FormatFloat("00000", TxRecord->Ident.SerialNumber));
-        SetLabel("LabelHardVersion", std::to_string(TxRecord->Ident.HardVersion));
-        SetLabel("LabelSoftVersion", std::to_string(TxRecord->Ident.SoftVersion));
-        TxRecord->Display(*this);
         SetOfflineControls(true);
         Fichier1->setEnabled(true);
     } else {

@@ -15,7 +15,6 @@ class QWidget;
 namespace calib {
 
 class TCorvex;
-class TDravikRxFrm;
 
 // The receiver record as the main window holds it. The window reaches the receiver side only
 // through these calls, so it needs none of the receiver's headers.
@@ -38,9 +37,9 @@ bool HasRxTables(const TCorvex& record);
 // The receiver report into a box; a bare base record writes nothing and the box keeps its text.
 void DisplayRxRecord(TCorvex& record, QTextEdit& memo);
 
-// Runs the receiver dialog modally over the record (which must hold the tables). The default shows
-// it; tests replace it to drive the dialog.
-using RxDialogRunner = std::function<void(TDravikRxFrm&)>;
+// Runs the receiver dialog over the record (which must hold the tables). The default shows it
+// modally; tests replace it to drive the dialog through its controls.
+using RxDialogRunner = std::function<void(QDialog&)>;
 void RunRxDialog(QWidget* owner, bool download, bool useUsb, int port, TCorvex& record, Host& host,
                  const RxDialogRunner& runner);
 

@@ -1,0 +1,179 @@
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include "calibrate/forms/RxBridge.h"
+#include "forms_rig.h"
+#include "sim/MemoryLink.h"
+#include "sim/SimRxCalibration.h"
+
+using namespace formstest;
+
+namespace {
+
+constexpr int kAbort = 3;  // the Cancel button's result
+QPushButton* Button(QDialog& d, const char* name) { return d.findChild<QPushButton*>(name); }
+// Shows the dialog, which opens the port; false when it ended by itself at once.
+bool Shown(QDialog& d) {
+    d.show();
+    QCoreApplication::processEvents();
+    return d.isVisible();
+}
+
+const char kDownloadPrompt[] = "Select <System>/<Download calib.> and click <OK Button>";
+
+// The receiver's calibration side behind COM 1 on the in-memory link.
+class RxFormsTest : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        sim.FillTables(7);
+        sim.SerialNumber = 4321;
+        sim.CurrentRate = [this] { return link.Rate; };
+        calib::SetSerialControlFactory([this]() -> std::unique_ptr<SerialControl> {
+            if (portFails) return nullptr;
+            return std::make_unique<MemorySerialControl>(link);
+        });
+    }
+    SimRxCalibration sim;
+    MemoryLink link{prompts.host.virtualClock, [this](uint8_t b, std::vector<uint8_t>& out) { sim.Feed(b, out); }};
+    bool portFails = false;
+};
+
+TEST_F(RxFormsTest, DownloadThroughTheDialogThenSavedAndShown) {
+    auto& f = Make();
+    bool shownOnce = false;
+    f.RxDialog = [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "DravikRx data download");
+        EXPECT_FALSE(Button(d, "DownloadBtn")->isHidden());
+        EXPECT_TRUE(Button(d, "UploadBtn")->isHidden());
+        ASSERT_TRUE(Shown(d));
+        EXPECT_TRUE(calib::IsLocked(calib::LinkPort.get()));
+        prompts.host.Answer(IdOk);
+        Button(d, "DownloadBtn")->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_TRUE(d.findChild<QLabel*>("LabelXpro")->text().isEmpty());
+        shownOnce = true;
+    };
+    f.DownloadDravikRxClick();
+    EXPECT_TRUE(shownOnce);
+    ASSERT_GE(prompts.host.messages.size(), 1u);
+    EXPECT_EQ(prompts.host.messages[0].Text, kDownloadPrompt);
+    EXPECT_EQ(prompts.host.messages[0].Caption, "Download");
+    ASSERT_NE(f.RxRecord, nullptr);
+    EXPECT_EQ(calib::RxSerialNumber(*f.RxRecord), 4321u);
+    // The dialog ended the lock: LinkPort is gone.
+    EXPECT_FALSE(calib::LinkPort);
+    ASSERT_EQ(CalibrationFiles().size(), 1);
+    EXPECT_TRUE(CalibrationFiles()[0].startsWith("DravikRx 04321 ")) << CalibrationFiles()[0].toStdString();
+    EXPECT_EQ(f.StatusText(1), "Saved : " + CalibrationFiles()[0]);
+    QByteArray saved = ReadFile(Path("Calibration/") + CalibrationFiles()[0]);
+    ASSERT_EQ(saved.size(), 1177);
+    EXPECT_EQ(uint8_t(saved[5]) | uint8_t(saved[6]) << 8, 4321);
+    EXPECT_FALSE(f.ReportMemo->toPlainText().isEmpty());
+    EXPECT_FALSE(f.ReportMemo->isHidden());
+    EXPECT_TRUE(f.PageControlDravikTx->isHidden());
+}
+
+TEST_F(RxFormsTest, CancelAtTheMenuPromptStillSavesAnEmptyRecord) {
+    auto& f = Make();
+    f.RxDialog = [&](QDialog& d) {
+        ASSERT_TRUE(Shown(d));
+        prompts.host.Answer(IdCancel);
+        Button(d, "DownloadBtn")->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);  // an OK-kind button
+    };
+    f.DownloadDravikRxClick();
+    EXPECT_TRUE(sim.Received.size() <= 1u);  // at most the port's own probe: no transfer
+    EXPECT_FALSE(calib::LinkPort);
+    ASSERT_EQ(CalibrationFiles().size(), 1);
+    EXPECT_TRUE(CalibrationFiles()[0].startsWith("DravikRx 00000 "));
+}
+
+TEST_F(RxFormsTest, PortThatDoesNotOpenEndsTheDialogAtOnce) {
+    auto& f = Make();
+    portFails = true;
+    f.RxDialog = [&](QDialog& d) {
+        EXPECT_FALSE(Shown(d));
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    };
+    f.DownloadDravikRxClick();
+    EXPECT_TRUE(prompts.host.messages.empty());
+    EXPECT_FALSE(calib::LinkPort);
+}
+
+TEST_F(RxFormsTest, EscapeActsAsCancelAndReleasesThePort) {
+    auto& f = Make();
+    f.RxDialog = [&](QDialog& d) {
+        ASSERT_TRUE(Shown(d));
+        ASSERT_TRUE(calib::LinkPort);
+        d.reject();  // Esc
+        EXPECT_EQ(d.result(), kAbort);
+        EXPECT_FALSE(calib::LinkPort);
+    };
+    f.DownloadDravikRxClick();
+}
+
+TEST_F(RxFormsTest, CancelDuringTheTransferStopsItWithoutFreeingThePortUnderIt) {
+    auto& f = Make();
+    f.RxDialog = [&](QDialog& d) {
+        ASSERT_TRUE(Shown(d));
+        prompts.host.Answer(IdOk);
+        bool pressed = false;
+        prompts.host.onProcessMessages = [&] {
+            if (!pressed && sim.BytesSent > 100) {
+                pressed = true;
+                Button(d, "BitBtn1")->click();
+                EXPECT_TRUE(calib::LinkPort);  // kept until the transfer has returned
+            }
+        };
+        Button(d, "DownloadBtn")->click();
+        prompts.host.onProcessMessages = nullptr;
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(d.result(), kAbort);
+        EXPECT_FALSE(calib::LinkPort);
+    };
+    f.DownloadDravikRxClick();
+    bool failed = false;
+    for (const auto& m : prompts.host.messages) failed |= m.Text.rfind("Error on Data: ", 0) == 0;
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(RxFormsTest, UploadOfALoadedRecord) {
+    auto& f = Make();
+    // A downloaded record first, then the receiver waits in its upload menu.
+    f.RxDialog = [&](QDialog& d) {
+        ASSERT_TRUE(Shown(d));
+        prompts.host.Answer(IdOk);
+        Button(d, "DownloadBtn")->click();
+    };
+    f.DownloadDravikRxClick();
+    ASSERT_NE(f.RxRecord, nullptr);
+    // The receiver, woken again, now waits in its upload menu.
+    sim = SimRxCalibration();
+    sim.FillTables(7);
+    sim.SerialNumber = 4321;
+    sim.CurrentRate = [this] { return link.Rate; };
+    sim.Mode = SimRxCalibration::Menu::Upload;
+    f.RxDialog = [&](QDialog& d) {
+        EXPECT_TRUE(Button(d, "DownloadBtn")->isHidden());
+        EXPECT_FALSE(Button(d, "UploadBtn")->isHidden());
+        ASSERT_TRUE(Shown(d));
+        prompts.host.Answer(IdOk);
+        Button(d, "UploadBtn")->click();
+    };
+    f.UploadDravikRxClick();
+    bool asked = false;
+    for (const auto& m : prompts.host.messages)
+        asked |= m.Text == "Select <Upload calib.> and click <OK Button>" && m.Caption == "Upload";
+    EXPECT_TRUE(asked);
+
+    ASSERT_EQ(sim.Uploaded.size(), 5u);
+    for (int b = 0; b < 5; ++b) EXPECT_EQ(sim.Uploaded[b], sim.Blocks[b]) << b;
+    EXPECT_FALSE(calib::LinkPort);
+}
+
+}  // namespace

@@ -1,0 +1,378 @@
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include "calibrate/core/DravikTx.h"
+#include "calibrate/forms/SerialNumber.h"
+#include "forms_rig.h"
+#include "sim/MemoryLink.h"
+#include "sim/SimTransmitter.h"
+
+using namespace formstest;
+
+namespace {
+
+using Step = SimTransmitter::Step;
+Step Expect(int n, std::vector<uint8_t> reply = {}) { return SimTransmitter::Expect(n, std::move(reply)); }
+Step Say(std::vector<uint8_t> reply) { return SimTransmitter::Say(std::move(reply)); }
+std::vector<uint8_t> F32(float f) {
+    uint32_t x;
+    std::memcpy(&x, &f, 4);
+    return {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)};
+}
+std::vector<uint8_t> Measured(float value) {
+    std::vector<uint8_t> v(16, 46);
+    v.push_back(35);
+    auto r = F32(value);
+    v.insert(v.end(), r.begin(), r.end());
+    v.insert(v.begin(), 1);
+    return v;
+}
+
+const char kConnect[] =
+    "Please connect Dravik TX.\n\nAfter pressing OK button, switch ON the unit.\n(if the unit is already ON, switch it "
+    "OFF and ON)";
+
+// The main window with a simulated transmitter behind COM 1 on the in-memory link.
+class TxFormsTest : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        sim.SealEeprom();
+        calib::SetSerialControlFactory(
+            [this] { return std::unique_ptr<SerialControl>(std::make_unique<MemorySerialControl>(link)); });
+    }
+    calib::TMainFrm& Downloaded(const QStringList& args = {"/KW"}) {
+        auto& f = Make(args);
+        prompts.host.Answer(IdOk);
+        f.DownloadDravikTxClick();
+        return f;
+    }
+    struct LogLine {
+        QString text;
+        bool bold;
+        QColor colour;
+    };
+    LogLine LastLog() {
+        QTextBlock b = frm->RichEditEventsLog->document()->lastBlock();
+        QTextCharFormat c = b.begin().fragment().charFormat();
+        return {b.text(), c.fontWeight() >= QFont::Bold, c.foreground().color()};
+    }
+    const ShownMessage& LastMessage() { return prompts.host.messages.back(); }
+
+    SimTransmitter sim;
+    MemoryLink link{prompts.host.virtualClock, [this](uint8_t b, std::vector<uint8_t>& out) { sim.Feed(b, out); }};
+};
+
+TEST_F(TxFormsTest, DownloadEndToEnd) {
+    auto& f = Downloaded();
+    ASSERT_EQ(prompts.host.messages.size(), 1);
+    EXPECT_EQ(prompts.host.messages[0].Text, kConnect);
+    EXPECT_EQ(prompts.host.messages[0].Caption, "Connection Manager");
+    ASSERT_NE(f.TxRecord, nullptr);
+    EXPECT_EQ(f.TxRecord->Ident.SerialNumber, 1234u);
+    EXPECT_EQ(LastLog().text, "Download From Dravik Tx #1234");
+    EXPECT_FALSE(LastLog().bold);
+    EXPECT_EQ(f.Label("LabelSerialNumber")->text(), "01234");
+    EXPECT_EQ(f.Label("LabelHardVersion")->text(), "3");
+    EXPECT_EQ(f.Label("LabelSoftVersion")->text(), "17");
+    EXPECT_EQ(f.Label("LabelEepromOk")->text(), "Checksum OK");
+    EXPECT_EQ(f.Label("LabelBat1bis")->text(), "12.5 V ");
+    EXPECT_FALSE(f.RichEditReportTx->toPlainText().isEmpty());
+    EXPECT_FALSE(f.PageControlDravikTx->isHidden());
+    EXPECT_TRUE(f.ReportMemo->isHidden());
+    EXPECT_TRUE(f.Fichier1->isEnabled());
+    EXPECT_FALSE(f.DravikRxMnu->isEnabled());
+    for (const char* c : {"BtnCalibrateAllGains", "BtnCalibrate110Capa0", "BtnCalibrate56320Capa1",
+                          "BtnCalibrateCurrent440Hz", "BtnCalibrateVin", "BtnCalibrateBridge", "MaskEditShunt",
+                          "SpeedButtonEditSerialNumber", "BtnStartMultiEm", "MaskEditAutoTime"})
+        EXPECT_TRUE(f.Control(c)->isEnabled()) << c;
+    // The port stays open and bound to COM 1: another port is refused.
+    ASSERT_TRUE(calib::LinkPort);
+    EXPECT_GT(calib::LinkPort->GetState(), 0);
+    f.ComCheck(f.Com3);
+    EXPECT_EQ(LastMessage().Text, "Communication port locked, please quit program before changing it");
+    EXPECT_EQ(f.PortNum, 1);
+    // Saved under the transmitter's number.
+    f.EnregistrerSousClick();
+    ASSERT_EQ(CalibrationFiles().size(), 1);
+    EXPECT_TRUE(CalibrationFiles()[0].startsWith("DravikTx 01234 2026-07-01 09.")) << CalibrationFiles()[0].toStdString();
+    EXPECT_EQ(f.LastFileName, CalibrationFiles()[0]);
+}
+
+TEST_F(TxFormsTest, DownloadOfABadImageWarnsAndGoesOn) {
+    sim.BadChecksumReads = 2;  // two reads alike, both against the transmitter's checksum
+    auto& f = Downloaded();
+    ASSERT_NE(f.TxRecord, nullptr);
+    bool warned = false;
+    for (const auto& m : prompts.host.messages)
+        warned |= m.Text == "Transfer integrity : OK,\nEEprom integrity : BAD" && m.Icon == MsgIcon::Warning;
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(f.Control("BtnCalibrateAllGains")->isEnabled());
+}
+
+TEST_F(TxFormsTest, DownloadCancelledAtTheConnectPromptChangesNothing) {
+    auto& f = Make();
+    prompts.host.Answer(IdCancel);
+    f.DownloadDravikTxClick();
+    EXPECT_EQ(f.TxRecord, nullptr);
+    EXPECT_TRUE(f.PageControlDravikTx->isHidden());
+    EXPECT_FALSE(calib::LinkPort);
+    EXPECT_TRUE(sim.Received.empty());
+}
+
+TEST_F(TxFormsTest, DownloadFailuresAreLoggedShownAndDropTheRecord) {
+    struct Case {
+        const char* what;
+        std::function<void(SimTransmitter&)> fault;
+        const char* text;
+    } cases[] = {
+        {"wrong GetNum echo", [](SimTransmitter& s) { s.WrongEcho[calib::CmdGetNum] = 99; },
+         "Communication Error - GetNum()"},
+        {"wrong GetBat echo", [](SimTransmitter& s) { s.WrongEcho[calib::CmdGetBat] = 99; },
+         "Communication Error - GetBat()"},
+        {"wrong exit echo", [](SimTransmitter& s) { s.WrongEcho[calib::CmdExitCalibMode] = 99; },
+         "Communication Error - ExitCalibMode()"},
+    };
+    for (const auto& c : cases) {
+        sim = SimTransmitter();
+        sim.SealEeprom();
+        c.fault(sim);
+        prompts.host.messages.clear();
+        auto& f = Downloaded();
+        EXPECT_EQ(f.TxRecord, nullptr) << c.what;
+        EXPECT_EQ(LastLog().text, "Failed To Download From Dravik Tx") << c.what;
+        EXPECT_TRUE(LastLog().bold);
+        EXPECT_EQ(LastLog().colour, QColor(255, 0, 0));
+        EXPECT_EQ(LastMessage().Text, c.text) << c.what;
+        EXPECT_EQ(LastMessage().Icon, MsgIcon::Error);
+        EXPECT_EQ(LastMessage().Caption, "");
+        EXPECT_TRUE(f.PageControlDravikTx->isHidden());
+        EXPECT_FALSE(f.ReportMemo->isHidden());
+        EXPECT_TRUE(f.Fichier1->isEnabled());
+        EXPECT_TRUE(f.DravikRxMnu->isEnabled());
+        EXPECT_EQ(calib::LinkPort->GetState(), 0) << c.what;  // closed
+        frm.reset();
+        calib::ReleaseLinkPort();
+    }
+}
+
+TEST_F(TxFormsTest, SilentTransmitterEndsInAMessage) {
+    sim.Silent = true;
+    auto& f = Downloaded();
+    EXPECT_EQ(f.TxRecord, nullptr);
+    EXPECT_EQ(LastLog().text, "Failed To Download From Dravik Tx");
+    EXPECT_EQ(LastMessage().Icon, MsgIcon::Error);
+}
+
+TEST_F(TxFormsTest, AllGainsWithStopAfterTheFrequencyInProgress) {
+    auto& f = Downloaded();
+    ASSERT_NE(f.TxRecord, nullptr);
+    SimTransmitter::Dialogue d{Say({1})};
+    for (int k = 1; k <= 4; ++k) {
+        d.push_back(Expect(1));
+        d.push_back(Expect(1, Measured(float(k))));
+        if (k < 4) d.push_back(Expect(1));
+    }
+    sim.Dialogues[calib::CmdCalibGains] = d;
+    for (int k = 0; k < 4; ++k) prompts.host.Answer(IdOk);  // the calibration box at each frequency
+    bool stopSeen = false, othersHidden = true;
+    prompts.host.onProcessMessages = [&] {
+        if (f.BtnStopCalibrateAllGains->isHidden()) return;
+        stopSeen = true;
+        othersHidden &= !f.PageControlDravikTx->isTabVisible(f.PageControlDravikTx->indexOf(f.TabSheetLoop0Capas));
+        othersHidden &= !f.Fichier1->isEnabled() && !f.Communication1->isEnabled() && !f.Voir1->isEnabled();
+        // Pressed while the fourth frequency runs: it stops after that one.
+        if (f.Label("LabelGain440")->text() == "3.0000" && !f.StopRequest) f.BtnStopCalibrateAllGains->click();
+    };
+    qobject_cast<QPushButton*>(f.Control("BtnCalibrateAllGains"))->click();
+    prompts.host.onProcessMessages = nullptr;
+
+    EXPECT_TRUE(stopSeen);
+    EXPECT_TRUE(othersHidden);
+    EXPECT_TRUE(f.StopRequest);
+    EXPECT_EQ(LastLog().text, "Failed To Calibrate Gains");
+    EXPECT_TRUE(LastLog().bold);
+    EXPECT_EQ(LastMessage().Text, "Failed To Calibrate Gains");
+    EXPECT_EQ(LastMessage().Icon, MsgIcon::Error);
+    EXPECT_EQ(calib::LinkPort->GetState(), 0);
+    // Restored: STOP hidden, buttons, menus and tabs back (super-user mode keeps the workshop tabs).
+    EXPECT_TRUE(f.BtnStopCalibrateAllGains->isHidden());
+    EXPECT_TRUE(f.Control("BtnCalibrateGains440Hz")->isEnabled());
+    EXPECT_TRUE(f.Fichier1->isEnabled() && f.Communication1->isEnabled() && f.Voir1->isEnabled());
+    for (QWidget* tab : {f.TabSheetLoop0Capas, f.TabSheetGains, f.TabSheetChannels, f.TabSheetTestMode})
+        EXPECT_TRUE(f.PageControlDravikTx->isTabVisible(f.PageControlDravikTx->indexOf(tab)));
+    EXPECT_FLOAT_EQ(f.TxRecord->Eeprom.GainCal[3], 0.0f);
+    EXPECT_TRUE(prompts.host.AllAnswersUsed());
+}
+
+TEST_F(TxFormsTest, CalibrationPreconditionsFailWithTheirTexts) {
+    struct Case {
+        const char* button;
+        std::function<void(SimTransmitter&)> setup;
+        const char* text;
+    } cases[] = {
+        {"BtnCalibrate110Capa0", [](SimTransmitter&) {},
+         "You must perform 'Measure channels calibration' prior to this calibration"},
+        {"BtnCalibrateAllCapa0",
+         [](SimTransmitter& s) {
+             s.Eeprom[8 + 4] = 3;  // Tab_Mon[1]: measure channels done
+             s.SealEeprom();
+             s.LoopNumber = 1;
+         },
+         "Loop 0 must be connected - Calibration aborted"},
+        {"BtnCalibrateIncCapa1", [](SimTransmitter&) {}, "Loop 1 must be connected - Calibration aborted"},
+        {"BtnCalibrateCurrent110Hz", [](SimTransmitter&) {},
+         "You must perform gains calibration prior to this calibration"},
+    };
+    for (const auto& c : cases) {
+        sim = SimTransmitter();
+        c.setup(sim);
+        sim.SealEeprom();
+        prompts.host.messages.clear();
+        auto& f = Downloaded({});  // normal mode
+        ASSERT_NE(f.TxRecord, nullptr) << c.button;
+        sim.Commands.clear();
+        f.PageControlDravikTx->setTabVisible(f.PageControlDravikTx->indexOf(f.TabSheetCurrent), true);
+        qobject_cast<QPushButton*>(f.Control(c.button))->click();
+        EXPECT_EQ(LastLog().text, c.text) << c.button;
+        EXPECT_TRUE(LastLog().bold);
+        EXPECT_EQ(LastMessage().Text, c.text);
+        EXPECT_EQ(LastMessage().Icon, MsgIcon::Error);
+        // No procedure byte went out: only calibration mode, supplies, identification and its exit.
+        for (uint8_t cmd : sim.Commands)
+            EXPECT_TRUE(cmd == calib::CmdEnterCalibMode || cmd == calib::CmdGetBat || cmd == calib::CmdGetNum ||
+                        cmd == calib::CmdExitCalibMode || cmd == calib::CmdImportEep)
+                << c.button << " sent " << int(cmd);
+        // Normal mode: the workshop tabs stay hidden after the restore.
+        EXPECT_FALSE(f.PageControlDravikTx->isTabVisible(f.PageControlDravikTx->indexOf(f.TabSheetGains)));
+        EXPECT_TRUE(f.PageControlDravikTx->isTabVisible(f.PageControlDravikTx->indexOf(f.TabSheetLoop0Capas)));
+        frm.reset();
+        calib::ReleaseLinkPort();
+    }
+}
+
+TEST_F(TxFormsTest, ShuntValueIsCheckedBeforeAnyByte) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {{"98.8", "Please enter a valid shunt value"},
+                 {"101.2", "Please enter a valid shunt value"},
+                 {"abc", "'abc' is not a valid floating point value"}};
+    auto& f = Downloaded();
+    for (const auto& c : cases) {
+        sim.Commands.clear();
+        f.MaskEditShunt->setText(c.text);
+        qobject_cast<QPushButton*>(f.Control("BtnCalibrateAllCurrent"))->click();
+        EXPECT_EQ(LastMessage().Text, c.message) << c.text;
+        EXPECT_EQ(LastLog().text, c.message);
+        for (uint8_t cmd : sim.Commands) EXPECT_EQ(cmd, calib::CmdExitCalibMode) << c.text;
+    }
+}
+
+TEST_F(TxFormsTest, SerialNumberChangeKeepsItsSaveStateOnBadInput) {
+    auto& f = Downloaded();
+    auto* button = f.SpeedButtonEditSerialNumber;
+    button->click();
+    EXPECT_EQ(button->text(), "Save");
+    EXPECT_FALSE(f.MaskEditSN->isHidden());
+    EXPECT_EQ(f.MaskEditSN->text(), "01234");
+    EXPECT_FALSE(f.Fichier1->isEnabled());
+    EXPECT_FALSE(f.PageControlDravikTx->isTabVisible(f.PageControlDravikTx->indexOf(f.TabSheetTextLog)));
+
+    f.MaskEditSN->setText("99999");
+    button->click();
+    EXPECT_EQ(LastMessage().Text, "Serial Number must be in the range [0-65535]");
+    EXPECT_EQ(LastMessage().Caption, "Value out of bounds");
+    EXPECT_EQ(button->text(), "Save");
+
+    f.MaskEditSN->setText("");
+    size_t shown = prompts.host.messages.size();
+    button->click();
+    EXPECT_EQ(prompts.host.messages.size(), shown);
+    EXPECT_EQ(button->text(), "Save");
+
+    sim.Dialogues[calib::CmdWriteSerial] = {Expect(2, {1})};
+    f.MaskEditSN->setText("00042");
+    button->click();
+    EXPECT_EQ(button->text(), "Change");
+    EXPECT_TRUE(f.MaskEditSN->isHidden());
+    EXPECT_TRUE(f.Fichier1->isEnabled());
+    EXPECT_TRUE(f.PageControlDravikTx->isTabVisible(f.PageControlDravikTx->indexOf(f.TabSheetTextLog)));
+}
+
+TEST(SerialNumberDialog, AcceptsZeroTo65535) {
+    EnsureApplication();
+    struct Case {
+        const char* text;
+        bool accepted;
+        int serial;
+    } cases[] = {{"     ", false, 0}, {"7", true, 7},         {"00007", true, 7},
+                 {"65535", true, 65535}, {"65536", false, 0}, {"99999", false, 0}};
+    for (const auto& c : cases) {
+        ScriptedPrompts prompts;
+        calib::TSerialNumberFrm dialog(nullptr, prompts);
+        EXPECT_EQ(dialog.windowTitle(), "Please Enter Serial Number");
+        dialog.MaskEditSN->setText(c.text);
+        dialog.SpeedButtonEditSerialNumber->click();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.text;
+        if (c.accepted) EXPECT_EQ(dialog.RequestedSerial, c.serial);
+        else {
+            ASSERT_EQ(prompts.host.messages.size(), 1u) << c.text;
+            EXPECT_EQ(prompts.host.messages[0].Text, "Serial Number must be in the range [0-65535]");
+            EXPECT_EQ(prompts.host.messages[0].Caption, "Value out of bounds");
+            EXPECT_EQ(dialog.MaskEditSN->text(), c.text);
+        }
+    }
+    calib::TDravikTxFrm tx(nullptr);
+    EXPECT_EQ(tx.windowTitle(), "DravikTx data download");
+}
+
+TEST_F(TxFormsTest, UploadOfASavedImage) {
+    auto& f = Make();
+    // A saved image of transmitter 7, written from the layout: image, identification, supplies.
+    QByteArray image(480, '\0');
+    for (int i = 0; i < 436; ++i) image[i] = char(i * 7);
+    PutU32(image, 440, 7);
+    QDir().mkpath(Path("Calibration"));
+    QString name = Path("Calibration/DravikTx 00007 2026-01-01 10.00.00.dtx");
+    WriteFile(name, image);
+
+    f.SerialNumberAsker = [](uint16_t& s) {
+        s = 7;
+        return true;
+    };
+    prompts.openAnswers = {name};
+    sim.Dialogues[calib::CmdExportEep] = {};
+    prompts.host.Answer(IdOk);  // "Uploading data will erase all data in Dravik Tx"
+    f.UploadDravikTxClick();
+    ASSERT_EQ(prompts.openAsked.size(), 1);
+    EXPECT_EQ(prompts.openAsked[0].fileName, "DravikTx 00007 *.dtx");
+    EXPECT_EQ(prompts.openAsked[0].folder, Path("Calibration/"));
+    EXPECT_EQ(prompts.openAsked[0].filter, "Dravik Tx calibration (*.dtx)|*.dtx");
+    EXPECT_EQ(prompts.openAsked[0].defaultExt, "dtx");
+    EXPECT_EQ(f.windowTitle(), "DRAVIK Tx");
+    EXPECT_EQ(LastLog().text, "File Opened : DravikTx 00007 2026-01-01 10.00.00.dtx");
+    bool confirmed = false;
+    for (const auto& m : prompts.host.messages)
+        confirmed |= m.Text == "Uploading data will erase all data in Dravik Tx" && m.Caption == "Are you sure ?";
+    EXPECT_TRUE(confirmed);
+    ASSERT_GE(sim.Uploaded.size(), 436u);
+    EXPECT_TRUE(std::equal(sim.Uploaded.begin(), sim.Uploaded.begin() + 436, image.begin(),
+                           [](uint8_t a, char b) { return a == uint8_t(b); }));
+
+    // Another extension does nothing.
+    WriteFile(Path("other.txt"), image);
+    prompts.openAnswers = {Path("other.txt")};
+    size_t before = prompts.host.messages.size();
+    f.UploadDravikTxClick();
+    EXPECT_EQ(prompts.host.messages.size(), before);
+}
+
+}  // namespace
