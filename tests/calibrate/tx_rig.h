@@ -46,7 +46,8 @@ public:
     void SetProgressRange(int min, int max) override { host.SetProgressRange(min, max); }
     void SetProgressPosition(int pos) override { host.SetProgressPosition(pos); }
     void SetStatusText(const std::string& text) override { host.SetStatusText(text); }
-    Clock& GetClock() override { return host.GetClock(); }
+    Clock& GetClock() override { return clock != nullptr ? *clock : host.GetClock(); }
+    Clock* clock = nullptr;  // the virtual clock of the host when null
 
     ::TPortVirt* Port() override { return port; }
     bool StopRequested() override { return stop; }

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "calibrate/core/Portcom.h"
+#include "calibrate/core/TxCommands.h"
+#include "platform/SerialControlQt.h"
+#include "tx_rig.h"
+
+using namespace calib;
+using namespace txtest;
+
+namespace {
+
+void EnsureQtApplication() {
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_calibrate";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+}  // namespace
+
+TEST(TxOverPty, DownloadAndUploadThroughTheRealSerialPort) {
+    EnsureQtApplication();
+    SimTransmitter sim;
+    sim.SerialNumber = 31337;
+    sim.Eeprom[148] = 0x11;  // a byte of the gains table
+    sim.SealEeprom();
+    SimTxPty pty(sim);
+    const std::string path = pty.SlavePath();
+    ReleaseLinkPort();
+    SetSerialControlFactory([path] {
+        return std::make_unique<SerialControlQt>([path](int p) { return p == 7 ? path : std::string(); });
+    });
+    FakeTxView view;
+    view.clock = &SystemClock::Instance();
+    ASSERT_TRUE(OpenLinkPort(view, false, 7));
+    view.port = calib::LinkPort.get();
+
+    TDravikTx tx;
+    ASSERT_TRUE(RunTxDownload(tx, view));
+    EXPECT_EQ(tx.Ident.SerialNumber, 31337u);
+    EXPECT_EQ(tx.Eeprom.Bytes()[148], 0x11);
+    EXPECT_TRUE(tx.ChecksumOk());
+    EXPECT_EQ(view.log.back().Text, "Download From Dravik Tx #31337");
+
+    tx.Eeprom.GainCal[5] = 4.5f;
+    ASSERT_TRUE(RunTxUpload(tx, view));
+    pty.Stop();
+    EXPECT_EQ(sim.Uploaded, tx.Eeprom.Bytes());
+    EXPECT_EQ(view.MessageTexts(), (std::vector<std::string>{"Upload successfull\nEeprom write successfull"}));
+    ReleaseLinkPort();
+    SetSerialControlFactory(nullptr);
+}
