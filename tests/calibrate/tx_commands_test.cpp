@@ -328,3 +328,29 @@ TEST(TxEmission, AutoDeadTimeAndStop) {
     EXPECT_EQ(std::find(st.begin(), st.end(), "Dead time, 8s remaining..."), st.end());
     EXPECT_LT(rig.Now() - start, 10000);  // the stop ended the pause within a second
 }
+
+TEST(TxCommands, OneCommandAtATime) {
+    TxRig rig;
+    bool inner = true;
+    size_t sentBefore = 0;
+    rig.view.host.onProcessMessages = [&] {
+        if (!TxCommandRunning() || !inner) return;
+        sentBefore = rig.Sent().size();
+        inner = RunTxCalibration(rig.tx, rig.view, TxCalibration::Gains, 1);
+        EXPECT_EQ(rig.Sent().size(), sentBefore);
+    };
+    EXPECT_TRUE(RunTxDownload(rig.tx, rig.view));
+    EXPECT_FALSE(inner);
+    EXPECT_FALSE(TxCommandRunning());
+    // A failed command frees the way as well.
+    rig.sim.Silent = true;
+    EXPECT_FALSE(RunTxSerialChange(rig.tx, rig.view, 1));
+    EXPECT_FALSE(TxCommandRunning());
+}
+
+TEST(TxCommands, TagBeyondTheTenFrequenciesSendsNoProcedureByte) {
+    TxRig rig;
+    EXPECT_FALSE(RunTxCalibration(rig.tx, rig.view, TxCalibration::Gains, 11));
+    EXPECT_FALSE(Has(rig.sim.Commands, CmdCalibGains));
+    EXPECT_EQ(rig.view.log.back().Text, "Communication Error - Calib_Gains()");
+}

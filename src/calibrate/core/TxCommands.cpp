@@ -42,9 +42,23 @@ void Fail(TDravikTx& tx, TxView& view, const std::string& text, const std::strin
     if (::TPortVirt* port = view.Port()) port->Close();
 }
 
-// Runs `body`; a failure goes through the failure catch and gives false.
+// A command in progress lets window messages run during its transfers; a second command started
+// from one of them would use the record and the port under the first.
+bool commandRunning = false;
+
+struct RunningCommand {
+    RunningCommand() { commandRunning = true; }
+    ~RunningCommand() { commandRunning = false; }
+    RunningCommand(const RunningCommand&) = delete;
+    RunningCommand& operator=(const RunningCommand&) = delete;
+};
+
+// Runs `body`; a failure goes through the failure catch and gives false. Refused, with nothing
+// done, while another command runs.
 template <typename Body>
 bool Guarded(TDravikTx& tx, TxView& view, bool logIt, const std::string& fixedLog, Body body) {
+    if (commandRunning) return false;
+    RunningCommand running;
     try {
         body();
         return true;
@@ -90,6 +104,8 @@ struct CalibrationTexts {
 
 }  // namespace
 
+bool TxCommandRunning() { return commandRunning; }
+
 bool RunTxDownload(TDravikTx& tx, TxView& view) {
     return Guarded(tx, view, true, "Failed To Download From Dravik Tx", [&] {
         const int woken = tx.WakeUp(view);
@@ -131,8 +147,7 @@ bool RunTxSerialChange(TDravikTx& tx, TxView& view, uint16_t serial) {
 }
 
 bool RunTxCalibration(TDravikTx& tx, TxView& view, TxCalibration which, int tag, const std::string& shuntText) {
-    if (tag < 0 || tag > 10) tag = 0;
-    const bool all = tag == 0;
+    const bool all = tag == 0;  // a tag beyond 10 fails in the procedure, before any byte
     return Guarded(tx, view, true, "", [&] {
         float shunt = 0;
         if (which == TxCalibration::Current) shunt = ShuntFromText(shuntText);

@@ -11,6 +11,10 @@ namespace calib {
 // port open. Each failure is written bold red into the events log, calibration mode is left, the
 // text is shown in a stop-icon box and the port is closed; the result is then false.
 
+// One command at a time: while one runs (its transfers let window messages run), the others return
+// false at once and touch nothing.
+bool TxCommandRunning();
+
 // Wake-up, EnterCalibMode, GetNum, GetBat, Import_EEP, ExitCalibMode, the events-log line. On
 // failure the log line is "Failed To Download From Dravik Tx" and the caller drops the record.
 bool RunTxDownload(TDravikTx& tx, TxView& view);
