@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "calibrate/core/DravikTx.h"
+#include "calibrate/forms/FrequencyTables.h"
 #include "calibrate/forms/SerialNumber.h"
 #include "forms_rig.h"
 #include "sim/MemoryLink.h"
@@ -373,6 +374,67 @@ TEST_F(TxFormsTest, UploadOfASavedImage) {
     size_t before = prompts.host.messages.size();
     f.UploadDravikTxClick();
     EXPECT_EQ(prompts.host.messages.size(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TxFormsTest, EmissionLevelsAreCheckedBeforeThePortIsTouched) {
+    auto& f = Downloaded();
+    struct Case {
+        bool multi;
+        const char *level, *deadTime, *text;
+    } cases[] = {{true, "0", "", "Tx Level must be in the range [1-255]"},
+                 {true, "256", "", "Tx Level must be in the range [1-255]"},
+                 {true, "", "", "Tx Level must be in the range [1-255]"},
+                 {false, "20", "9", "Dead Time must be in the range [10-60]"},
+                 {false, "20", "61", "Dead Time must be in the range [10-60]"},
+                 {false, "x", "30", "Tx Level must be in the range [1-255]"}};
+    for (const auto& c : cases) {
+        sim.Commands.clear();
+        (c.multi ? f.MaskEditMultiLVL : f.MaskEditAutoLVL)->setText(c.level);
+        f.MaskEditAutoTime->setText(c.deadTime);
+        (c.multi ? f.BtnStartMultiEm : f.BtnStartAutoEm)->click();
+        EXPECT_EQ(LastMessage().Text, c.text) << c.level << "/" << c.deadTime;
+        EXPECT_EQ(LastMessage().Caption, "Value out of bounds");
+        EXPECT_TRUE(sim.Commands.empty());
+        EXPECT_TRUE((c.multi ? f.BtnStartMultiEm : f.BtnStartAutoEm)->isEnabled());
+        EXPECT_FALSE(f.Control("GroupBox16")->isHidden());
+        EXPECT_FALSE(f.Control("GroupBox17")->isHidden());
+    }
+}
+
+TEST_F(TxFormsTest, EmissionWithoutALoopIsRefusedBeforeCommandSix) {
+    sim.LoopNumber = -1;
+    auto& f = Downloaded();
+    sim.Commands.clear();
+    f.MaskEditMultiLVL->setText("100");
+    f.BtnStartMultiEm->click();
+    EXPECT_EQ(LastLog().text, "A loop must be connected to start multi emission");
+    EXPECT_EQ(LastMessage().Text, "A loop must be connected to start multi emission");
+    for (uint8_t cmd : sim.Commands) EXPECT_NE(cmd, calib::CmdEmission);
+    EXPECT_TRUE(f.BtnStopMultiEm->isHidden());
+    EXPECT_FALSE(f.BtnMultiEmChgFreq->isEnabled());
+    EXPECT_TRUE(f.PageControlDravikTx->isTabVisible(f.PageControlDravikTx->indexOf(f.TabSheetGains)));
+}
+
+TEST_F(TxFormsTest, TenFrequencyChangesComeBackToTheFirstCaption) {
+    auto& f = Downloaded();
+    ASSERT_GT(calib::LinkPort->GetState(), 0);
+    link.Written.clear();
+    for (int i = 1; i <= 10; ++i) {
+        f.BtnMultiEmChgFreq->setEnabled(true);  // a reading came
+        f.BtnMultiEmChgFreq->click();
+        EXPECT_EQ(f.BtnMultiEmChgFreq->text(), calib::ChangeFreqCaptions[i % 10]);
+        EXPECT_FALSE(f.BtnMultiEmChgFreq->isEnabled());
+    }
+    EXPECT_EQ(f.BtnMultiEmChgFreq->text(), "Change Freq 110->220 Hz");
+    EXPECT_EQ(link.Written, std::vector<uint8_t>(10, calib::CmdNextFrequency));
+    f.StopRequest = true;
+    f.BtnMultiEmChgFreq->setEnabled(true);
+    f.BtnMultiEmChgFreq->click();
+    EXPECT_EQ(link.Written.size(), 10u);
 }
 
 }  // namespace

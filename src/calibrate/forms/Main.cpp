@@ -445,7 +445,15 @@ void TMainFrm::BuildTxPages() {
         auto* help9 = AddButton(automatic, arow, "BitBtn9", "Help", 1300);
         av->addLayout(arow, 6, 0);
         for (auto* b : {help8, help9}) connect(b, &QPushButton::clicked, this, &TMainFrm::BitBtn1Click);
-        for (auto* b : {BtnStopMultiEm, BtnStopAutoEm}) connect(b, &QPushButton::clicked, this, &TMainFrm::BtnStopCalibClick);
+        for (auto* b : {BtnStopMultiEm, BtnStopAutoEm}) {
+            connect(b, &QPushButton::clicked, this, &TMainFrm::BtnStopCalibClick);
+            b->setVisible(false);
+            b->setEnabled(false);
+        }
+        BtnMultiEmChgFreq->setEnabled(false);
+        connect(BtnStartMultiEm, &QPushButton::clicked, this, &TMainFrm::BtnStartMultiEmClick);
+        connect(BtnStartAutoEm, &QPushButton::clicked, this, &TMainFrm::BtnStartAutoEmClick);
+        connect(BtnMultiEmChgFreq, &QPushButton::clicked, this, &TMainFrm::BtnMultiEmChgFreqClick);
     }
 
     BtnStopCalibrateAllCapa0 = findChild<QPushButton*>("BtnStopCalibrateAllCapa0");
@@ -901,13 +909,7 @@ void TMainFrm::RunCalibration(const CalibSpec& spec, QObject* sender) {
     QList<QPushButton*> buttons;
     for (auto* b : spec.group->findChildren<QPushButton*>())
         if (b->objectName().contains("BtnCalibrate")) buttons << b;
-    for (QMenu* m : {Voir1, Fichier1, Communication1}) m->setEnabled(false);
-    QList<int> hidden;
-    for (int i = 0; i < PageControlDravikTx->count(); ++i)
-        if (PageControlDravikTx->widget(i) != spec.tab && PageControlDravikTx->isTabVisible(i)) {
-            PageControlDravikTx->setTabVisible(i, false);
-            hidden << i;
-        }
+    QList<int> hidden = LockTabs(spec.tab);
     for (auto* b : buttons) b->setEnabled(false);
     if (spec.stop && spec.tagged && tag == 0) spec.stop->setVisible(true);
 
@@ -916,6 +918,27 @@ void TMainFrm::RunCalibration(const CalibSpec& spec, QObject* sender) {
         RunTxCalibration(*TxRecord, *this, spec.which, tag,
                          spec.which == TxCalibration::Current ? MaskEditShunt->text().toStdString() : "");
 
+    RestoreTabs(hidden);
+    for (auto* b : buttons) b->setEnabled(true);
+    if (spec.stop) spec.stop->setVisible(false);
+    TxRecord->Display(*this);
+    SetStatus(1, "");
+    ProcessMessages();
+    busy_ = false;
+}
+
+QList<int> TMainFrm::LockTabs(QWidget* keep) {
+    for (QMenu* m : {Voir1, Fichier1, Communication1}) m->setEnabled(false);
+    QList<int> hidden;
+    for (int i = 0; i < PageControlDravikTx->count(); ++i)
+        if (PageControlDravikTx->widget(i) != keep && PageControlDravikTx->isTabVisible(i)) {
+            PageControlDravikTx->setTabVisible(i, false);
+            hidden << i;
+        }
+    return hidden;
+}
+
+void TMainFrm::RestoreTabs(const QList<int>& hidden) {
     for (QMenu* m : {Voir1, Fichier1, Communication1}) m->setEnabled(true);
     for (int i = 0; i < PageControlDravikTx->count(); ++i) {
         QWidget* w = PageControlDravikTx->widget(i);
@@ -925,12 +948,64 @@ void TMainFrm::RunCalibration(const CalibSpec& spec, QObject* sender) {
     if (!SuperUser)
         for (QWidget* w : {TabSheetGains, TabSheetCurrent, TabSheetChannels, TabSheetTestMode})
             PageControlDravikTx->setTabVisible(PageControlDravikTx->indexOf(w), false);
-    for (auto* b : buttons) b->setEnabled(true);
-    if (spec.stop) spec.stop->setVisible(false);
+}
+
+void TMainFrm::RunEmission(bool multi) {
+    if (busy_ || !TxRecord) return;
+    QWidget* other = findChild<QWidget*>(multi ? "GroupBox17" : "GroupBox16");
+    QList<QWidget*> inputs = multi ? QList<QWidget*>{BtnStartMultiEm, MaskEditMultiLVL}
+                                   : QList<QWidget*>{BtnStartAutoEm, MaskEditAutoLVL, MaskEditAutoTime};
+    QPushButton* stop = multi ? BtnStopMultiEm : BtnStopAutoEm;
+    other->setVisible(false);
+    if (multi) BtnMultiEmChgFreq->setProperty("Tag", 0);
+    for (QWidget* w : inputs) w->setEnabled(false);
+    StopRequest = false;
+    int level = 0, deadTime = 0;
+    std::string refused = CheckEmissionLevel((multi ? MaskEditMultiLVL : MaskEditAutoLVL)->text().toStdString(), level);
+    if (refused.empty() && !multi) refused = CheckDeadTime(MaskEditAutoTime->text().toStdString(), deadTime);
+    if (!refused.empty()) {
+        MessageBox(refused, "Value out of bounds", MsgButtons::Ok, MsgIcon::Warning);
+        for (QWidget* w : inputs) w->setEnabled(true);
+        other->setVisible(true);
+        return;
+    }
+    busy_ = true;
+    QList<int> hidden = LockTabs(TabSheetTestMode);
+    if (multi) BtnMultiEmChgFreq->setEnabled(true);
+    stop->setVisible(true);
+    stop->setEnabled(true);
+    try {
+        if (AcquireAndOpenPort()) RunTxEmission(*TxRecord, *this, multi, level, deadTime);
+    } catch (const std::exception&) {
+        // anything but a link failure ends the emission without a message
+    }
+    RestoreTabs(hidden);
     TxRecord->Display(*this);
+    for (QWidget* w : inputs) w->setEnabled(true);
+    stop->setVisible(false);
+    stop->setEnabled(false);
+    if (multi) {
+        BtnMultiEmChgFreq->setEnabled(false);
+        BtnMultiEmChgFreq->setProperty("Tag", 0);
+        BtnMultiEmChgFreq->setText(ChangeFreqCaptions[0]);
+    }
     SetStatus(1, "");
     ProcessMessages();
+    other->setVisible(true);
     busy_ = false;
+}
+
+void TMainFrm::BtnStartMultiEmClick() { RunEmission(true); }
+void TMainFrm::BtnStartAutoEmClick() { RunEmission(false); }
+
+void TMainFrm::BtnMultiEmChgFreqClick() {
+    if (StopRequest) return;
+    BtnStopMultiEm->setEnabled(false);
+    BtnMultiEmChgFreq->setEnabled(false);
+    int tag = (BtnMultiEmChgFreq->property("Tag").toInt() + 1) % 10;
+    BtnMultiEmChgFreq->setProperty("Tag", tag);
+    BtnMultiEmChgFreq->setText(ChangeFreqCaptions[tag]);
+    if (LinkPort && LinkPort->GetState() > 0) LinkPort->PutCom(CmdNextFrequency);
 }
 
 void TMainFrm::BtnCalibrateVinClick() {

@@ -148,6 +148,9 @@ public slots:
     void BtnCalibrateIncCapa0Click();
     void BtnCalibrateIncCapa1Click();
     void BtnStopCalibClick();
+    void BtnStartMultiEmClick();
+    void BtnStartAutoEmClick();
+    void BtnMultiEmChgFreqClick();
 
     // Prints the shown report box to a printer set up by the print dialog.
     void PrintReport(QPrinter& printer);
@@ -170,6 +173,11 @@ private:
     void ClosePort();
     struct CalibSpec;
     void RunCalibration(const CalibSpec& spec, QObject* sender);
+    // The lock of a transmitter command: menus off, every tab but `keep` hidden; the restore
+    // shows them again (the workshop tabs only in super-user mode).
+    QList<int> LockTabs(QWidget* keep);
+    void RestoreTabs(const QList<int>& hidden);
+    void RunEmission(bool multi);
 
     Prompts* prompts_;
     std::unique_ptr<Prompts> ownPrompts_;
