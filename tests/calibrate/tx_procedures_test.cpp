@@ -301,3 +301,46 @@ TEST(TxProcedures, InclinometersByPosition) {
     EXPECT_EQ(rig.view.colours["LabelCapaBo1XOffset"], kColourOrange);
     EXPECT_EQ(rig.view.host.progressPositions.back(), 0);
 }
+
+TEST(TxProcedures, CurrentSensorOneAndAll) {
+    {
+        TxRig rig;
+        rig.sim.Dialogues[CmdCalibCurrent] = {Expect(4, {1, 1}), Expect(1), Expect(1, Cat({{1}, Measured(F32Bytes(0.123456f))})),
+                                              Expect(1), Expect(1, {1})};
+        rig.view.host.Answer(IdOk);
+        rig.view.host.Answer(IdYes);
+        rig.view.host.Answer(IdYes);
+        EXPECT_EQ(rig.tx.Calib_Current(rig.view, 10, 0.1f), TxOk);
+        EXPECT_EQ(rig.Sent(), Cat({{3}, F32Bytes(0.1f), {10, 1, 1, 1}}));
+        EXPECT_FLOAT_EQ(rig.tx.Eeprom.CurrentCal[9], 0.123456f);
+        EXPECT_EQ(rig.tx.WrittenMask[ItemCurrent], 0x200u);
+        EXPECT_EQ(rig.view.labels["LabelCurrent56320"], "0.123456");
+        EXPECT_EQ(rig.view.host.messages[1].Text,
+                  kIntro + "\n\n\t\tOld:\t\tNew:\n\n56320Hz Current:\t0.000000\t\t0.123456");
+        // The current members set no results or EEPROM text.
+        EXPECT_EQ(rig.view.host.statusTexts,
+                  (std::vector<std::string>{"Waiting For Multimeter.", "Testing Frequency.", "Calibrating Current At 56320 Hz"}));
+    }
+    {
+        TxRig rig;
+        SimTransmitter::Dialogue d{Expect(4, {1, 1})};
+        for (int k = 1; k <= 10; ++k) {
+            d.push_back(Expect(1));
+            d.push_back(Expect(1, Cat({{1}, Measured(F32Bytes(0.5f + static_cast<float>(k)))})));
+            d.push_back(Expect(1));
+        }
+        d.push_back(Expect(1, {1}));
+        rig.sim.Dialogues[CmdCalibCurrent] = d;
+        for (int k = 0; k < 10; ++k) rig.view.host.Answer(IdOk);
+        rig.view.host.Answer(IdYes);
+        rig.view.host.Answer(IdYes);
+        EXPECT_EQ(rig.tx.Calib_All_Current(rig.view, 0.1f), TxOk);
+        EXPECT_EQ(rig.tx.WrittenMask[ItemCurrent], 0x3FFu);
+        EXPECT_FLOAT_EQ(rig.tx.Eeprom.CurrentCal[0], 1.5f);
+        EXPECT_NE(rig.view.host.messages[10].Text.find("\n\n   220 Hz Current:\t0.000000\t\t2.500000"), std::string::npos);
+        // 0 after frequencies 1 to 9, 1 after the tenth.
+        size_t zeros = 0;
+        for (uint8_t b : rig.Sent()) zeros += b == 0;
+        EXPECT_EQ(zeros, 9u);  // the shunt 0.1 has no zero byte
+    }
+}

@@ -191,3 +191,27 @@ TEST(TxRecord, EmptyNameDoesNothingAndMissingFileThrows) {
     EXPECT_THROW(tx.LoadFromFile(TempPath("does_not_exist.dtx"), host), std::exception);
     EXPECT_EQ(host.busyDepth, 0);
 }
+
+TEST(TxRecord, SampleFileFromTheDataFolder) {
+    const std::string path = std::string(ZELMO_TEST_DATA) + "/calibrate/tx/DravikTx 01234.dtx";
+    ScriptedHost host;
+    TDravikTx tx;
+    tx.LoadFromFile(path, host);
+    EXPECT_EQ(tx.Eeprom.Serial, 1234);
+    EXPECT_TRUE(tx.ChecksumOk());
+    EXPECT_EQ(tx.Eeprom.Tab_Mon[6], 0x1FFu);
+    EXPECT_FLOAT_EQ(tx.Eeprom.MeasureCal[4].Slope, 1.5f);
+    EXPECT_FLOAT_EQ(tx.Eeprom.GainCal[9], 19.0f);
+    EXPECT_FLOAT_EQ(tx.Eeprom.CurrentCal[8], 1.0f);
+    EXPECT_EQ(tx.Eeprom.LoopCal[1].Tune[9], 2009u);
+    EXPECT_FLOAT_EQ(tx.Eeprom.LoopCal[0].Vpnom[1], 20.5f);
+    EXPECT_FLOAT_EQ(tx.Eeprom.LoopCal[1].YOffset, -1.0f);
+    EXPECT_EQ(tx.Ident.LoopNumber, 1);
+    EXPECT_FLOAT_EQ(tx.SupplyStatus.Plus18V, 18.25f);
+    const auto lines = tx.Report();
+    EXPECT_EQ(lines[10].Text, "\t  Tab_Mon:\t1,3,1023,1023,1023,3,511,1");
+    const std::string out = TempPath("sample_out.dtx");
+    tx.SaveToFile(out, host);
+    EXPECT_EQ(ReadFile(out), ReadFile(path));
+    std::remove(out.c_str());
+}
