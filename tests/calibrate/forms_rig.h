@@ -40,7 +40,8 @@ public:
     void SetProgressRange(int, int) override {}
     void SetProgressPosition(int) override {}
     void SetStatusText(const std::string&) override {}
-    Clock& GetClock() override { return host.GetClock(); }
+    Clock& GetClock() override { return clock ? *clock : host.GetClock(); }
+    Clock* clock = nullptr;  // the virtual clock of the host unless set (a pty runs in real time)
     bool OpenFile(FileChoice& c) override { return Take(openAnswers, openAsked, c); }
     bool SaveFile(FileChoice& c) override { return Take(saveAnswers, saveAsked, c); }
     bool PrintSetup(QPrinter& printer) override {

@@ -438,3 +438,32 @@ TEST_F(TxFormsTest, TenFrequencyChangesComeBackToTheFirstCaption) {
 }
 
 }  // namespace
+
+#include "platform/SerialControlQt.h"
+
+namespace {
+
+// The whole chain of the program: the window, the calibration port over the real serial layer, a
+// transmitter in a thread behind a pseudo-terminal.
+TEST_F(FormsTest, TransmitterDownloadOverAPty) {
+    SimTransmitter sim;
+    sim.SerialNumber = 4242;
+    sim.SealEeprom();
+    SimTxPty pty(sim);
+    const std::string path = pty.SlavePath();
+    calib::SetSerialControlFactory([path]() -> std::unique_ptr<SerialControl> {
+        return std::make_unique<SerialControlQt>([path](int p) { return p == 7 ? path : std::string(); });
+    });
+    prompts.clock = &SystemClock::Instance();
+    auto& f = Make({"/KW"});
+    f.PortNum = 7;
+    prompts.host.Answer(IdOk);
+    f.DownloadDravikTxClick();
+    ASSERT_NE(f.TxRecord, nullptr);
+    EXPECT_EQ(f.Label("LabelSerialNumber")->text(), "04242");
+    EXPECT_EQ(f.RichEditEventsLog->document()->lastBlock().text(), "Download From Dravik Tx #4242");
+    frm.reset();  // closes and drops the port before the transmitter goes
+    pty.Stop();
+}
+
+}  // namespace
