@@ -354,3 +354,29 @@ TEST(TxCommands, TagBeyondTheTenFrequenciesSendsNoProcedureByte) {
     EXPECT_FALSE(Has(rig.sim.Commands, CmdCalibGains));
     EXPECT_EQ(rig.view.log.back().Text, "Communication Error - Calib_Gains()");
 }
+
+TEST(TxEmission, AutoDeadTimeCountsDownAfterTheTenthReading) {
+    TxRig rig;
+    std::vector<uint8_t> readings;
+    for (int i = 1; i <= 10; ++i)
+        readings = Cat({readings, Reading(1, 1000, 24, 20), U32Bytes(static_cast<uint32_t>(i)), SupplyBytes()});
+    rig.sim.Dialogues[CmdEmission] = {Expect(9, readings)};
+    int64_t pauseStart = -1;
+    rig.view.onLabel = [&](const std::string& name, const std::string& text) {
+        if (name == "LabelTestModeAutoEmCount" && text == "10 / 10") pauseStart = rig.Now();
+    };
+    rig.view.host.onProcessMessages = [&] {
+        const auto& st = rig.view.host.statusTexts;
+        if (!st.empty() && st.back() == "Dead time, 1s remaining...") rig.view.stop = true;
+    };
+    EXPECT_TRUE(RunTxEmission(rig.tx, rig.view, false, 20, 10));
+    std::vector<std::string> countdown;
+    for (const auto& s : rig.view.host.statusTexts)
+        if (s.rfind("Dead time, ", 0) == 0) countdown.push_back(s);
+    ASSERT_EQ(countdown.size(), 10u);
+    EXPECT_EQ(countdown.front(), "Dead time, 10s remaining...");
+    EXPECT_EQ(countdown.back(), "Dead time, 1s remaining...");
+    ASSERT_GE(pauseStart, 0);
+    EXPECT_GE(rig.Now() - pauseStart, 10 * 999);
+    EXPECT_TRUE(Has(rig.sim.Commands, CmdStopEmission));
+}
