@@ -135,7 +135,7 @@ void FillGaps(Chart& chart, int s, int points) {
 }
 
 // Fills the chart with the section of one field and sets its display; stops with a message
-// naming the cause when the section cannot be drawn. zInterval receives the contour interval.
+// naming the cause when the section cannot be drawn. smin and smax are the colour bars.
 template <class Chart>
 SectionResult Fill(Chart& chart, TCorvex& store, const RowList& rows, SectionField field, int& smin, int& smax) {
     int subsets = 0, points = 0;
@@ -146,6 +146,8 @@ SectionResult Fill(Chart& chart, TCorvex& store, const RowList& rows, SectionFie
         subsets = std::max(subsets, s + 1);
         ++points;
         const float m = store.GetMidPoint(i);
+        // A mid point that is no number cannot be placed; it must not widen the range either.
+        if (!std::isfinite(m)) return;
         if (m > maxMid) maxMid = m;
         if (m < minMid) minMid = m;
     });
@@ -172,17 +174,17 @@ SectionResult Fill(Chart& chart, TCorvex& store, const RowList& rows, SectionFie
         const double at = (static_cast<double>(m) - minMid) / range * (points - 1) + 0.5;
         if (!std::isfinite(at)) return;
         const int p = static_cast<int>(std::clamp<int64_t>(Trunc(at), 0, points - 1));
-        const float d = store.PseudoDepth(i);
-        if (d == 999999.0f) {
-            result = {false, "The section cannot be drawn: reading " + std::to_string(i + 1) +
-                                 " has a transmitter frequency of 0.1 Hz or less."};
-            return;
-        }
         chart.SetXData(s, p, m);
         chart.SetZData(s, p, z);
         if (std::isfinite(z)) {
             zmin = std::min(zmin, z);
             zmax = std::max(zmax, z);
+        }
+        const float d = store.PseudoDepth(i);
+        if (d == 999999.0f) {
+            result = {false, "The section cannot be drawn: reading " + std::to_string(i + 1) +
+                                 " has a transmitter frequency of 0.1 Hz or less."};
+            return;
         }
         chart.SetYData(s, p, -d);
     });

@@ -228,13 +228,21 @@ TEST(RhoGraphBuilder, SectionsThatCannotBeDrawnSaySo) {
         EXPECT_FALSE(r.Ok);
         EXPECT_NE(r.Message.find("reading 2"), std::string::npos);
         EXPECT_NE(r.Message.find("0.1 Hz"), std::string::npos);
+        // The stopping reading's X and Z are in, its Y is not.
+        EXPECT_EQ(chart.X(0, 1), 10.0f);
+        EXPECT_EQ(chart.Z(0, 1), 2.0f);
+        EXPECT_EQ(chart.Y(0, 1), kSectionNull);
     }
     {
-        // Unknown frequencies and a mid point that is not a number are left out, nothing breaks.
-        SectionStore store({{0, 0, 1.0f}, {-1, 5, 2.0f}, {0, std::nanf(""), 3.0f}, {0, 10, std::nanf("")}});
+        // Unknown frequencies and mid points that are no numbers are left out, nothing breaks.
+        SectionStore store({{0, 0, 1.0f}, {-1, 5, 2.0f}, {0, std::nanf(""), 3.0f}, {0, 10, std::nanf("")},
+                            {0, INFINITY, 4.0f}, {0, -INFINITY, 5.0f}});
         FakeChart chart;
         EXPECT_TRUE(Fill(chart, store).Ok);
         EXPECT_EQ(chart.subsets, 1);
+        EXPECT_EQ(chart.points, 5);
+        EXPECT_EQ(chart.X(0, 0), 0.0f);
+        EXPECT_EQ(chart.X(0, 4), 10.0f);
     }
 }
 

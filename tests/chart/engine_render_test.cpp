@@ -186,3 +186,52 @@ TEST(EngineRender, OneSubsetShowsAsAStrip) {
     // 21 bands over 0..20: the value 15.5 is band 15, colour 15 * 50 / 20 rounded = 38.
     EXPECT_EQ(img.pixel(c.Pixel(15.5, 4)), WinRgb(ScaleColor(38)));
 }
+
+// Titles, axis numbers and axis labels appear where the properties ask for them, and nowhere
+// when they are blank or switched off (the sections write a blank title and hide the Y axis).
+TEST(EngineRender, TitlesAndAxisTextShowWhereAsked) {
+    TestChart c(600, 400);
+    SmallMesh(c);
+    EngineSetInt(c.h, PropId::TextColor, 0x0000FF);  // red text; the mesh's colours are not red
+    EngineSetInt(c.h, PropId::LegendLocation, 3);
+    auto redIn = [](const QImage& img, const QRect& r) {
+        int n = 0;
+        for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+            for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
+                if (const QRgb q = img.pixel(x, y); qRed(q) > qGreen(q) + 60 && qRed(q) > qBlue(q) + 60) ++n;
+        return n;
+    };
+    struct Case {
+        const char16_t *title, *sub;
+        int showX, showY;
+        bool xOnTop;
+        bool above, left, below;
+    } cases[] = {
+        {u" ", u"", 3, 3, false, false, false, false},
+        {u"Rho", u"", 3, 3, false, true, false, false},
+        {u" ", u"Line 3", 3, 3, false, true, false, false},
+        {u" ", u"", 0, 3, false, false, false, true},
+        {u" ", u"", 0, 3, true, true, false, false},
+        {u" ", u"", 3, 0, false, false, true, false},
+        {u" ", u"", 3, 4, false, false, true, false},
+    };
+    EngineSetText(c.h, PropId::XAxisLabel, u"mid point (m)");
+    EngineSetText(c.h, PropId::YAxisLabel, u"Y Axis #1");
+    for (const Case& k : cases) {
+        EngineSetText(c.h, PropId::MainTitle, k.title);
+        EngineSetText(c.h, PropId::SubTitle, k.sub);
+        EngineSetInt(c.h, PropId::ShowXAxis, k.showX);
+        EngineSetInt(c.h, PropId::ShowYAxis, k.showY);
+        EngineSetInt(c.h, PropId::XAxisOnTop, k.xOnTop ? 1 : 0);
+        const QImage img = c.Shown();
+        const QRect plot = EnginePlotRect(c.h);
+        // Above and below the plot itself: the Y numbers at its corners stand out a little.
+        const int above = redIn(img, QRect(plot.left(), 0, plot.width(), plot.top() - 1));
+        const int left = redIn(img, QRect(0, plot.top(), plot.left() - 1, plot.height()));
+        const int below = redIn(img, QRect(plot.left(), plot.bottom() + 2, plot.width(), img.height()));
+        const int caseNo = static_cast<int>(&k - cases);
+        EXPECT_EQ(above > 0, k.above) << "case " << caseNo;
+        EXPECT_EQ(left > 0, k.left) << "case " << caseNo;
+        EXPECT_EQ(below > 0, k.below) << "case " << caseNo;
+    }
+}

@@ -111,6 +111,17 @@ TEST(EngineStore, CellsAreDenseAndGrow) {
     c.Cell(kIdXData, -1, 0, 3.0f);
     EngineGetCell(c.h, kIdXData, -1, 0, &v);
     EXPECT_EQ(v, 0.0f);
+    // A far corner would need gigabytes: the write is dropped and what is stored stays.
+    for (int id : {static_cast<int>(kIdXData), PropId::DataPointLabels}) {
+        const std::u16string t = u"far";
+        const float f = 4.5f;
+        EngineSetCell(c.h, id, 4095, (1 << 20) - 1, id == kIdXData ? static_cast<const void*>(&f) : t.c_str());
+    }
+    v = 9;
+    EngineGetCell(c.h, kIdXData, 4095, (1 << 20) - 1, &v);
+    EXPECT_EQ(v, 0.0f);
+    EngineGetCell(c.h, kIdXData, 5, 900, &v);
+    EXPECT_EQ(v, 2.5f);
     // A stale handle reads nothing and crashes nothing.
     v = 7;
     EngineGetCell(12345, kIdXData, 0, 0, &v);

@@ -27,7 +27,8 @@ struct StoreGrid {
     std::vector<unsigned char> Bytes;
     std::vector<std::u16string> Texts;
 
-    void Ensure(int rows, int cols);
+    // False, and unchanged, when the array would grow beyond the store's limit.
+    bool Ensure(int rows, int cols);
     void* At(int r, int c) { return Bytes.data() + (static_cast<size_t>(r) * Cols + c) * Width; }
 };
 

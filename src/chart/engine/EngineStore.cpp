@@ -12,6 +12,8 @@ constexpr int kMaxItemIndex = 1 << 20;
 constexpr int kMaxRows = 1 << 12;
 constexpr int kMaxCols = 1 << 20;
 constexpr int64_t kMaxPresized = int64_t(1) << 23;
+// Nor must a far index inside those limits: no 2-D array grows beyond this many bytes.
+constexpr int64_t kMaxGridBytes = int64_t(1) << 27;
 
 size_t TextLength(const char16_t* t) {
     size_t n = 0;
@@ -70,11 +72,16 @@ bool GetRecord(ChartObject& o, int id, void* value) {
 
 }  // namespace
 
-void StoreGrid::Ensure(int rows, int cols) {
-    if (rows <= Rows && cols <= Cols) return;
+bool StoreGrid::Ensure(int rows, int cols) {
+    if (rows <= Rows && cols <= Cols) return true;
     const int nr = std::max(rows, Rows);
     int nc = std::max(cols, Cols);
     if (cols > Cols && Cols > 0) nc = std::max(nc, std::min(kMaxCols, Cols * 2));
+    const int64_t cellBytes = IsText ? static_cast<int64_t>(sizeof(std::u16string)) : Width;
+    if (int64_t(nr) * nc * cellBytes > kMaxGridBytes) {
+        nc = std::max(cols, Cols);  // no room to spare
+        if (int64_t(nr) * nc * cellBytes > kMaxGridBytes) return false;
+    }
     if (IsText) {
         std::vector<std::u16string> t(static_cast<size_t>(nr) * nc);
         for (int r = 0; r < Rows; ++r)
@@ -88,6 +95,7 @@ void StoreGrid::Ensure(int rows, int cols) {
         Bytes.swap(nb);
     }
     Rows = nr, Cols = nc;
+    return true;
 }
 
 int32_t ChartObject::Int(int id, int32_t def) const {
@@ -220,7 +228,7 @@ void EngineSetCell(HPE object, int id, int subset, int point, const void* value)
         const int64_t rows = std::clamp(o->Int(kIdSubsets), 0, kMaxRows), cols = std::clamp(o->Int(kIdPoints), 0, kMaxCols);
         if (rows * cols <= kMaxPresized) g.Ensure(static_cast<int>(rows), static_cast<int>(cols));
     }
-    g.Ensure(subset + 1, point + 1);
+    if (!g.Ensure(subset + 1, point + 1)) return;
     if (g.IsText) {
         auto* t = static_cast<const char16_t*>(value);
         g.Texts[static_cast<size_t>(subset) * g.Cols + point].assign(t, TextLength(t));
