@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -114,6 +115,14 @@ TMainFrm::TMainFrm(const QStringList& arguments, Prompts* prompts, Help* help, S
     LinkPort.reset();
     PhoneNumber.clear();
     ShowPortImage();
+
+    // No device-change message here: the USB icon follows the adapter by a look every two seconds,
+    // only while USB is chosen and no transfer holds the device.
+    auto* devices = new QTimer(this);
+    connect(devices, &QTimer::timeout, this, [this] {
+        if (PortNum == 99 && !(LinkPort && LinkPort->GetState() > 0)) ShowPortImage();
+    });
+    devices->start(2000);
 }
 
 TMainFrm::~TMainFrm() {
