@@ -158,6 +158,10 @@ void PESGraph::paintEvent(QPaintEvent*) {
         paint.restore();
     }
     EngineDrawOverlay(hObject, paint, 0);
+    // The square between the two scroll bars belongs to neither: without this it keeps
+    // whatever the last paint left there.
+    if (!vbar_->isHidden() && !hbar_->isHidden())
+        paint.fillRect(QRect(vbar_->x(), hbar_->y(), width() - vbar_->x(), height() - hbar_->y()), palette().window());
     EngineSetInt(hObject, kIdPainting, 0);
 }
 

@@ -191,6 +191,8 @@ TEST(ChartControl, ZoomShowsScrollBarsAndUnZoomHidesThem) {
     EXPECT_EQ(updates, 1);
     EXPECT_FALSE(s.g.HorzScrollBar()->isHidden());
     EXPECT_FALSE(s.g.VertScrollBar()->isHidden());
+    // The corner between the bars is the window's colour, not a stale piece of the chart.
+    EXPECT_EQ(s.Grab().pixel(s.g.width() - 2, s.g.height() - 2), s.g.palette().window().color().rgb());
     // The engine scrolling by itself moves the control's bar and tells the handler; code 8 is ignored.
     const int pos = s.g.HorzScrollBar()->value();
     s.g.EngineScrolled(false, scEndScroll, 999);
