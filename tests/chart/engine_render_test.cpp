@@ -144,6 +144,18 @@ TEST(EngineRender, RubberBandZoomsAndUndoRestores) {
     EXPECT_EQ(EngineGetInt(c.h, PropId::ZoomMode), 0);
     EngineGetScroll(c.h, false, &min, &max, &page, &pos);
     EXPECT_EQ(min, 0);
+    // Zooming into the smallest band again and again stops before the window has no width.
+    for (int i = 0; i < 30; ++i) {
+        c.Render();
+        const QPoint from = EnginePlotRect(c.h).topLeft() + QPoint(5, 5);
+        EngineSendMessage(c.h, kMsgLButtonDown, kMkLButton, lp(from));
+        EngineSendMessage(c.h, kMsgLButtonUp, 0, lp(from + QPoint(3, 3)));
+    }
+    EngineGetValue(c.h, PropId::ZoomMinX, &zx0);
+    EngineGetValue(c.h, PropId::ZoomMaxX, &zx1);
+    EXPECT_GT(zx1 - zx0, 1e-6);
+    const QImage deep = c.Render();
+    EXPECT_EQ(deep.pixel(EnginePlotRect(c.h).center()), WinRgb(ScaleColor(0)));
 }
 
 TEST(EngineRender, PrintsToPdfAndExportsImages) {

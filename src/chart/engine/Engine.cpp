@@ -34,6 +34,8 @@ Registry& Reg() {
 }
 
 constexpr int kScrollMax = 1000;
+// The narrowest zoom window, as a fraction of the whole chart.
+constexpr double kMinZoomFraction = 1e-6;
 
 std::vector<std::string>* g_trace = nullptr;
 
@@ -179,6 +181,10 @@ void ZoomTo(ChartObject& o, QRect r) {
         y0 = dataY(r.top()), y1 = dataY(r.bottom() + 1);
         if (y0 > y1) std::swap(y0, y1);
     }
+    // Zooming on and on would end in a window no wider than a rounding step, which shows nothing.
+    double f0, f1, g0, g1;
+    FullWindow(o, f0, f1, g0, g1);
+    if (!(x1 - x0 > (f1 - f0) * kMinZoomFraction) || !(y1 - y0 > (g1 - g0) * kMinZoomFraction)) return;
     o.Zoomed = true;
     o.ZX0 = x0, o.ZX1 = x1, o.ZY0 = y0, o.ZY1 = y1;
     StoreZoomLimits(o);
