@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include "app/filter.h"
 #include "app/incrementspacing.h"
 #include "app/selectFrequency.h"
+#include "app/topography.h"
 #include "base/NumberFormat.h"
 #include "base/NumberParse.h"
 
@@ -487,4 +490,39 @@ TEST_F(ProcessingTest, CommandsDoNothingWithoutAStore) {
     f.Rejectseparation1Click();
     EXPECT_TRUE(f.DataSaved);
     EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ProcessingTest, InsertTopographyWritesTheEditedElevations) {
+    TMainFrm& f = OpenReadings({Reading(0), Reading(10), Reading(10, 0, 0, 220), Reading(20, 0, 0, 110, false)});
+    int rows = 0;
+    OnDialog<TTopographyFrm>([&rows](TTopographyFrm& d) {
+        rows = d.StringGrid1->rowCount();
+        ASSERT_EQ(d.StringGrid1->rowCount(), 2);
+        d.StringGrid1->item(1, 2)->setText("12.5");
+        d.BitBtn1->click();
+    });
+    f.Inserttopograhy1Click();
+    EXPECT_EQ(rows, 2);  // the two kept positions
+    EXPECT_FLOAT_EQ(M(0).ZRx, 0.0f);
+    EXPECT_FLOAT_EQ(M(1).ZRx, 12.5f);
+    EXPECT_FLOAT_EQ(M(2).ZRx, 12.5f);
+    EXPECT_FALSE(f.DataSaved);
+    // The busy panel is back in its download form, hidden.
+    EXPECT_TRUE(f.DownloadGB->isHidden());
+    EXPECT_FALSE(f.StopDownload->isHidden());
+    EXPECT_FALSE(f.ProgressBar1->isHidden());
+    EXPECT_EQ(f.ProgressBarLbl->text(), "");
+    bool downloadText = false;
+    for (QLabel* l : f.DownloadGB->findChildren<QLabel*>())
+        downloadText |= l->text() == "Please wait during data download ...";
+    EXPECT_TRUE(downloadText);
+
+    f.DataSaved = true;
+    OnDialog<TTopographyFrm>([](TTopographyFrm& d) {
+        d.StringGrid1->item(0, 2)->setText("7");
+        d.BitBtn2->click();
+    });
+    f.Inserttopograhy1Click();
+    EXPECT_FLOAT_EQ(M(0).ZRx, 0.0f);
+    EXPECT_TRUE(f.DataSaved);
 }
