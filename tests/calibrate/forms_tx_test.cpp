@@ -164,6 +164,17 @@ TEST_F(TxFormsTest, DownloadFailuresAreLoggedShownAndDropTheRecord) {
     }
 }
 
+TEST_F(TxFormsTest, AStopLeftFromAnEarlierCommandDoesNotCancelTheWakeUp) {
+    auto& f = Make({"/KW"});
+    f.StopRequest = true;  // as an emission test leaves it
+    sim.SleepyWakeUps = 2;  // a unit still starting misses the first bytes
+    prompts.host.Answer(IdOk);
+    f.DownloadDravikTxClick();
+    ASSERT_NE(f.TxRecord, nullptr);
+    EXPECT_EQ(f.TxRecord->Ident.SerialNumber, 1234u);
+    EXPECT_EQ(LastLog().text, "Download From Dravik Tx #1234");
+}
+
 TEST_F(TxFormsTest, SilentTransmitterEndsInAMessage) {
     sim.Silent = true;
     auto& f = Downloaded();

@@ -282,6 +282,29 @@ TEST(TxEmission, MultiUntilStop) {
     EXPECT_NE(std::find(st.begin(), st.end(), "Sleep 0.5s"), st.end());
 }
 
+TEST(TxEmission, ChangeOfFrequencyIsNotEchoed) {
+    // A change of frequency between two readings: nothing answers it, so the stop byte's answer and
+    // the commands after the emission stay in step.
+    TxRig rig;
+    const auto one = Cat({Reading(1, 1000, 24, 20), SupplyBytes()});
+    rig.sim.Dialogues[CmdEmission] = {Expect(5, Cat({one, one}))};
+    rig.view.onLabel = [&](const std::string& name, const std::string& text) {
+        if (name != "LabelTestModeMultiEmCount") return;
+        if (text == "1") {
+            rig.view.frequencyStep = 1;
+            rig.port->PutCom(CmdNextFrequency);
+        }
+        if (text == "2") rig.view.stop = true;
+    };
+    EXPECT_TRUE(RunTxEmission(rig.tx, rig.view, true, 9));
+    EXPECT_TRUE(rig.view.log.empty()) << rig.view.log.front().Text;
+    EXPECT_EQ(rig.view.labels["LabelTestModeMultiFreq"], "220 Hz");
+    const auto& sent = rig.Sent();
+    const auto ten = std::find(sent.begin(), sent.end(), CmdNextFrequency);
+    ASSERT_NE(ten, sent.end());
+    EXPECT_EQ(std::vector<uint8_t>(ten, sent.end()), (std::vector<uint8_t>{10, 70, 7, 8, 14}));
+}
+
 TEST(TxEmission, RefusalsAndBattery) {
     {
         TxRig rig;

@@ -111,6 +111,15 @@ TEST(TxReport, DisplayShowsTheReportThenThePages) {
     EXPECT_GE(rig.view.host.processMessagesCalls, 1);
 }
 
+TEST(TxPages, VersionsAreSignedDecimal) {
+    TxRig rig(false);
+    rig.tx.Ident.HardVersion = 0xFFFFFFFFu;
+    rig.tx.Ident.SoftVersion = 42;
+    rig.tx.RefreshPages(rig.view);
+    EXPECT_EQ(rig.view.labels["LabelHardVersion"], "-1");
+    EXPECT_EQ(rig.view.labels["LabelSoftVersion"], "42");
+}
+
 TEST(TxPages, FreshRecord) {
     TxRig rig(false);
     rig.tx.RefreshPages(rig.view);

@@ -88,6 +88,8 @@ void SimTransmitter::Command(uint8_t b, std::vector<uint8_t>& out) {
         --SleepyWakeUps;
         return;
     }
+    // The change of frequency during multi emission is the one command that is not echoed.
+    if (b == 10) return;
     const auto wrong = WrongEcho.find(b);
     const uint8_t echo = wrong != WrongEcho.end() ? wrong->second : b;
     std::vector<uint8_t> reply{echo};

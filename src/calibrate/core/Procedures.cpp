@@ -126,7 +126,7 @@ int MultimeterPromptFirst(TxView& view, ::TPortVirt& port) {
 int AcceptAndWrite(TxView& view, ::TPortVirt& port, const Acceptance& a, uint32_t* writtenMask,
                    const std::function<void(int)>& setProgress) {
     setProgress(0);
-    if (view.MessageBox(kAcceptIntro + a.text, "Accept new parameters ?", MsgButtons::YesNo, MsgIcon::Question) != IdYes) {
+    if (view.MessageBox(kAcceptIntro + a.text, "Accept new parameters ?", MsgButtons::YesNo, MsgIcon::None) != IdYes) {
         port.WriteByte(ReplyCancel);
         return TxRefused;
     }

@@ -189,8 +189,8 @@ void TDravikTx::ShowSupplyStatus(TxView& view) const {
 
 void TDravikTx::RefreshPages(TxView& view) const {
     view.SetLabel("LabelSerialNumber", Pad5(Ident.SerialNumber));
-    view.SetLabel("LabelHardVersion", std::to_string(Ident.HardVersion));
-    view.SetLabel("LabelSoftVersion", std::to_string(Ident.SoftVersion));
+    view.SetLabel("LabelHardVersion", Signed(Ident.HardVersion));
+    view.SetLabel("LabelSoftVersion", Signed(Ident.SoftVersion));
     ShowSupplyStatus(view);
 
     const bool sumOk = ChecksumOk();

@@ -802,6 +802,8 @@ void TMainFrm::DownloadDravikTxClick() {
         busy_ = false;
         return;
     }
+    // A STOP left over from an earlier command would cancel the wake-up after its first unanswered byte.
+    StopRequest = false;
     // The download writes the report and refreshes the pages itself.
     if (RunTxDownload(*TxRecord, *this)) {
         SetOfflineControls(true);
