@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
@@ -140,6 +141,33 @@ TEST_F(RxFormsTest, CancelDuringTheTransferStopsItWithoutFreeingThePortUnderIt) 
     bool failed = false;
     for (const auto& m : prompts.host.messages) failed |= m.Text.rfind("Error on Data: ", 0) == 0;
     EXPECT_TRUE(failed);
+}
+
+TEST_F(RxFormsTest, ASecondPressDuringTheTransferStartsNoTransferInsideIt) {
+    auto& f = Make();
+    f.RxDialog = [&](QDialog& d) {
+        ASSERT_TRUE(Shown(d));
+        prompts.host.Answer(IdOk);
+        int presses = 0;
+        prompts.host.onProcessMessages = [&] {
+            if (presses < 3 && sim.BytesSent > 100) {
+                ++presses;
+                Button(d, "DownloadBtn")->click();
+            }
+        };
+        Button(d, "DownloadBtn")->click();
+        prompts.host.onProcessMessages = nullptr;
+        EXPECT_GT(presses, 0);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    };
+    f.DownloadDravikRxClick();
+    // One prompt, one wake-up, and the download completed untouched.
+    ASSERT_EQ(prompts.host.messages.size(), 1u);
+    EXPECT_EQ(prompts.host.messages[0].Text, kDownloadPrompt);
+    EXPECT_EQ(std::count(sim.Received.begin(), sim.Received.end(), uint8_t('@')), 1);
+    ASSERT_NE(f.RxRecord, nullptr);
+    EXPECT_EQ(calib::RxSerialNumber(*f.RxRecord), 4321u);
+    EXPECT_FALSE(calib::LinkPort);
 }
 
 TEST_F(RxFormsTest, UploadOfALoadedRecord) {

@@ -61,6 +61,8 @@ void TDravikRxFrm::SetProgressMax(int max) { ProgressBarXPro->setRange(0, max); 
 void TDravikRxFrm::SetProgress(int position) { ProgressBarXPro->setValue(position); }
 
 void TDravikRxFrm::Transfer(bool download) {
+    // The transfer lets window messages run: a second press must not start a transfer inside it.
+    if (transferring_) return;
     // An OK-kind button: the result is OK before the handler runs, so the dialog closes after it.
     setResult(QDialog::Accepted);
     LabelXpro->clear();
