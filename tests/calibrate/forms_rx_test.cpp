@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include "calibrate/forms/RxBridge.h"
@@ -111,6 +112,9 @@ TEST_F(RxFormsTest, EscapeActsAsCancelAndReleasesThePort) {
     f.RxDialog = [&](QDialog& d) {
         ASSERT_TRUE(Shown(d));
         ASSERT_TRUE(calib::LinkPort);
+        // F1 opens the dialog's own help topic.
+        QTest::keyClick(&d, Qt::Key_F1);
+        EXPECT_EQ(help.shown, std::vector<int>{400});
         d.reject();  // Esc
         EXPECT_EQ(d.result(), kAbort);
         EXPECT_FALSE(calib::LinkPort);

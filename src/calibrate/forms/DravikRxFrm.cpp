@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -39,6 +40,11 @@ TDravikRxFrm::TDravikRxFrm(QWidget* owner, bool download, const std::string& pho
     connect(DownloadBtn, &QPushButton::clicked, this, &TDravikRxFrm::DownloadBtnClick);
     connect(UploadBtn, &QPushButton::clicked, this, &TDravikRxFrm::UploadBtnClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TDravikRxFrm::BitBtn1Click);
+    setProperty("HelpContext", kHelpContext);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (OnHelp) OnHelp(kHelpContext);
+    });
 }
 
 TDravikRxFrm::~TDravikRxFrm() { FormClose(); }

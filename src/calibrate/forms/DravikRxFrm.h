@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 #include <string>
 
 #include "base/Host.h"
@@ -30,6 +31,9 @@ public:
     QLabel* LabelXpro = nullptr;
     QProgressBar* ProgressBarXPro = nullptr;
     QPushButton *DownloadBtn = nullptr, *UploadBtn = nullptr, *BitBtn1 = nullptr;
+    static constexpr int kHelpContext = 400;
+    // Opens the program's help at a context (F1 in the dialog); set by whoever shows the dialog.
+    std::function<void(int)> OnHelp;
 
     // False when the port did not open: the dialog then ends with Cancel.
     bool FormShow();

@@ -6,6 +6,7 @@
 #include "calibrate/core/Corvex.h"
 #include "calibrate/core/DravikRx.h"
 #include "calibrate/forms/DravikRxFrm.h"
+#include "calibrate/forms/Main.h"
 
 namespace calib {
 
@@ -68,6 +69,7 @@ void RunRxDialog(QWidget* owner, bool download, bool useUsb, int port, TCorvex& 
     auto* rx = dynamic_cast<TDravikRx*>(&record);
     if (!rx) return;  // a bare base record has no tables to send
     TDravikRxFrm dialog(owner, download, "", useUsb ? 1 : 0, port, rx, host);
+    if (auto* main = dynamic_cast<TMainFrm*>(owner)) dialog.OnHelp = [main](int context) { main->ShowHelp(context); };
     if (runner)
         runner(dialog);
     else
