@@ -164,6 +164,19 @@ TEST_F(TxFormsTest, DownloadFailuresAreLoggedShownAndDropTheRecord) {
     }
 }
 
+TEST_F(TxFormsTest, ReportTabStopsStartAtTheFirstSection) {
+    auto& f = Downloaded();
+    QTextDocument* doc = f.RichEditReportTx->document();
+    EXPECT_TRUE(doc->firstBlock().blockFormat().tabPositions().isEmpty());
+    const QTextBlock header = doc->findBlockByNumber(5);
+    ASSERT_EQ(header.text(), "HEADER");
+    const auto tabs = header.blockFormat().tabPositions();
+    ASSERT_EQ(tabs.size(), 3);
+    EXPECT_LT(tabs[0].position, tabs[1].position);
+    EXPECT_LT(tabs[1].position, tabs[2].position);
+    EXPECT_EQ(doc->lastBlock().blockFormat().tabPositions().size(), 3);
+}
+
 TEST_F(TxFormsTest, AStopLeftFromAnEarlierCommandDoesNotCancelTheWakeUp) {
     auto& f = Make({"/KW"});
     f.StopRequest = true;  // as an emission test leaves it

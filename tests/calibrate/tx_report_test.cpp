@@ -111,6 +111,17 @@ TEST(TxReport, DisplayShowsTheReportThenThePages) {
     EXPECT_GE(rig.view.host.processMessagesCalls, 1);
 }
 
+TEST(TxReport, TabStopsFromTheFirstSectionOn) {
+    for (uint8_t type : {0, 2}) {
+        TDravikTx tx;
+        tx.SystemType = type;
+        const auto lines = tx.Report();
+        const size_t header = type == 2 ? 6 : 5;
+        ASSERT_EQ(lines[header].Text, "HEADER");
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].TabStops, i >= header) << i;
+    }
+}
+
 TEST(TxPages, VersionsAreSignedDecimal) {
     TxRig rig(false);
     rig.tx.Ident.HardVersion = 0xFFFFFFFFu;

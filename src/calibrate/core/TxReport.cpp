@@ -49,7 +49,10 @@ uint32_t SupplyColour(float v, double maroonBelow, double orangeBelow) {
 
 std::vector<TxReportLine> TDravikTx::Report() const {
     std::vector<TxReportLine> lines;
-    auto add = [&](std::string text, bool bold = false) { lines.push_back({std::move(text), bold, kColourBlack}); };
+    bool tabStops = false;
+    auto add = [&](std::string text, bool bold = false) {
+        lines.push_back({std::move(text), bold, kColourBlack, tabStops});
+    };
     const std::string rule = RuleLine();
     if (SystemType == 2) add("DravikTx 10", true);
     if (SystemType == 3) add("DravikTx 4", true);
@@ -58,6 +61,7 @@ std::vector<TxReportLine> TDravikTx::Report() const {
     add("Hardware version:\t" + Pad5(Ident.HardVersion));
     add("Software version:\t" + Pad5(Ident.SoftVersion));
     add(rule);
+    tabStops = true;
 
     const TTxEeprom& e = Eeprom;
     add("HEADER", true);

@@ -21,6 +21,8 @@ struct TxReportLine {
     std::string Text;
     bool Bold = false;
     uint32_t Colour = kColourBlack;
+    // The paragraph carries the report's tab stops (every line after the identification).
+    bool TabStops = false;
 };
 // Paragraph tab stops of the transmitter report, in points.
 constexpr int kTxReportTabStops[3] = {20, 26, 30};

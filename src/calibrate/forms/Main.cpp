@@ -287,6 +287,12 @@ void TMainFrm::BuildTxPages() {
     RichEditReportTx = new QTextEdit(TabSheetTextLog);
     RichEditReportTx->setObjectName("RichEditReportTx");
     RichEditReportTx->setReadOnly(true);
+    RichEditReportTx->setLineWrapMode(QTextEdit::NoWrap);
+    {
+        QFont font("Courier New", 10);
+        font.setStyleHint(QFont::Monospace);
+        RichEditReportTx->setFont(font);
+    }
     (new QVBoxLayout(TabSheetTextLog))->addWidget(RichEditReportTx);
 
     TabSheetGeneralStatus = addTab("TabSheetGeneralStatus", "General status");
@@ -610,6 +616,14 @@ void TMainFrm::ShowTxReport(const std::vector<TxReportLine>& lines) {
     for (const auto& line : lines) {
         if (!first) cursor.insertBlock();
         first = false;
+        if (line.TabStops) {
+            QTextBlockFormat block = cursor.blockFormat();
+            QList<QTextOption::Tab> tabs;
+            for (int points : kTxReportTabStops)
+                tabs << QTextOption::Tab(points * RichEditReportTx->logicalDpiX() / 72.0, QTextOption::LeftTab);
+            block.setTabPositions(tabs);
+            cursor.setBlockFormat(block);
+        }
         QTextCharFormat format;
         format.setFontWeight(line.Bold ? QFont::Bold : QFont::Normal);
         format.setForeground(FromColourRef(line.Colour));
