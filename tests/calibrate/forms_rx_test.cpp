@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "calibrate/forms/DravikRxFrm.h"
 #include "calibrate/forms/RxBridge.h"
 #include "forms_rig.h"
 #include "sim/MemoryLink.h"
@@ -172,6 +173,12 @@ TEST_F(RxFormsTest, ASecondPressDuringTheTransferStartsNoTransferInsideIt) {
     ASSERT_NE(f.RxRecord, nullptr);
     EXPECT_EQ(calib::RxSerialNumber(*f.RxRecord), 4321u);
     EXPECT_FALSE(calib::LinkPort);
+}
+
+TEST_F(RxFormsTest, TheReceiversEightBitNameShowsInTheLabel) {
+    calib::TDravikRxFrm dialog(nullptr, true, "", 0, 1, nullptr, prompts.host);
+    dialog.SetLabel("Connected to R\xE9" "cepteur \x96 v3 at 19200 Bds");
+    EXPECT_EQ(dialog.LabelXpro->text(), QString::fromUtf8("Connected to R\u00e9cepteur \u2013 v3 at 19200 Bds"));
 }
 
 TEST_F(RxFormsTest, UploadOfALoadedRecord) {

@@ -1,5 +1,7 @@
 #include "calibrate/forms/DravikRxFrm.h"
 
+#include "base/Text.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,7 +64,8 @@ bool TDravikRxFrm::FormShow() {
     return false;
 }
 
-void TDravikRxFrm::SetLabel(const std::string& text) { LabelXpro->setText(QString::fromStdString(text)); }
+// The label carries the receiver's own 8-bit identification texts.
+void TDravikRxFrm::SetLabel(const std::string& text) { LabelXpro->setText(QString::fromStdString(Cp1252ToUtf8(text))); }
 void TDravikRxFrm::SetProgressMax(int max) { ProgressBarXPro->setRange(0, max); }
 void TDravikRxFrm::SetProgress(int position) { ProgressBarXPro->setValue(position); }
 
