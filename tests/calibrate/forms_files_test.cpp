@@ -6,7 +6,9 @@
 #include <QTextEdit>
 #include <QToolBar>
 
+#include "calibrate/core/DravikRx.h"
 #include "calibrate/forms/RtfWriter.h"
+#include "calibrate/forms/RxBridge.h"
 #include "forms_rig.h"
 
 using namespace formstest;
@@ -208,3 +210,25 @@ TEST_F(FilesTest, ReportOfTheShownBoxPrintsToPdf) {
 }
 
 }  // namespace
+
+TEST(ReceiverReportFile, RichTextKeepsTheTabStopsAndTheRuleIsEightBit) {
+    EnsureApplication();
+    calib::TDravikRx rx;
+    rx.SystemType = 2;
+    rx.BatPlus = 6.5f;
+    QTextEdit memo;
+    calib::DisplayRxRecord(rx, memo);
+    const std::string rtf = calib::DocumentToRtf(*memo.document());
+    EXPECT_NE(rtf.find("\\pard\\tx400\\tx520\\tx600\\f0 "), std::string::npos) << rtf.substr(0, 300);
+    EXPECT_NE(rtf.find("\\tab Bat pos:\\tab 6.5 V}"), std::string::npos);
+    std::string dashes;
+    for (int i = 0; i < 37; ++i) dashes += "\\'97";
+    EXPECT_NE(rtf.find(dashes), std::string::npos);
+    const std::string text = calib::DocumentToText(*memo.document());
+    EXPECT_EQ(text.substr(0, 30), "Dravik 10\r\ns/n:\t00000\r\n" + std::string(7, '\x97'));
+    EXPECT_NE(text.find(std::string(37, '\x97') + "\r\nPOWER\r\n"), std::string::npos);
+    // A report box that never had tab stops writes none.
+    QTextEdit plain;
+    plain.setPlainText("x");
+    EXPECT_NE(calib::DocumentToRtf(*plain.document()).find("\\pard\\f0 "), std::string::npos);
+}

@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QVariant>
 #include <vector>
 
 #include "base/ByteStream.h"
@@ -68,7 +69,10 @@ std::string DocumentToRtf(const QTextDocument& document) {
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 " + Escaped(family) + ";}}\r\n";
     out += "{\\colortbl ;";
     for (QRgb c : colours) out += StrPrintf("\\red%d\\green%d\\blue%d;", qRed(c), qGreen(c), qBlue(c));
-    out += "}\r\n\\pard\\f0 ";
+    out += "}\r\n\\pard";
+    for (const QVariant& points : document.property(kTabStopsProperty).toList())
+        out += StrPrintf("\\tx%d", points.toInt() * 20);
+    out += "\\f0 ";
     out += body;
     out += "\\par\r\n}\r\n";
     return out;

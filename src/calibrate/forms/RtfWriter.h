@@ -8,7 +8,9 @@ namespace calib {
 
 // A report box as rich text: one paragraph per line, with the bold and colour of each run. Only
 // what the reports use is written (font, size, bold, italic, underline, colour); text is 8-bit.
+// Paragraph tab stops in points travel as the document's property kTabStopsProperty (a list of int).
 std::string DocumentToRtf(const QTextDocument& document);
+inline constexpr char kTabStopsProperty[] = "TabStopsPoints";
 // The lines of a report box as plain text, ended by CR LF, 8-bit.
 std::string DocumentToText(const QTextDocument& document);
 

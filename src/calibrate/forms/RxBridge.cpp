@@ -7,6 +7,7 @@
 #include "calibrate/core/DravikRx.h"
 #include "calibrate/forms/DravikRxFrm.h"
 #include "calibrate/forms/Main.h"
+#include "calibrate/forms/RtfWriter.h"
 
 namespace calib {
 
@@ -47,6 +48,9 @@ void DisplayRxRecord(TCorvex& record, QTextEdit& memo) {
         for (int points : box.TabStops) tabs << QTextOption::Tab(points * memo.logicalDpiX() / 72.0, QTextOption::LeftTab);
         option.setTabs(tabs);
         memo.document()->setDefaultTextOption(option);
+        QVariantList points;
+        for (int p : box.TabStops) points << p;
+        memo.document()->setProperty(kTabStopsProperty, points);
     }
     bool first = true;
     for (const auto& line : box.Lines) {
