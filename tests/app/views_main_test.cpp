@@ -1,4 +1,5 @@
 // The view windows as the main window's View menu and list fill them, on generated surveys.
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPrinter>
 #include <QLabel>
@@ -296,6 +297,23 @@ TEST_F(Views, SoundingWindowFollowsTheSelection) {
     w.hide();
     frm->TabMesureCLstViewSelectItem(0, true);
     EXPECT_EQ(w.windowTitle(), "SELECT ONE #");
+
+    // Four charts, one page each.
+    const QString pdf = dir.path() + "/sounding.pdf";
+    w.makePrinter = [&] {
+        auto p = std::make_unique<QPrinter>();
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    };
+    w.Button1Click();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("/Type /Page\n"), 4);
+
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    w.CheckBox1->click();
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
 
     // Quarter heights on resize.
     w.show();
