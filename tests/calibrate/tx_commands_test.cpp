@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
+#include "base/NumberFormat.h"
 #include "calibrate/core/TxCommands.h"
 #include "tx_rig.h"
 
@@ -169,6 +172,29 @@ TEST(TxCommands, ShuntValues) {
             EXPECT_FALSE(Has(rig.sim.Commands, CmdEnterCalibMode));
         }
     }
+}
+
+TEST(TxCommands, ShuntTextIgnoresTheCLibraryLocale) {
+    // The windows set the C library's locale from the environment; a comma locale must not refuse
+    // every shunt.
+    const std::string saved = setlocale(LC_NUMERIC, nullptr);
+    bool comma = false;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"})
+        if (setlocale(LC_NUMERIC, name) != nullptr) {
+            comma = true;
+            break;
+        }
+    if (!comma) GTEST_SKIP() << "no comma locale on this machine";
+    const char oldSep = UserDecimalSeparator();
+    SetUserDecimalSeparator(',');
+    TxRig rig;
+    SetTabMon(rig.sim, ItemGains, 0x3FF);
+    rig.sim.Dialogues[CmdCalibCurrent] = {Expect(4, {0})};
+    EXPECT_FALSE(RunTxCalibration(rig.tx, rig.view, TxCalibration::Current, 4, "100,0000"));
+    SetUserDecimalSeparator(oldSep);
+    setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(rig.view.host.messages.back().Text, "Failed To Calibrate Current");
+    EXPECT_TRUE(Has(rig.sim.Commands, CmdCalibCurrent));
 }
 
 TEST(TxCommands, CalibrationResultTexts) {

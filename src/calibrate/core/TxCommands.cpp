@@ -87,9 +87,11 @@ float ShuntFromText(const std::string& text) {
     const char sep = UserDecimalSeparator();
     for (char& c : t)
         if (c == sep) c = '.';
-    char* end = nullptr;
-    const double mOhm = t.empty() ? 0.0 : std::strtod(t.c_str(), &end);
-    if (t.empty() || end != t.c_str() + t.size()) throw Exception("'" + Trim(text) + "' is not a valid floating point value");
+    // Not strtod: the windows set the C library's locale, whose separator may not be '.'.
+    double mOhm = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), mOhm);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+        throw Exception("'" + Trim(text) + "' is not a valid floating point value");
     const float ohm = static_cast<float>(mOhm * 0.001);
     // The single against the exact bounds: 98.9 milliohms lies below 0.0989 once held in 32 bits.
     if (!(static_cast<double>(ohm) >= 0.0989 && static_cast<double>(ohm) <= 0.1011)) throw Exception("Please enter a valid shunt value");
