@@ -181,6 +181,29 @@ TEST_F(RxFormsTest, TheReceiversEightBitNameShowsInTheLabel) {
     EXPECT_EQ(dialog.LabelXpro->text(), QString::fromUtf8("Connected to R\u00e9cepteur \u2013 v3 at 19200 Bds"));
 }
 
+TEST_F(RxFormsTest, NoPortObjectOutlivesTheMainWindow) {
+    struct Counted : MemorySerialControl {
+        Counted(MemoryLink& l, int& alive) : MemorySerialControl(l), alive_(alive) { ++alive_; }
+        ~Counted() override { --alive_; }
+        int& alive_;
+    };
+    int alive = 0;
+    calib::SetSerialControlFactory([&]() -> std::unique_ptr<SerialControl> {
+        return std::make_unique<Counted>(link, alive);
+    });
+    auto& f = Make();
+    f.RxDialog = [&](QDialog& d) {
+        ASSERT_TRUE(Shown(d));
+        prompts.host.Answer(IdOk);
+        Button(d, "DownloadBtn")->click();
+    };
+    f.DownloadDravikRxClick();
+    EXPECT_FALSE(calib::LinkPort);
+    EXPECT_EQ(alive, 1);  // released by the dialog, kept until a new one is made
+    frm.reset();
+    EXPECT_EQ(alive, 0);
+}
+
 TEST_F(RxFormsTest, UploadOfALoadedRecord) {
     auto& f = Make();
     // A downloaded record first, then the receiver waits in its upload menu.

@@ -96,6 +96,22 @@ TEST(CalibPortLock, ReleaseEndsTheLockAndFreesTheDeviceBeforeTheNextObject) {
     EXPECT_EQ(alive, 1);
 }
 
+TEST(CalibPortLock, DroppingThePortsDeletesTheReleasedObjectToo) {
+    RxRig rig;
+    int alive = 0;
+    calib::SetSerialControlFactory([&] { return std::make_unique<TrackedControl>(rig.link, alive); });
+    ASSERT_TRUE(rig.Open(2));
+    calib::ReleaseLinkPort();
+    EXPECT_EQ(alive, 1);  // kept, closed, for a transfer that may still wait inside it
+    calib::DropLinkPorts();
+    EXPECT_EQ(alive, 0);
+    ASSERT_TRUE(rig.Open(2));
+    calib::DropLinkPorts();
+    EXPECT_EQ(LinkPort, nullptr);
+    EXPECT_EQ(alive, 0);
+    calib::DropLinkPorts();  // nothing left: nothing happens
+}
+
 TEST(CalibPortLock, UsbOpenClosesAndReopensTheDeviceEveryTimeWithoutPrompt) {
     RxRig rig(true);
     ASSERT_TRUE(rig.Open());

@@ -40,7 +40,7 @@ struct RxRig {
         }
     }
     ~RxRig() {
-        calib::ReleaseLinkPort();
+        calib::DropLinkPorts();  // the released object too: its control may refer to the test's locals
         calib::SetSerialControlFactory(nullptr);
         SetFtdiFactory(nullptr);
     }

@@ -62,6 +62,11 @@ void ReleaseLinkPort() {
     if (LinkPort) retired = std::move(LinkPort);
 }
 
+void DropLinkPorts() {
+    ReleaseLinkPort();
+    retired.reset();
+}
+
 PortChoice ChoosePort(int tag, int portNum) {
     if (!IsLocked(LinkPort.get())) return PortChoice::Take;
     return tag == portNum ? PortChoice::Ignore : PortChoice::RefuseLocked;

@@ -60,6 +60,10 @@ void CloseLinkPort();
 // transfer may still be waiting inside it, and then fails on the closed port.
 void ReleaseLinkPort();
 
+// Closes and deletes every port object, the released one too (the main window going away: the
+// objects work through it and must not outlive it).
+void DropLinkPorts();
+
 // The port menu while a port is locked.
 constexpr char kPortLockedText[] = "Communication port locked, please quit program before changing it";
 constexpr char kPortLockedCaption[] = "Warning";

@@ -128,7 +128,7 @@ TMainFrm::TMainFrm(const QStringList& arguments, Prompts* prompts, Help* help, S
 TMainFrm::~TMainFrm() {
     // The port object works through this window: it never outlives it.
     try {
-        ReleaseLinkPort();
+        DropLinkPorts();
     } catch (...) {
     }
     if (MainFrm == this) MainFrm = nullptr;
