@@ -204,6 +204,34 @@ TEST_F(RxFormsTest, NoPortObjectOutlivesTheMainWindow) {
     EXPECT_EQ(alive, 0);
 }
 
+TEST_F(RxFormsTest, ALockedPortLeftByTheTransmitterIsReusedThenReleased) {
+    std::vector<MemorySerialControl*> made;
+    calib::SetSerialControlFactory([&]() -> std::unique_ptr<SerialControl> {
+        auto control = std::make_unique<MemorySerialControl>(link);
+        made.push_back(control.get());
+        return control;
+    });
+    auto& f = Make();
+    ASSERT_TRUE(calib::OpenLinkPort(prompts.host, false, 1));  // as a transmitter command leaves it
+    ASSERT_EQ(made.size(), 1u);
+    const int opens = made[0]->Opens;
+    link.Rate = 0;
+    f.RxDialog = [&](QDialog& d) {
+        ASSERT_TRUE(Shown(d));
+        EXPECT_EQ(made.size(), 1u);            // the same object
+        EXPECT_EQ(made[0]->Opens, opens);      // its control not opened again
+        EXPECT_EQ(link.Rate, 19200);           // only the rate set
+        prompts.host.Answer(IdOk);
+        Button(d, "DownloadBtn")->click();
+    };
+    f.DownloadDravikRxClick();
+    EXPECT_EQ(calib::RxSerialNumber(*f.RxRecord), 4321u);
+    EXPECT_FALSE(calib::LinkPort);
+    // The next command makes a new object.
+    ASSERT_TRUE(calib::OpenLinkPort(prompts.host, false, 1));
+    EXPECT_EQ(made.size(), 2u);
+}
+
 TEST_F(RxFormsTest, UploadOfALoadedRecord) {
     auto& f = Make();
     // A downloaded record first, then the receiver waits in its upload menu.
