@@ -59,6 +59,9 @@ TEST(CalibPortLock, AFailedOpenLeavesAnUnlockedObjectThatIsMadeAnew) {
     });
     EXPECT_FALSE(rig.Open(1));
     EXPECT_EQ(LinkPort->GetState(), 0);
+    // A port number of 0 (a damaged setting) must not pass the failed Open's 0 for success.
+    EXPECT_FALSE(rig.Open(0));
+    EXPECT_FALSE(calib::IsLocked(LinkPort.get()));
     EXPECT_FALSE(calib::IsLocked(LinkPort.get()));
     EXPECT_EQ(calib::ChoosePort(3, 1), PortChoice::Take);
     auto* failed = rig.control;

@@ -50,7 +50,8 @@ TPortVirt& AcquireLinkPort(Host& host, bool useUsb) {
 
 bool OpenLinkPort(Host& host, bool useUsb, int port) {
     TPortVirt& link = AcquireLinkPort(host, useUsb);
-    return link.Open(port, kCalibBaud, 0, "", false, "") == port;
+    // A failed Open returns 0, which no port number may pass for.
+    return link.Open(port, kCalibBaud, 0, "", false, "") == port && port > 0;
 }
 
 void CloseLinkPort() {
