@@ -28,10 +28,7 @@
 #include "link/Portvirt.h"
 #include "base/Exception.h"
 #include "platform/Settings.h"
-#if __has_include("app/RhoGraph.h")
 #include "app/RhoGraph.h"
-#define ZELMO_HAVE_SECTIONS 1
-#endif
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -449,14 +446,19 @@ void TMainFrm::Apropos1Click() {
 void TMainFrm::Homepage1Click() { shell_->Open(kHomePage); }
 void TMainFrm::Productsupport1Click() { shell_->Open(kSupportPage); }
 
-void TMainFrm::SectionClick([[maybe_unused]] int which) {
-#ifdef ZELMO_HAVE_SECTIONS
-    if (!TypedDataLoaded() || !PEGraphFrm || Busy()) return;
+void TMainFrm::SectionClick(int which) {
+    if (!PEGraphFrm || Busy()) return;
     BusyScope busy(*this);
     using Command = void (*)(TPEGraphFrm&, TCorvex&, const RowList&, Host&);
     static const Command commands[] = {Graph1Click, Graph2Click, Rhopseudosection1Click, ZStd1Click};
-    commands[which](*PEGraphFrm, *SurveyData, DataItems, *this);
-#endif
+    if (SurveyData) {
+        commands[which](*PEGraphFrm, *SurveyData, DataItems, *this);
+        return;
+    }
+    // "Rho pseudo section" and "Z Std" stay enabled without a survey: they show an empty section.
+    TCorvex none(*this);
+    const VectorRowList noRows;
+    commands[which](*PEGraphFrm, none, noRows, *this);
 }
 
 void TMainFrm::SeparatorClick(QAction* item) { TabSeparateur = static_cast<char>(item->data().toInt()); }

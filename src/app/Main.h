@@ -193,6 +193,8 @@ public slots:
 public:
     // The frequency dialog, made once: its choices stay from one command to the next.
     TSelectFrequencyFrm& SelectFrequencyFrm();
+    // The frequency dialog made at start-up; its check boxes keep their state between commands.
+    void SetSelectFrequencyFrm(TSelectFrequencyFrm* dialog) { selectFrequencyFrm_ = dialog; }
     // The KML file beside the data file: its suffix replaced by ".kml".
     static std::string KmlFileName(const std::string& lastFile);
     // What a save dialog offers: the name last chosen in it without its suffix; with no suffix the

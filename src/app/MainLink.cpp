@@ -10,22 +10,13 @@
 #include "link/Portcom.h"
 #include "link/Portusb.h"
 #include "platform/Settings.h"
-#if __has_include("platform/SerialControlQt.h")
+#include "platform/PortDevices.h"
 #include "platform/SerialControlQt.h"
-#define ZELMO_HAVE_SERIAL_CONTROL 1
-#endif
 
 std::unique_ptr<TPortVirt> MakeRealPort(Host& host, bool usb) {
     if (usb) return std::make_unique<TPortUSB>(host);
-#ifdef ZELMO_HAVE_SERIAL_CONTROL
     // "PortDevice<N>" in the settings points a port number at another device.
-    PortDeviceOverride devices = [](int port) {
-        return Settings().ReadString("PortDevice" + QString::number(port)).value_or(QString()).toStdString();
-    };
-    return std::make_unique<TPortCOM>(host, std::make_unique<SerialControlQt>(devices));
-#else
-    return std::make_unique<TPortCOM>(host, nullptr);
-#endif
+    return std::make_unique<TPortCOM>(host, std::make_unique<SerialControlQt>(SettingsPortDevices(Settings::kZelmoGroup)));
 }
 
 std::unique_ptr<TCorvex> TMainFrm::MakeCorvex() { return std::make_unique<TCorvex>(*this); }

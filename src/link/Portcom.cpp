@@ -9,14 +9,7 @@ TPortCOM::~TPortCOM() = default;
 int TPortCOM::Open(int port, int baud, int writeDelayMs, const std::string&, bool, const std::string&) {
     WriteDelay = writeDelayMs;
     if (!PortControl) return 0;
-    PortControl->Close();
-    SetPortNumber(port);
-    SetRtsCts(0);
-    SetDtrDsr(0);
-    SetRts(0);
-    SetDtr(0);
-    SetXonXoff(0);
-    for (int index : {41, 42, 43, 46, 44, 45, 47, 48}) PortControl->SetProperty(index, 0);
+    ResetControl(port);
     SetState(0);
     SetBaudRate(baud);
 
@@ -33,6 +26,25 @@ int TPortCOM::Open(int port, int baud, int writeDelayMs, const std::string&, boo
         return State;
     }
     State = -1;
+    SettleLines();
+    State = port;
+    ClearTx();
+    ClearRx();
+    return State;
+}
+
+void TPortCOM::ResetControl(int port) {
+    PortControl->Close();
+    SetPortNumber(port);
+    SetRtsCts(0);
+    SetDtrDsr(0);
+    SetRts(0);
+    SetDtr(0);
+    SetXonXoff(0);
+    for (int index : {41, 42, 43, 46, 44, 45, 47, 48}) PortControl->SetProperty(index, 0);
+}
+
+void TPortCOM::SettleLines() {
     SetDtr(0);
     SetRts(0);
     ClearTx();
@@ -43,10 +55,6 @@ int TPortCOM::Open(int port, int baud, int writeDelayMs, const std::string&, boo
     ReadBufferTimed(&dropped, 1, 500);
     SetRts(1);
     SetDtr(1);
-    State = port;
-    ClearTx();
-    ClearRx();
-    return State;
 }
 
 void TPortCOM::Close() {

@@ -52,6 +52,10 @@ public:
     std::unique_ptr<SerialControl> PortControl;
 
 protected:
+    // The control closed and back to its plain line settings, on the given port number.
+    void ResetControl(int port);
+    // Lines down, input dropped, a second's pause, lines up: how an opened port starts.
+    void SettleLines();
     void SyncDrain() override;
     int SyncReadReply() override;
     int SyncFastRate() override { return 38400; }

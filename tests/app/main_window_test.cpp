@@ -8,10 +8,7 @@
 #include <QItemSelectionModel>
 
 #include "AppTestSupport.h"
-#if __has_include("app/RhoGraph.h")
 #include "app/RhoGraph.h"
-#define HAVE_SECTIONS 1
-#endif
 #include "app/SelCol.h"
 #include "base/LittleEndian.h"
 #include "base/Text.h"
@@ -301,24 +298,30 @@ TEST_F(AppTest, WebPagesGoToTheShell) {
     EXPECT_NE(shell.opened[0], shell.opened[1]);
 }
 
-#ifdef HAVE_SECTIONS
 TEST_F(AppTest, SectionCommandsFillThePseudoSectionWindow) {
     TMainFrm& f = Make();
     TPEGraphFrm section(&f);
     f.SetSectionWindow(&section);
+    auto showsTheSection = [&](QAction* item) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                shown = w == &section;
+                w->close();
+            }
+        });
+        item->trigger();
+        return shown;
+    };
+    // Without a survey, "Rho pseudo section" and "Z Std" still answer, with an empty section.
+    EXPECT_TRUE(showsTheSection(f.ZStd1));
+    EXPECT_EQ(section.PESGraph1->GetSubsets(), 0);
     Open(WriteSurvey("a.zel", SmallSpec(2, 10, 10)));
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            shown = w == &section;
-            w->close();
-        }
-    });
-    f.Graph1->trigger();
-    EXPECT_TRUE(shown || !host.messages.empty());
+    EXPECT_TRUE(showsTheSection(f.Graph1));
+    EXPECT_EQ(section.PESGraph1->GetSubsets(), 10);
+    EXPECT_TRUE(host.messages.empty());
     EXPECT_FALSE(f.Busy());
 }
-#endif
 
 TEST_F(AppTest, MenusCarryTheirCaptionsAndShortcuts) {
     TMainFrm& f = Make();

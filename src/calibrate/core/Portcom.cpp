@@ -17,14 +17,7 @@ int TPortCOM::Open(int port, int baud, int writeDelayMs, const std::string&, boo
     }
     WriteDelay = writeDelayMs;
     if (!PortControl) return 0;
-    PortControl->Close();
-    SetPortNumber(port);
-    SetRtsCts(0);
-    SetDtrDsr(0);
-    SetRts(0);
-    SetDtr(0);
-    SetXonXoff(0);
-    for (int index : {41, 42, 43, 46, 44, 45, 47, 48}) PortControl->SetProperty(index, 0);
+    ResetControl(port);
     State = 0;
     SetBaudRate(baud);
 
@@ -32,16 +25,7 @@ int TPortCOM::Open(int port, int baud, int writeDelayMs, const std::string&, boo
     if (handle == -1 || handle == 0) return 0;
     // Not yet open for the lines and purges below, which must not lock the object.
     State = -1;
-    SetDtr(0);
-    SetRts(0);
-    ClearTx();
-    ClearRx();
-    WaitSeconds(1);
-    host.ProcessMessages();
-    uint8_t dropped;
-    ReadBufferTimed(&dropped, 1, 500);
-    SetRts(1);
-    SetDtr(1);
+    SettleLines();
     SetState(port);
     ClearTx();
     ClearRx();

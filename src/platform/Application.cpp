@@ -1,0 +1,32 @@
+#include "platform/Application.h"
+
+#include <QLocale>
+#include <QMessageBox>
+#include <exception>
+#include <sys/resource.h>
+
+#include "base/NumberFormat.h"
+#include "platform/FtdiLib.h"
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(activeWindow(), applicationDisplayName(), QString::fromStdString(e.what()));
+    } catch (...) {
+        QMessageBox::critical(activeWindow(), applicationDisplayName(), "Unexpected error");
+    }
+    return false;
+}
+
+void StartPlatform() {
+    InstallFtdiLib();
+    const QLocale locale = QLocale::system();
+    auto eightBit = [](const QString& s, char otherwise) {
+        const char c = s.isEmpty() ? '\0' : s.at(0).toLatin1();
+        return c ? c : otherwise;
+    };
+    SetUserDecimalSeparator(eightBit(locale.decimalPoint(), '.'));
+    SetUserThousandSeparator(eightBit(locale.groupSeparator(), ' '));
+    [[maybe_unused]] const int priority = setpriority(PRIO_PROCESS, 0, -5);
+}
