@@ -239,6 +239,8 @@ private:
     void FinishProcessing(const std::function<void()>& operation, bool showFailure);
     void SortForExport();
     void SaveExport(const char* defaultExt, const char* filter, bool emptyWithoutSuffix);
+    void RunExport(const std::function<void()>& command);
+    bool WriteExport(const std::function<void()>& writer, bool hourglass = true);
     bool ReadNumberAnswer(const std::string& caption, const std::string& prompt, const std::string& proposed, float& value);
     TSelectFrequencyFrm* selectFrequencyFrm_ = nullptr;
 

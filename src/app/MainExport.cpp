@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <functional>
 
 #include "app/Export.h"
 #include "app/Main.h"
@@ -57,10 +58,33 @@ void TMainFrm::SaveExport(const char* defaultExt, const char* filter, bool empty
     }
 }
 
-void TMainFrm::IxRes1Click() {
+// The frame of every export command: the status text while it runs, nothing without a survey.
+void TMainFrm::RunExport(const std::function<void()>& command) {
     if (Busy()) return;
     panel0_->setText("Processing in progress...");
-    if (DataLoaded()) {
+    if (DataLoaded()) command();
+    panel0_->clear();
+    ProcessMessages();
+}
+
+// Runs a writer of the store; a failure is shown and nothing is saved.
+bool TMainFrm::WriteExport(const std::function<void()>& writer, bool hourglass) {
+    try {
+        if (!hourglass) {
+            writer();
+            return true;
+        }
+        BusyCursor cursor(*this);
+        writer();
+        return true;
+    } catch (const std::exception& e) {
+        MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
+}
+
+void TMainFrm::IxRes1Click() {
+    RunExport([this] {
         SortForExport();
         std::vector<float> separations;
         std::vector<int32_t> loops;
@@ -72,111 +96,58 @@ void TMainFrm::IxRes1Click() {
             dialog->SeparationCb->addItem(QString::fromStdString(
                 FormatFloat("0.00", separations[static_cast<size_t>(k)]) + (loops[static_cast<size_t>(k)] ? ", Loop V" : ", Loop H")));
         if (listed > 0) dialog->SeparationCb->setCurrentIndex(0);
-        if (dialog->exec() == QDialog::Accepted) {
-            const auto k = static_cast<size_t>(dialog->ChosenEntry());
-            const int component = dialog->ChannelIndex();
-            dialog.reset();
-            bool written = false;
-            try {
-                BusyCursor cursor(*this);
-                SurveyData->ExportIxRes(DataItems, separations[k], loops[k] ? 1 : 0, component);
-                written = true;
-            } catch (const std::exception& e) {
-                MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
-            }
-            if (written) SaveExport("xyz", "Export (*.xyz)|*.xyz", false);
-        }
-    }
-    panel0_->clear();
-    ProcessMessages();
+        if (dialog->exec() != QDialog::Accepted) return;
+        const auto k = static_cast<size_t>(dialog->ChosenEntry());
+        const int component = dialog->ChannelIndex();
+        dialog.reset();
+        if (WriteExport([&] { SurveyData->ExportIxRes(DataItems, separations[k], loops[k] ? 1 : 0, component); }))
+            SaveExport("xyz", "Export (*.xyz)|*.xyz", false);
+    });
 }
 
 void TMainFrm::Geosoft1Click() {
-    if (Busy()) return;
-    panel0_->setText("Processing in progress...");
-    if (DataLoaded()) {
+    RunExport([this] {
         SortForExport();
-        bool written = false;
-        try {
-            BusyCursor cursor(*this);
-            SurveyData->ExportGeosoftXyz(DataItems);
-            written = true;
-        } catch (const std::exception& e) {
-            MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
-        }
-        if (written) SaveExport("xyz", "Export (*.xyz)|*.xyz", false);
-    }
-    panel0_->clear();
-    ProcessMessages();
+        if (WriteExport([this] { SurveyData->ExportGeosoftXyz(DataItems); }))
+            SaveExport("xyz", "Export (*.xyz)|*.xyz", false);
+    });
 }
 
 void TMainFrm::SpreadsheetClick() {
-    if (Busy()) return;
-    panel0_->setText("Processing in progress...");
-    if (DataLoaded()) {
-        bool written = false;
-        try {
-            BusyCursor cursor(*this);
+    RunExport([this] {
+        const bool written = WriteExport([this] {
             std::vector<std::string> captions;
             for (int c = 0; c < ListModel->columnCount(); ++c)
                 captions.push_back(ListModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
             SurveyData->ExportSpreadsheet(TabSeparateur, DataItems, captions, TabColumn_);
-            written = true;
-        } catch (const std::exception& e) {
-            MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
-        }
+        });
         const bool csv = TabSeparateur == ',' || TabSeparateur == ';';
         if (written)
             SaveExport(csv ? "csv" : "txt", csv ? "Spreadsheet (*.csv)|*.csv" : "Spreadsheet (*.txt)|*.txt", true);
-    }
-    panel0_->clear();
-    ProcessMessages();
+    });
 }
 
 void TMainFrm::TrackPcx51Click() {
-    if (Busy()) return;
-    panel0_->setText("Processing in progress...");
-    if (DataLoaded()) {
-        bool written = false;
-        try {
-            SurveyData->ExportPcx5(DataItems);
-            written = true;
-        } catch (const std::exception& e) {
-            MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
-        }
-        if (written) SaveExport("trk", "Track PCX5 (*.trk)|*.trk", false);
-    }
-    panel0_->clear();
-    ProcessMessages();
+    RunExport([this] {
+        if (WriteExport([this] { SurveyData->ExportPcx5(DataItems); }, false))
+            SaveExport("trk", "Track PCX5 (*.trk)|*.trk", false);
+    });
 }
 
 void TMainFrm::Trackgpx1Click() {
-    if (Busy()) return;
-    panel0_->setText("Processing in progress...");
-    if (DataLoaded()) {
-        bool written = false;
-        try {
-            SurveyData->ExportGpx(DataItems);
-            written = true;
-        } catch (const std::exception& e) {
-            MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
-        }
-        if (written) SaveExport("gpx", "Track GPX (*.gpx)|*.gpx", false);
-    }
-    panel0_->clear();
-    ProcessMessages();
+    RunExport([this] {
+        if (WriteExport([this] { SurveyData->ExportGpx(DataItems); }, false))
+            SaveExport("gpx", "Track GPX (*.gpx)|*.gpx", false);
+    });
 }
 
 void TMainFrm::ViewonGoogleEarth1Click() {
     if (!DataLoaded() || Busy()) return;
     const std::string name = KmlFileName(LastFile);
-    try {
-        BusyCursor cursor(*this);
-        SurveyData->ExportKml(DataItems, Utf8ToCp1252(name));
-        SurveyData->ExportStream.SaveToFile(name);
-    } catch (const std::exception& e) {
-        MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
+    if (!WriteExport([&] {
+            SurveyData->ExportKml(DataItems, Utf8ToCp1252(name));
+            SurveyData->ExportStream.SaveToFile(name);
+        }))
         return;
-    }
     shell_->Open(QString::fromStdString(name));
 }
