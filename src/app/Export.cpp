@@ -1,3 +1,4 @@
+#include "app/DialogButtons.h"
 #include "app/Export.h"
 
 #include <QComboBox>
@@ -30,15 +31,8 @@ TExportFrm::TExportFrm(QWidget* parent) : QDialog(parent) {
     grid->addWidget(SeparationCb, 0, 1);
     grid->addWidget(ChannelRg, 1, 0, 1, 2);
 
-    BitBtn1 = new QPushButton("OK", this);
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton("Cancel", this);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &TExportFrm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ParametersGb);
     layout->addLayout(buttons);

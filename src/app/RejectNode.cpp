@@ -1,3 +1,4 @@
+#include "app/DialogButtons.h"
 #include "app/RejectNode.h"
 
 #include <QGridLayout>
@@ -33,15 +34,8 @@ TRejectNodeFrm::TRejectNodeFrm(QWidget* owner, Host& host) : QDialog(owner, Qt::
     connect(XLblx, &QLineEdit::textChanged, this, &TRejectNodeFrm::XLblxChange);
     connect(YLblx, &QLineEdit::textChanged, this, &TRejectNodeFrm::YLblxChange);
     connect(ZLblx, &QLineEdit::textChanged, this, &TRejectNodeFrm::ZLblxChange);
-    BitBtn1 = new QPushButton("OK", this);
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton("Cancel", this);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &TRejectNodeFrm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(from);
     layout->addWidget(to);

@@ -1,3 +1,4 @@
+#include "app/DialogButtons.h"
 #include "app/ReplaceNode.h"
 
 #include <QGridLayout>
@@ -26,15 +27,8 @@ TReplaceNodeFrm::TReplaceNodeFrm(QWidget* owner) : QDialog(owner, Qt::Tool | Qt:
     setWindowTitle("Replace node");
     auto* position = EditGroup(this, "Replace position :", XLblx, YLblx, ZLblx);
     auto* by = EditGroup(this, "by :", X1Lblx, Y1Lblx, Z1Lblx);
-    BitBtn1 = new QPushButton("OK", this);
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton("Cancel", this);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(position);
     layout->addWidget(by);

@@ -1,3 +1,4 @@
+#include "app/DialogButtons.h"
 #include "app/selectFrequency.h"
 
 #include <QCheckBox>
@@ -39,15 +40,8 @@ TSelectFrequencyFrm::TSelectFrequencyFrm(QWidget* parent)
     inPhase->addWidget(TrueInPhaseTxt);
     TrueInPhaseGb->hide();
 
-    BitBtn1 = new QPushButton("OK", this);
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton("Cancel", this);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FreqGb);
     layout->addWidget(SelectOneFrequencyRB);
