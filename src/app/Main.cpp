@@ -655,6 +655,8 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
     }
     lastOpenName_ = chosen;
     if (chosen.empty() || !QFileInfo(Q(chosen)).isFile()) return;
+    // A close asked for while the new survey is listed or offered for saving waits for the whole command.
+    BusyScope busy(*this);
     try {
         if (ContainsNoCase(chosen, "DVK")) ImportInstrumentFile(chosen);
         else if (ContainsNoCase(chosen, "ZEL")) OpenSurveyFile(chosen);
@@ -771,9 +773,10 @@ void TMainFrm::Add1Click() {
         SurveyData->SaveToStream(2, false, 0, 0);
         SurveyData->FileStream.SetPosition(SurveyData->FileStream.Size());
         SurveyData->FileStream.Write(buffer.data() + kFileHeaderSize, static_cast<int64_t>(records * kMeasureSize));
+        // Closing waits until the added readings count as unsaved, so that the quit question is asked.
+        RebuildList(true);
+        EnableDataCommands();
     }
-    RebuildList(true);
-    EnableDataCommands();
 }
 
 void TMainFrm::Splitonname1Click() {

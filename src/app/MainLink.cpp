@@ -36,30 +36,32 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
     ProgressBar1->setValue(0);
     DownloadGB->show();
     DownloadGB->raise();
-    struct HidePanel {
-        TMainFrm* f;
-        ~HidePanel() {
-            f->ProgressBarLbl->clear();
-            f->DownloadGB->hide();
-            f->ProgressBar1->setValue(0);
-            f->TabMesureCLstView->show();
-        }
-    } hidePanel{this};
     {
-        BusyScope busy(*this);
-        BusyCursor cursor(*this);
-        fresh->ReadInstrumentFile(source);
+        struct HidePanel {
+            TMainFrm* f;
+            ~HidePanel() {
+                f->ProgressBarLbl->clear();
+                f->DownloadGB->hide();
+                f->ProgressBar1->setValue(0);
+                f->TabMesureCLstView->show();
+            }
+        } hidePanel{this};
+        {
+            BusyScope busy(*this);
+            BusyCursor cursor(*this);
+            fresh->ReadInstrumentFile(source);
+        }
+        // The reader has shown why a file is no good; the survey loaded before stays.
+        if (fresh->FileStream.Size() == 0) return;
+        EmptyList();
+        ListModel->BeginRebuild();
+        ListModel->Attach(&DataItems, nullptr);
+        SurveyData = std::move(fresh);
+        ListModel->EndRebuild();
+        TabMesureCLstView->hide();
+        RebuildList(true);
     }
-    // The reader has shown why a file is no good; the survey loaded before stays.
-    if (fresh->FileStream.Size() == 0) return;
-    EmptyList();
-    ListModel->BeginRebuild();
-    ListModel->Attach(&DataItems, nullptr);
-    SurveyData = std::move(fresh);
-    ListModel->EndRebuild();
-    TabMesureCLstView->hide();
-    RebuildList(true);
-    TabMesureCLstView->show();
+    // The busy panel is gone before the save is offered.
     SaveAfterLoad(0);
 }
 
@@ -73,8 +75,9 @@ void TMainFrm::DravikMnuClick() {
     auto store = std::make_unique<TDravik>(*this);
     TDravik* dravik = store.get();
     SurveyData = std::move(store);
+    // Closing waits for the listing and the save offer too: both use the new store.
+    BusyScope busy(*this);
     {
-        BusyScope busy(*this);
         PortFactory factory = services_.makePort ? PortFactory(services_.makePort) : PortFactory(MakeRealPort);
         TDravikFrm dialog(this, *this, "", Usb->isChecked(), PortNum, dravik, factory,
                           [this](int context) { ShowHelp(context); });

@@ -42,10 +42,13 @@ public:
         std::string Kind, Folder, Filter, Proposed;
     };
     std::vector<Shown> fileDialogs;
+    // Runs as each file dialog comes up, before its answer.
+    std::function<void()> onFileDialog;
 
 private:
     bool Next(const char* kind, const std::string& folder, const std::string& filter, std::string& name) {
         fileDialogs.push_back({kind, folder, filter, name});
+        if (onFileDialog) onFileDialog();
         if (files_.empty()) {
             ADD_FAILURE() << "unexpected " << kind << " dialog";
             return false;

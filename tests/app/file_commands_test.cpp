@@ -300,3 +300,52 @@ TEST_F(AppTest, BusyPanelCancelStopsTheImportListing) {
     EXPECT_FALSE(f.DownloadGB->isVisibleTo(&f));
     EXPECT_FALSE(f.Busy());
 }
+
+// The close box is live while a command lists readings; the close must wait for the whole command,
+// not run inside the message pump of the save offer or before the data count as unsaved.
+TEST_F(AppTest, CloseDuringAnImportWaitsForTheSaveOffer) {
+    TMainFrm& f = Make();
+    f.show();
+    const auto image = DvkImage(SimReceiver::MakeRecords(200));
+    WriteWholeFile(Path("big.dvk"), image.data(), image.size());
+    host.onProcessMessages = [&] {
+        if (f.ListingActive) f.close();
+    };
+    bool storeAtOffer = false, panelAtOffer = true, openAtOffer = false;
+    host.onFileDialog = [&] {
+        storeAtOffer = f.SurveyData != nullptr;
+        panelAtOffer = f.DownloadGB->isVisibleTo(&f);
+        openAtOffer = f.isVisible();
+    };
+    host.AnswerFile(Path("kept.zel"));
+    Open(Path("big.dvk"));
+    host.onProcessMessages = nullptr;
+    host.onFileDialog = nullptr;
+    EXPECT_TRUE(storeAtOffer);
+    EXPECT_FALSE(panelAtOffer);
+    EXPECT_TRUE(openAtOffer);
+    EXPECT_EQ(FileRecords(Path("kept.zel")), 200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.isHidden());
+    EXPECT_TRUE(host.messages.empty());  // saved: no quit question
+}
+
+TEST_F(AppTest, CloseDuringAnAddAsksAboutTheAddedReadings) {
+    TMainFrm& f = Make();
+    f.show();
+    Open(WriteSurvey("a.zel", SmallSpec(1, 40, 10)));
+    ASSERT_TRUE(f.DataSaved);
+    host.onProcessMessages = [&] {
+        if (f.ListingActive) f.close();
+    };
+    host.AnswerFile(WriteSurvey("b.zel", SmallSpec(1, 2, 1)));
+    f.Add1Click();
+    host.onProcessMessages = nullptr;
+    EXPECT_EQ(f.DataItems.Count(), 402);
+    EXPECT_TRUE(f.isVisible());
+    host.Answer(IdYes);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "Quit without saving ?");
+    EXPECT_TRUE(f.isHidden());
+}
