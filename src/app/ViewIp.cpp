@@ -140,11 +140,14 @@ void TViewIpFrm::SelectItem(TCorvex* store, const RowList& rows, const QString& 
     for (int i = start; i < start + count; ++i) {
         if (i >= rows.Count() || !rows.Kept(i)) continue;
         const TMeasure& m = *store->Measures[static_cast<size_t>(i)];
+        // A value that is no number from a damaged file cannot bound an axis.
         for (int k = 0; k < 6; ++k) {
+            if (!std::isfinite(m.Percent(k))) continue;
             gmax = std::max(gmax, m.Percent(k));
             gmin = std::min(gmin, m.Percent(k));
         }
         for (float v : {m.HzIp, m.HzOp}) {
+            if (!std::isfinite(v)) continue;
             zmax = std::max(zmax, v);
             zmin = std::min(zmin, v);
         }

@@ -148,7 +148,8 @@ void TTopographyFrm::DrawChart() {
     int current = -1;
     for (int r = 0; r < count_; ++r) {
         const TSpacing& n = rows[static_cast<size_t>(r)];
-        if (n.Y > last) {
+        // The first row always opens a line, whatever its Y.
+        if (current < 0 || n.Y > last) {
             TChartSeries s;
             s.Style = TChartSeries::FastLine;
             s.Color = current < 0 ? QColor(Qt::blue) : TLineChart::SeriesColor(Chart1->SeriesCount());

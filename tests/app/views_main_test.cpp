@@ -322,6 +322,31 @@ TEST_F(Views, SoundingWindowFollowsTheSelection) {
     EXPECT_EQ(w.Charty->y(), 600);
 }
 
+TEST_F(Views, SoundingWindowSkipsValuesThatAreNoNumbers) {
+    OpenSurvey(SmallSpec(1, 2, 10));
+    TCorvex& store = *frm->SurveyData;
+    frm->ViewIPwindows1Click();
+    TViewIpFrm& w = *frm->ViewIpFrm;
+    // A damaged file may hold any bit pattern: the axes must still get limits.
+    store.Measures[12]->HzIp = INFINITY;
+    store.Measures[13]->HxOp = -INFINITY;
+    store.Measures[14]->HzOp = NAN;
+    float gmin = 1000, gmax = -1000;
+    for (int i = 10; i < 20; ++i)
+        for (int k = 0; k < 6; ++k) {
+            const float v = store.Measures[static_cast<size_t>(i)]->Percent(k);
+            if (std::isfinite(v)) gmin = std::min(gmin, v), gmax = std::max(gmax, v);
+        }
+    EXPECT_NO_THROW(frm->TabMesureCLstViewSelectItem(13, true));
+    EXPECT_EQ(w.windowTitle(), "Sounding #14");
+    EXPECT_EQ(w.Chartz->Series(0).Points.size(), 10u);
+    EXPECT_FLOAT_EQ(static_cast<float>(w.Chartz->LeftAxis().Minimum()), gmin - 10);
+    EXPECT_FLOAT_EQ(static_cast<float>(w.Chartz->LeftAxis().Maximum()), gmax + 10);
+    EXPECT_TRUE(std::isfinite(w.Chart1->LeftAxis().Minimum()));
+    EXPECT_TRUE(std::isfinite(w.Chart1->BottomAxis().Maximum()));
+    EXPECT_FALSE(w.Chartz->ToImage(QSize(300, 200)).isNull());
+}
+
 TEST_F(Views, SoundingRunWalk) {
     OpenSurvey(SmallSpec(1, 2, 10));
     TCorvex& store = *frm->SurveyData;

@@ -91,6 +91,16 @@ TEST_F(Topography, LeftAxisPadding) {
     }
 }
 
+TEST_F(Topography, LineFarBelowZeroStillDrawn) {
+    // Y at or below the first line's threshold still opens a line instead of writing nowhere.
+    std::vector<TSpacing> nodes = {{0, -2000000, 5}, {10, -2000000, 7}, {0, 3, 9}};
+    auto w = Window(nodes);
+    ASSERT_EQ(w->Chart1->SeriesCount(), 2);
+    EXPECT_EQ(w->Chart1->Series(0).Title, "Y = -2000000.00");
+    EXPECT_EQ(w->Chart1->Series(0).Points.size(), 2u);
+    EXPECT_EQ(w->Chart1->Series(1).Points.size(), 1u);
+}
+
 TEST_F(Topography, OkCopiesCancelLeavesAndBadCellKeepsWindowOpen) {
     auto nodes = TwoLines();
     const auto before = nodes;
