@@ -249,3 +249,30 @@ TEST(AboutBox, VersionAndComments) {
     EXPECT_EQ(about.Memo1->blockCount(), 2);
     EXPECT_FALSE(about.SerialStxt->isVisibleTo(&about));
 }
+
+TEST_F(DownloadTest, CloseDuringTheListingWaitsForTheSaveOffer) {
+    Receiver r(host, 6);
+    TMainFrm& f = MakeWith(r);
+    f.show();
+    host.Answer(IdOk);  // connect the serial link
+    host.Answer(IdOk);  // "Select <Data download> and click <OK Button>"
+    host.onProcessMessages = [&] {
+        if (f.ListingActive) f.close();
+    };
+    bool storeAtOffer = false;
+    host.onFileDialog = [&] { storeAtOffer = f.SurveyData != nullptr && f.isVisible(); };
+    host.AnswerFile(Path("download.zel"));
+    WhenModal([](QWidget* w) {
+        auto* d = qobject_cast<TDravikFrm*>(w);
+        ASSERT_NE(d, nullptr);
+        d->CSlaststore->setValue(5);
+        d->OkBtn->click();
+    });
+    f.DravikMnuClick();
+    host.onProcessMessages = nullptr;
+    host.onFileDialog = nullptr;
+    EXPECT_TRUE(storeAtOffer);
+    EXPECT_EQ((ReadWholeFile(Path("download.zel")).size() - kFileHeaderSize) / kMeasureSize, 6u);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.isHidden());
+}
