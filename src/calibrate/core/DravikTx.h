@@ -189,6 +189,13 @@ private:
     bool AskCalibrationBoxFrequency(TxView& view, ::TPortVirt& port, int k);
     int CalibGainStep(TxView& view, ::TPortVirt& port, int k, float* results);
     int CalibCurrentStep(TxView& view, ::TPortVirt& port, int k, float* results);
+    struct StepTexts {
+        const char* status;   // followed by the frequency and " Hz"
+        const char* waiting;  // shown before the result is read; null for none
+        const char* label;    // followed by the frequency
+        const char* pattern;  // number pattern of the label
+    };
+    int MeasureStep(TxView& view, ::TPortVirt& port, int k, const StepTexts& texts, float& result);
     int CalibCapaStep(TxView& view, ::TPortVirt& port, int loop, int k, uint32_t* tunes, float* vpnoms);
     int CalibChannel(TxView& view, uint8_t channel);
 };

@@ -211,17 +211,24 @@ int TDravikTx::Calib_V(TxView& view) { return CalibChannel(view, kChannelVin); }
 int TDravikTx::Calib_Bridge(TxView& view) { return CalibChannel(view, kChannelBridge); }
 
 int TDravikTx::CalibGainStep(TxView& view, ::TPortVirt& port, int k, float* results) {
+    return MeasureStep(view, port, k, {"Calibrating Gains At ", "Waiting For Results...", "LabelGain", "0.0000"},
+                       results[k - 1]);
+}
+
+// One frequency of an "all frequencies" run: the box set, the ticks waited, the 4-byte result
+// shown in orange on its label, and STOP answered before the next frequency.
+int TDravikTx::MeasureStep(TxView& view, ::TPortVirt& port, int k, const StepTexts& texts, float& result) {
     port.WriteByte(static_cast<uint8_t>(k));
     if (!AskCalibrationBoxFrequency(view, port, k)) return TxRefused;
-    view.SetStatusText("Calibrating Gains At " + TxFrequencyName(k) + " Hz");
+    view.SetStatusText(texts.status + TxFrequencyName(k) + " Hz");
     WaitProgressTicks(view, port, 16);
     if (ReadPumped(view, port, kStepReads, kStepReadMs) != TickDone) return TxLinkFailure;
-    view.SetStatusText("Waiting For Results...");
+    if (texts.waiting) view.SetStatusText(texts.waiting);
     uint8_t b[4];
     port.GetBlock(b, 4);
-    results[k - 1] = le::F32(b);
-    const std::string label = "LabelGain" + TxFrequencyName(k);
-    view.SetLabel(label, F("0.0000", results[k - 1]));
+    result = le::F32(b);
+    const std::string label = texts.label + TxFrequencyName(k);
+    view.SetLabel(label, F(texts.pattern, result));
     view.SetLabelColour(label, kColourOrange);
     if (view.StopRequested()) {
         port.WriteByte(ReplyOk);
@@ -292,23 +299,7 @@ int SendShunt(::TPortVirt& port, float shunt) {
 }  // namespace
 
 int TDravikTx::CalibCurrentStep(TxView& view, ::TPortVirt& port, int k, float* results) {
-    port.WriteByte(static_cast<uint8_t>(k));
-    if (!AskCalibrationBoxFrequency(view, port, k)) return TxRefused;
-    view.SetStatusText("Calibrating Current At " + TxFrequencyName(k) + " Hz");
-    WaitProgressTicks(view, port, 16);
-    if (ReadPumped(view, port, kStepReads, kStepReadMs) != TickDone) return TxLinkFailure;
-    uint8_t b[4];
-    port.GetBlock(b, 4);
-    results[k - 1] = le::F32(b);
-    const std::string label = "LabelCurrent" + TxFrequencyName(k);
-    view.SetLabel(label, F("0.000000", results[k - 1]));
-    view.SetLabelColour(label, kColourOrange);
-    if (view.StopRequested()) {
-        port.WriteByte(ReplyOk);
-        port.WriteByte(ReplyCancel);
-        return TxRefused;
-    }
-    return TxOk;
+    return MeasureStep(view, port, k, {"Calibrating Current At ", nullptr, "LabelCurrent", "0.000000"}, results[k - 1]);
 }
 
 int TDravikTx::Calib_Current(TxView& view, int k, float shunt) {
