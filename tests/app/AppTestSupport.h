@@ -112,3 +112,30 @@ SurveySpec SmallSpec(int lines = 1, int stations = 3, int frequencies = 1);
 // A survey file written by hand: tag, type, comment, raw records.
 std::string WriteReadingsFile(const std::string& path, const std::vector<TMeasure>& readings, uint8_t type,
                               const std::string& comment = "");
+
+// Runs f on the next modal dialog once it is up, however many events run before it opens.
+class ModalWaiter {
+public:
+    ~ModalWaiter() { timer_.stop(); }
+    void Then(std::function<void(QWidget*)> f) {
+        pending_.push_back(std::move(f));
+        if (!timer_.isActive()) {
+            timer_.disconnect();
+            QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+            timer_.start(0);
+        }
+    }
+    bool Done() const { return pending_.empty(); }
+
+private:
+    void Poll() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || pending_.empty()) return;
+        auto f = std::move(pending_.front());
+        pending_.pop_front();
+        if (pending_.empty()) timer_.stop();
+        f(w);
+    }
+    QTimer timer_;
+    std::deque<std::function<void(QWidget*)>> pending_;
+};

@@ -20,32 +20,6 @@
 
 namespace {
 
-// Runs f on the next modal dialog once it is up, however many events run before it opens.
-class ModalWaiter {
-public:
-    ~ModalWaiter() { timer_.stop(); }
-    void Then(std::function<void(QWidget*)> f) {
-        pending_.push_back(std::move(f));
-        if (!timer_.isActive()) {
-            timer_.disconnect();
-            QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-            timer_.start(0);
-        }
-    }
-    bool Done() const { return pending_.empty(); }
-
-private:
-    void Poll() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || pending_.empty()) return;
-        auto f = std::move(pending_.front());
-        pending_.pop_front();
-        if (pending_.empty()) timer_.stop();
-        f(w);
-    }
-    QTimer timer_;
-    std::deque<std::function<void(QWidget*)>> pending_;
-};
 TMeasure Reading(float x, float y = 0, float z = 0, float hz = 110, bool kept = true) {
     TMeasure m{};
     m.Status = kept ? 0 : 1;

@@ -53,19 +53,17 @@ int Pty::LineRate() const {
     return RateOf(cfgetospeed(&t));
 }
 
-SimPty::SimPty(SimReceiver& sim, int pacedBaud) : sim_(sim), pacedBaud_(pacedBaud) {
-    sim_.CurrentRate = [this] { return pty_.LineRate(); };
+void PtyRunner::Start(Feed feed) {
+    feed_ = std::move(feed);
     thread_ = std::thread([this] { Run(); });
 }
 
-SimPty::~SimPty() { Stop(); }
-
-void SimPty::Stop() {
+void PtyRunner::Stop() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
 }
 
-bool SimPty::WriteAll(const uint8_t* p, size_t n) {
+bool PtyRunner::WriteAll(const uint8_t* p, size_t n) {
     while (n > 0 && !stop_) {
         const ssize_t w = write(pty_.Master(), p, n);
         if (w > 0) {
@@ -79,7 +77,7 @@ bool SimPty::WriteAll(const uint8_t* p, size_t n) {
     return n == 0;
 }
 
-void SimPty::Run() {
+void PtyRunner::Run() {
     using SteadyClock = std::chrono::steady_clock;
     const auto byteTime = pacedBaud_ > 0 ? std::chrono::nanoseconds(10'000'000'000LL / pacedBaud_)
                                          : std::chrono::nanoseconds(0);
@@ -97,7 +95,7 @@ void SimPty::Run() {
         out.clear();
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            for (ssize_t i = 0; i < n; ++i) sim_.Feed(in[static_cast<size_t>(i)], out);
+            for (ssize_t i = 0; i < n; ++i) feed_(in[static_cast<size_t>(i)], out);
         }
         if (pacedBaud_ <= 0) {
             WriteAll(out.data(), out.size());

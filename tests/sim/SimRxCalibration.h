@@ -71,18 +71,4 @@ private:
 };
 
 // Runs a SimRxCalibration in a thread on a pty master, for the real serial layer.
-class SimRxCalibrationPty {
-public:
-    explicit SimRxCalibrationPty(SimRxCalibration& sim);
-    ~SimRxCalibrationPty();
-    const std::string& SlavePath() const { return pty_.SlavePath(); }
-    void Stop();
-
-private:
-    void Run();
-    SimRxCalibration& sim_;
-    Pty pty_;
-    std::mutex mutex_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+using SimRxCalibrationPty = SimPtyOf<SimRxCalibration>;

@@ -162,34 +162,3 @@ void SimTransmitter::Command(uint8_t b, std::vector<uint8_t>& out) {
     }
 }
 
-SimTxPty::SimTxPty(SimTransmitter& sim) : sim_(sim) {
-    thread_ = std::thread([this] { Run(); });
-}
-
-SimTxPty::~SimTxPty() { Stop(); }
-
-void SimTxPty::Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-}
-
-void SimTxPty::Run() {
-    std::vector<uint8_t> pending;
-    while (!stop_) {
-        pollfd p{pty_.Master(), POLLIN, 0};
-        if (!pending.empty()) p.events |= POLLOUT;
-        if (poll(&p, 1, 10) <= 0) continue;
-        if (p.revents & POLLIN) {
-            uint8_t buf[512];
-            const ssize_t n = read(pty_.Master(), buf, sizeof buf);
-            if (n > 0) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                for (ssize_t i = 0; i < n; ++i) sim_.Feed(buf[i], pending);
-            }
-        }
-        if (!pending.empty()) {
-            const ssize_t w = write(pty_.Master(), pending.data(), pending.size());
-            if (w > 0) pending.erase(pending.begin(), pending.begin() + w);
-        }
-    }
-}

@@ -83,18 +83,4 @@ private:
 };
 
 // Runs a SimTransmitter in a thread on a pty master.
-class SimTxPty {
-public:
-    explicit SimTxPty(SimTransmitter& sim);
-    ~SimTxPty();
-    const std::string& SlavePath() const { return pty_.SlavePath(); }
-    void Stop();
-
-private:
-    void Run();
-    SimTransmitter& sim_;
-    Pty pty_;
-    std::mutex mutex_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+using SimTxPty = SimPtyOf<SimTransmitter>;
