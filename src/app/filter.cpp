@@ -1,3 +1,4 @@
+#include "app/DialogButtons.h"
 #include "app/filter.h"
 
 #include <QGridLayout>
@@ -40,17 +41,10 @@ TFilterFrm::TFilterFrm(QWidget* owner, TFilterLimits* limits, Host* host, std::f
             Edits[static_cast<size_t>(2 * r + k)] = edit;
         }
     }
-    BitBtn1 = new QPushButton("OK", this);
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton("Cancel", this);
-    BitBtn3 = new QPushButton("Help", this);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &TFilterFrm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    BitBtn3 = new QPushButton("Help", this);
     connect(BitBtn3, &QPushButton::clicked, this, &TFilterFrm::BitBtn3Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     buttons->addWidget(BitBtn3);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);

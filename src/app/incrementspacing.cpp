@@ -1,3 +1,4 @@
+#include "app/DialogButtons.h"
 #include "app/incrementspacing.h"
 
 #include <QGroupBox>
@@ -43,22 +44,15 @@ TIncrementSpacingFrm::TIncrementSpacingFrm(QWidget* owner, TSpacing* values, Hos
     connect(IncrementRb, &QRadioButton::clicked, this, &TIncrementSpacingFrm::FunctionGbClick);
     connect(MultiplyRb, &QRadioButton::clicked, this, &TIncrementSpacingFrm::FunctionGbClick);
 
-    BitBtn1 = new QPushButton("OK", this);
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton("Cancel", this);
-    BitBtn3 = new QPushButton("Help", this);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &TIncrementSpacingFrm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    BitBtn3 = new QPushButton("Help", this);
     connect(BitBtn3, &QPushButton::clicked, this, &TIncrementSpacingFrm::BitBtn3Click);
+    buttons->addWidget(BitBtn3);
 
     auto* top = new QHBoxLayout;
     top->addWidget(StringGrid1);
     top->addWidget(FunctionGb);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);

@@ -1,10 +1,5 @@
 #include "sim/SimRxCalibration.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstring>
 #include <random>
 

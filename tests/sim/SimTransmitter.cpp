@@ -1,8 +1,5 @@
 #include "sim/SimTransmitter.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <cstring>
 
 namespace {
