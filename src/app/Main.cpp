@@ -385,13 +385,18 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
     else event->ignore();
 }
 
+// The close's question, asked before anything drops readings that were never saved. No runs
+// "Save as..." and leaves the asking command undone; Yes lets it go on.
+bool TMainFrm::MayDropUnsavedData() {
+    if (DataSaved) return true;
+    if (MessageBox("Quit without saving ?", "Data not stored", MsgButtons::YesNo, MsgIcon::Warning) != IdNo)
+        return true;
+    EnregistrerSousClick();
+    return false;
+}
+
 bool TMainFrm::FormCloseQuery() {
-    if (!DataSaved) {
-        if (MessageBox("Quit without saving ?", "Data not stored", MsgButtons::YesNo, MsgIcon::Warning) == IdNo) {
-            EnregistrerSousClick();
-            return false;
-        }
-    }
+    if (!MayDropUnsavedData()) return false;
     try {
         WriteSettings();
     } catch (const std::exception& e) {
@@ -655,11 +660,14 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
     }
     lastOpenName_ = chosen;
     if (chosen.empty() || !QFileInfo(Q(chosen)).isFile()) return;
+    const bool instrumentFile = ContainsNoCase(chosen, "DVK");
+    if (!instrumentFile && !ContainsNoCase(chosen, "ZEL")) return;
+    if (!MayDropUnsavedData()) return;
     // A close asked for while the new survey is listed or offered for saving waits for the whole command.
     BusyScope busy(*this);
     try {
-        if (ContainsNoCase(chosen, "DVK")) ImportInstrumentFile(chosen);
-        else if (ContainsNoCase(chosen, "ZEL")) OpenSurveyFile(chosen);
+        if (instrumentFile) ImportInstrumentFile(chosen);
+        else OpenSurveyFile(chosen);
     } catch (const std::exception& e) {
         MessageBox(e.what(), "Open", MsgButtons::Ok, MsgIcon::Error);
     }

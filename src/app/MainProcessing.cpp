@@ -188,6 +188,8 @@ void TMainFrm::Inserttopograhy1Click() {
     services.files = files_;
     services.showHelp = [this](int context) { ShowHelp(context); };
     {
+        // The window lets messages run while it matches track points: the store must stay.
+        BusyScope busy(*this);
         TTopographyFrm window(count, nodes, services, this);
         if (window.Exec() != QDialog::Accepted) return;
     }

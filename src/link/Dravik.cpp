@@ -198,7 +198,8 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
                 continue;
             }
             const int32_t number = le::I32(word);
-            if (number == -1 || number > last) return DownloadOutcome::Complete;
+            if (number == -1) return DownloadOutcome::Complete;
+            if (number > last) return DownloadOutcome::PastLast;
             if (stored >= kMaxMeasures) return DownloadOutcome::StoreFull;
             // The instrument's number may be anything up to last: no signed overflow.
             const int pos = static_cast<int>(static_cast<int64_t>(number) - first);
@@ -231,6 +232,17 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
     } catch (const Exception&) {
         ShowMessage("Error on Data: " + std::to_string(v.ProgressPosition()));
         return DownloadOutcome::Failed;
+    }
+}
+
+std::string EraseRefusal(DownloadOutcome outcome) {
+    switch (outcome) {
+        case DownloadOutcome::Complete: return {};
+        case DownloadOutcome::PastLast:
+            return "The instrument sent no end of data mark: its memory was not erased.";
+        case DownloadOutcome::StoreFull:
+            return "64000 readings were downloaded and the rest was not: the instrument's memory was not erased.";
+        default: return "The download did not end normally: the instrument's memory was not erased.";
     }
 }
 

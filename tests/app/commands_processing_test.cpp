@@ -500,3 +500,25 @@ TEST_F(ProcessingTest, InsertTopographyWritesTheEditedElevations) {
     EXPECT_FLOAT_EQ(M(0).ZRx, 0.0f);
     EXPECT_TRUE(f.DataSaved);
 }
+
+// The topography window lets messages run while it matches a track: the main window keeps the store
+// it was opened for until the command ends, and a close waits for it.
+TEST_F(ProcessingTest, InsertTopographyHoldsTheStoreWhileItsWindowIsOpen) {
+    TMainFrm& f = OpenReadings({Reading(0), Reading(10)});
+    const std::string other = WriteReadingsFile(Path("other.zel"), {Reading(5)}, kSystemDravik10);
+    f.show();
+    const TCorvex* store = f.SurveyData.get();
+    OnDialog<TTopographyFrm>([&](TTopographyFrm& d) {
+        f.OpenDataFile(other, true);
+        f.close();
+        d.StringGrid1->item(1, 2)->setText("12.5");
+        d.BitBtn1->click();
+    });
+    f.Inserttopograhy1Click();
+    EXPECT_EQ(f.SurveyData.get(), store);
+    EXPECT_FLOAT_EQ(M(1).ZRx, 12.5f);
+    EXPECT_TRUE(f.isVisible());
+    host.Answer(IdYes);  // "Quit without saving ?"
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.isHidden());
+}

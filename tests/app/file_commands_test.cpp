@@ -115,6 +115,57 @@ TEST_F(AppTest, InstrumentFileIsListedThenOfferedForSaving) {
     EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("saved.zel"));
 }
 
+// Every command that replaces the survey asks first while it has unsaved changes, with the close's
+// question: No runs "Save as..." and replaces nothing; Yes replaces.
+TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
+    const auto image = DvkImage(SimReceiver::MakeRecords(5));
+    WriteWholeFile(Path("field.dvk"), image.data(), image.size());
+    const std::string other = WriteSurvey("other.zel", SmallSpec(1, 2, 1));
+    struct Case {
+        const char* name;
+        std::string file;  // the answer of the open dialog
+        bool last;         // "Open last file..." rather than "Open..."
+        int rowsAfterYes;
+        bool saveOfferAfterYes;
+    };
+    const Case cases[] = {
+        {"Open...", other, false, 2, false},
+        {"Open last file...", other, true, 2, false},
+        {"instrument file", Path("field.dvk"), false, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMainFrm& f = Make();
+        Open(WriteSurvey("a.zel", SmallSpec()));
+        f.DataSaved = false;
+        const TCorvex* before = f.SurveyData.get();
+        host.messages.clear();
+        auto run = [&] { c.last ? f.OpenLastFileClick() : f.Ouvrir1Click(); };
+
+        host.AnswerFile(c.file);
+        host.Answer(IdNo);
+        host.AnswerFile(std::nullopt);  // the "Save as..." that No runs
+        run();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].Text, "Quit without saving ?");
+        EXPECT_EQ(host.messages[0].Caption, "Data not stored");
+        EXPECT_EQ(host.messages[0].Buttons, MsgButtons::YesNo);
+        EXPECT_EQ(host.fileDialogs.back().Kind, "save");
+        EXPECT_EQ(f.SurveyData.get(), before);
+        EXPECT_EQ(f.DataItems.Count(), 3);
+        EXPECT_FALSE(f.DataSaved);
+
+        host.AnswerFile(c.file);
+        host.Answer(IdYes);
+        if (c.saveOfferAfterYes) host.AnswerFile(std::nullopt);
+        run();
+        EXPECT_EQ(host.messages.size(), 2u);
+        EXPECT_EQ(f.DataItems.Count(), c.rowsAfterYes);
+        frm.reset();
+        host.fileDialogs.clear();
+    }
+}
+
 TEST_F(AppTest, BadInstrumentFileKeepsTheSurveyLoaded) {
     TMainFrm& f = Make();
     Open(WriteSurvey("a.zel", SmallSpec()));

@@ -179,6 +179,66 @@ TEST_F(DownloadTest, CancelDuringTheTransferKeepsWhatArrived) {
     EXPECT_EQ(host.fileDialogs.back().Kind, "save");
 }
 
+// The erase byte goes out only after the receiver's end mark; a download that ended on a record past
+// the last one leaves the receiver sending records, so the erase is skipped and the user told why.
+TEST_F(DownloadTest, EraseFollowsOnlyTheEndMark) {
+    for (bool pastLast : {false, true}) {
+        SCOPED_TRACE(pastLast ? "record past the last" : "end mark");
+        Receiver r(host, 6);
+        r.sim.IgnoreLast = pastLast;
+        TMainFrm& f = MakeWith(r);
+        host.messages.clear();
+        host.Answer(IdOk);  // connect the serial link
+        host.Answer(IdOk);  // "Select <Data download> and click <OK Button>"
+        host.AnswerFile(std::nullopt);
+        WhenModal([](QWidget* w) {
+            auto* d = qobject_cast<TDravikFrm*>(w);
+            ASSERT_NE(d, nullptr);
+            d->CSlaststore->setValue(3);
+            d->DeleteDataCB->setChecked(true);
+            d->OkBtn->click();
+        });
+        f.DravikMnuClick();
+        EXPECT_EQ(f.DataItems.Count(), 4);
+        EXPECT_EQ(r.sim.EraseReceived, !pastLast);
+        // One request and an acknowledgement per record: an erase byte sent among the records would
+        // have been taken as one more acknowledgement.
+        EXPECT_EQ(r.sim.Handshakes.size(), 5u);
+        bool told = false;
+        for (const auto& m : host.messages) told |= m.Text == EraseRefusal(DownloadOutcome::PastLast);
+        EXPECT_EQ(told, pastLast);
+        EXPECT_LE(LinkPort->GetState(), 0);
+        frm->DataSaved = true;
+        frm.reset();
+        LinkPort.reset();
+    }
+}
+
+TEST_F(DownloadTest, DownloadOverUnsavedDataAsksFirst) {
+    Receiver r(host, 3);
+    TMainFrm& f = MakeWith(r);
+    Open(WriteSurvey("a.zel", SmallSpec()));
+    f.DataSaved = false;
+    const TCorvex* before = f.SurveyData.get();
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            d->reject();
+        }
+    });
+    host.Answer(IdNo);
+    host.AnswerFile(std::nullopt);  // the "Save as..." that No runs
+    f.DravikMnuClick();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "Quit without saving ?");
+    EXPECT_EQ(f.SurveyData.get(), before);
+    EXPECT_EQ(f.DataItems.Count(), 3);
+    EXPECT_EQ(LinkPort, nullptr);
+}
+
 TEST_F(DownloadTest, PromptCancelLeavesThePortOpenAndRangeIsFixedUp) {
     Receiver r(host, 3);
     TMainFrm& f = MakeWith(r);
