@@ -303,3 +303,18 @@ TEST_F(ExportTest, IxExportHoldsTheStoreUntilItEnds) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].Text, "Quit without saving ?");
 }
+
+// While an export that does not sort waits for its file name, status panel 0 says that it works; it is
+// cleared when the command ends.
+TEST_F(ExportTest, ExportsShowTheirStatusTextUntilTheyEnd) {
+    TMainFrm& f = OpenReadings({Reading(0, 10, false, 4530.5f, 130.25f), Reading(10)});
+    for (auto command : {&TMainFrm::SpreadsheetClick, &TMainFrm::TrackPcx51Click, &TMainFrm::Trackgpx1Click}) {
+        QString atDialog;
+        host.onFileDialog = [&] { atDialog = f.StatusPanel(0); };
+        host.AnswerFile(std::nullopt);
+        (f.*command)();
+        EXPECT_EQ(atDialog, "Processing in progress...");
+        EXPECT_EQ(f.StatusPanel(0), "");
+    }
+    host.onFileDialog = nullptr;
+}

@@ -468,6 +468,16 @@ TEST_F(ProcessingTest, CommandsDoNothingWithoutAStore) {
 
 TEST_F(ProcessingTest, InsertTopographyWritesTheEditedElevations) {
     TMainFrm& f = OpenReadings({Reading(0), Reading(10), Reading(10, 0, 0, 220), Reading(20, 0, 0, 110, false)});
+    // The busy panel in its processing form while the grid is made.
+    QString panelText, labelText;
+    bool barHidden = false;
+    host.onProcessMessages = [&] {
+        if (!f.DownloadGB->isVisibleTo(&f) || !panelText.isEmpty()) return;
+        panelText = f.ProgressBarLbl->text();
+        for (QLabel* l : f.DownloadGB->findChildren<QLabel*>())
+            if (l != f.ProgressBarLbl) labelText = l->text();
+        barHidden = f.ProgressBar1->isHidden();
+    };
     int rows = 0;
     OnDialog<TTopographyFrm>([&rows](TTopographyFrm& d) {
         rows = d.StringGrid1->rowCount();
@@ -476,6 +486,10 @@ TEST_F(ProcessingTest, InsertTopographyWritesTheEditedElevations) {
         d.BitBtn1->click();
     });
     f.Inserttopograhy1Click();
+    host.onProcessMessages = nullptr;
+    EXPECT_EQ(panelText, "Topography update ... ");
+    EXPECT_EQ(labelText, "Please wait, processing can take a few minutes...");
+    EXPECT_TRUE(barHidden);
     EXPECT_EQ(rows, 2);  // the two kept positions
     EXPECT_FLOAT_EQ(M(0).ZRx, 0.0f);
     EXPECT_FLOAT_EQ(M(1).ZRx, 12.5f);

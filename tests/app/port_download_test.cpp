@@ -258,6 +258,9 @@ TEST_F(DownloadTest, PromptCancelLeavesThePortOpenAndRangeIsFixedUp) {
     EXPECT_EQ(f.DataItems.Count(), 0);
     // Nothing was transferred, so there is no image to offer for saving.
     EXPECT_TRUE(host.fileDialogs.empty());
+    // The port left open is closed at exit.
+    EXPECT_TRUE(f.close());
+    EXPECT_LE(LinkPort->GetState(), 0);
 }
 
 TEST_F(DownloadTest, SwitchingToUsbMakesAUsbPort) {
