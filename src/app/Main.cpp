@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <sys/stat.h>
 
 #include "app/SelCol.h"
 #include "app/about.h"
@@ -28,6 +29,7 @@
 #include "link/Portvirt.h"
 #include "base/Exception.h"
 #include "platform/Settings.h"
+#include "platform/WindowGeometry.h"
 #include "app/RhoGraph.h"
 
 namespace {
@@ -36,6 +38,12 @@ std::string S(const QString& s) { return s.toStdString(); }
 
 const char* const kHomePage = "https://www.zuduvuruzev.example/";
 const char* const kSupportPage = "https://www.zuduvuruzev.example/support";
+
+// By the file system's bytes: a name need not be UTF-8, and a QString of it would not find it.
+bool IsFile(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 bool ContainsNoCase(const std::string& name, const char* word) {
     return QFileInfo(Q(name)).suffix().toUpper().contains(word);
@@ -310,11 +318,16 @@ void TMainFrm::ReadSettings() {
     if (auto v = settings.ReadInteger("PortNum")) PortNum = NormalisedPortNum(*v);
     auto top = settings.ReadInteger("Top"), left = settings.ReadInteger("Left");
     auto width = settings.ReadInteger("Width"), height = settings.ReadInteger("Height");
-    if (top || left) {
-        positioned_ = true;
-        move(left.value_or(x()), top.value_or(y()));
+    if (top || left || width || height) {
+        // A hand-edited or foreign file may hold any size or place: keep the window on a screen.
+        const QRect fitted = FitToScreens(left.value_or(x()), top.value_or(y()), width.value_or(this->width()),
+                                          height.value_or(this->height()), ScreenAreas(), minimumSize());
+        if (top || left) {
+            positioned_ = true;
+            move(fitted.topLeft());
+        }
+        if (width || height) resize(fitted.size());
     }
-    if (width || height) resize(std::max(width.value_or(this->width()), 600), std::max(height.value_or(this->height()), 400));
     if (auto v = settings.ReadString("LastFile")) LastFile = S(*v);
     if (auto v = settings.ReadBinary("TabColumn")) TabColumn_ = TabColumnFromBytes(*v);
 }
@@ -659,7 +672,7 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
         chosen = file;
     }
     lastOpenName_ = chosen;
-    if (chosen.empty() || !QFileInfo(Q(chosen)).isFile()) return;
+    if (chosen.empty() || !IsFile(chosen)) return;
     const bool instrumentFile = ContainsNoCase(chosen, "DVK");
     if (!instrumentFile && !ContainsNoCase(chosen, "ZEL")) return;
     if (!MayDropUnsavedData()) return;

@@ -96,6 +96,27 @@ TEST_F(AppTest, StartFileIsOpenedAtFirstShowWithoutDialog) {
     EXPECT_TRUE(f.DataSaved);
 }
 
+// A name from the command line is the file system's bytes, whether or not they are UTF-8.
+TEST_F(AppTest, StartFileWhoseNameIsNotUtf8IsOpened) {
+    const std::string folder = dir.path().toStdString() + "/";
+    const std::string names[] = {folder + "caf\xE9.zel", folder + "relev\xE9\xFF.dvk"};
+    const auto survey = SurveyFileImage(SmallSpec());
+    WriteWholeFile(names[0], survey.data(), survey.size());
+    const auto image = DvkImage(SimReceiver::MakeRecords(4));
+    WriteWholeFile(names[1], image.data(), image.size());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        TMainFrm& f = Make();
+        if (name == names[1]) host.AnswerFile(std::nullopt);  // the save offer after an import
+        f.SetStartFile(name);
+        f.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.DataItems.Count(), name == names[0] ? 3 : 4);
+        EXPECT_EQ(f.LastFile, name == names[0] ? name : "");
+        frm.reset();
+    }
+}
+
 TEST_F(AppTest, InstrumentFileIsListedThenOfferedForSaving) {
     TMainFrm& f = Make();
     const auto image = DvkImage(SimReceiver::MakeRecords(5));
