@@ -825,6 +825,8 @@ void TMainFrm::Splitonname1Click() {
 void TMainFrm::Comments1Click() {
     if (!TypedDataLoaded() || Busy()) return;
     const std::string before = SurveyData->CommentText();
+    // The editor writes into the store's header text: the store must outlive it.
+    BusyScope busy(*this);
     {
         TReportFrm editor(this, kCommentSize, SurveyData->Comment);
         editor.exec();

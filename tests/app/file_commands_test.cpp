@@ -332,6 +332,26 @@ TEST_F(AppTest, CommentEditorWritesTheHeaderAndMarksUnsaved) {
     EXPECT_TRUE(f.DataSaved);
 }
 
+// The editor writes into the store's header text in place: nothing may replace the store while it is open.
+TEST_F(AppTest, CommentEditorHoldsItsStore) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec(), "First line"));
+    const std::string other = WriteSurvey("other.zel", SmallSpec(1, 2, 1), "Other");
+    const TCorvex* store = f.SurveyData.get();
+    WhenModal([&](QWidget* w) {
+        auto* r = qobject_cast<TReportFrm*>(w);
+        ASSERT_NE(r, nullptr);
+        f.OpenDataFile(other, true);
+        r->ReportMemo->setPlainText("Edited");
+        r->SaveBtn->trigger();
+        r->reject();
+    });
+    f.Comments1Click();
+    EXPECT_EQ(f.SurveyData.get(), store);
+    EXPECT_EQ(f.SurveyData->CommentText(), "Edited\r\n");
+    EXPECT_EQ(f.DataItems.Count(), 3);
+}
+
 TEST(ReportFrm, SaveBoundsTheTextAndReadsABufferWithoutNul) {
     char buffer[kCommentSize];
     std::memset(buffer, 'a', sizeof buffer);  // no NUL anywhere
