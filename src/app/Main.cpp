@@ -671,11 +671,14 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
         if (!files_->OpenFile(folder, "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", file)) return;
         chosen = file;
     }
-    lastOpenName_ = chosen;
-    if (chosen.empty() || !IsFile(chosen)) return;
     const bool instrumentFile = ContainsNoCase(chosen, "DVK");
-    if (!instrumentFile && !ContainsNoCase(chosen, "ZEL")) return;
+    if (chosen.empty() || !IsFile(chosen) || (!instrumentFile && !ContainsNoCase(chosen, "ZEL"))) {
+        lastOpenName_ = chosen;
+        return;
+    }
+    // On No the survey stays, and so does the name "Save as..." shows for it.
     if (!MayDropUnsavedData()) return;
+    lastOpenName_ = chosen;
     // A close asked for while the new survey is listed or offered for saving waits for the whole command.
     BusyScope busy(*this);
     try {

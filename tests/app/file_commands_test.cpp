@@ -175,6 +175,9 @@ TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
         EXPECT_EQ(f.SurveyData.get(), before);
         EXPECT_EQ(f.DataItems.Count(), 3);
         EXPECT_FALSE(f.DataSaved);
+        // "Save as..." shows the last file opened: still the survey that stayed.
+        EXPECT_EQ(f.LastFile, Path("a.zel"));
+        EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("a.zel"));
 
         host.AnswerFile(c.file);
         host.Answer(IdYes);
