@@ -5,12 +5,15 @@
 #include <algorithm>
 
 namespace {
-int64_t Overlap(int64_t a0, int64_t a1, int64_t b0, int64_t b1) { return std::max<int64_t>(0, std::min(a1, b1) - std::max(a0, b0)); }
+int64_t Overlap(int64_t a0, int64_t a1, int64_t b0, int64_t b1) {
+    return std::max<int64_t>(0, std::min(a1, b1) - std::max(a0, b0));
+}
 
 // Distance from v to the span [lo, hi).
 int64_t Gap(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo - v : v >= hi ? v - hi + 1 : 0; }
 
-// One axis: the length within [lower bound, the screen's], then the start within the screen.
+// One axis: the length bounded by the screen's and by the minimum, then a start that keeps it on the
+// screen (its first pixel when the minimum is larger than the screen).
 void FitAxis(int64_t& start, int64_t& length, int64_t screenStart, int64_t screenLength, int64_t minimum) {
     length = std::max(std::min(length, screenLength), minimum);
     const int64_t last = screenStart + screenLength - length;
