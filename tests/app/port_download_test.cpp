@@ -339,3 +339,38 @@ TEST_F(DownloadTest, CloseDuringTheListingWaitsForTheSaveOffer) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.isHidden());
 }
+
+// The transfer lets window messages run: another survey cannot replace the store being filled, and a
+// close waits for the download, its listing and its save offer.
+TEST_F(DownloadTest, TransferHoldsItsStoreAndACloseWaits) {
+    Receiver r(host, 6);
+    TMainFrm& f = MakeWith(r);
+    const std::string other = WriteSurvey("other.zel", SmallSpec(1, 2, 1));
+    f.show();
+    host.Answer(IdOk);  // connect the serial link
+    host.Answer(IdOk);  // "Select <Data download> and click <OK Button>"
+    bool tried = false;
+    host.onProcessMessages = [&] {
+        if (tried || r.sim.FramesSent < 3) return;
+        tried = true;
+        f.OpenDataFile(other, true);
+        f.close();
+    };
+    host.AnswerFile(std::nullopt);  // the save offer
+    WhenModal([](QWidget* w) {
+        auto* d = qobject_cast<TDravikFrm*>(w);
+        ASSERT_NE(d, nullptr);
+        d->CSlaststore->setValue(5);
+        d->OkBtn->click();
+    });
+    host.Answer(IdYes);  // "Quit without saving ?" once the command has ended
+    f.DravikMnuClick();
+    host.onProcessMessages = nullptr;
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(f.DataItems.Count(), 6);
+    EXPECT_NE(dynamic_cast<TDravik*>(f.SurveyData.get()), nullptr);
+    EXPECT_EQ(r.sim.FramesSent, 6);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.isHidden());
+    EXPECT_EQ(host.messages.back().Text, "Quit without saving ?");
+}
