@@ -173,7 +173,8 @@ TEST_F(DownloadTest, CancelDuringTheTransferKeepsWhatArrived) {
     host.onProcessMessages = nullptr;
     EXPECT_GE(f.DataItems.Count(), 9);
     EXPECT_LT(f.DataItems.Count(), 40);
-    EXPECT_FALSE(r.sim.EraseReceived);  // never erase after a broken transfer
+    EXPECT_FALSE(r.sim.EraseReceived);  // never erase after a broken transfer, and say so
+    EXPECT_EQ(host.messages.back().Text, EraseRefusal(DownloadOutcome::Failed));
     EXPECT_FALSE(f.DataSaved);
     ASSERT_FALSE(host.fileDialogs.empty());
     EXPECT_EQ(host.fileDialogs.back().Kind, "save");
