@@ -82,6 +82,22 @@ TEST(ChartControl, RunTimeWritesShowOnlyAfterReinitAndReset) {
     EXPECT_EQ(s.g.GetPEactions(), sgReinitAndReset);
 }
 
+// At run time not even a property that redraws at design time does: the picture waits for an action.
+TEST(ChartControl, RunTimeWritesOfRedrawingPropertiesWaitForAnAction) {
+    EnsureChartApp();
+    Shown s;
+    const QImage first = s.Grab();
+    const int renders = EngineRenderCount(s.g.GethObject());
+    s.g.SetDeskColor(0x00FF00);
+    s.g.SetGraphBackColor(0x0000FF);
+    s.g.SetSubsets(1);
+    QApplication::processEvents();
+    EXPECT_EQ(s.Grab(), first);
+    EXPECT_EQ(EngineRenderCount(s.g.GethObject()), renders);
+    s.g.SetPEactions(sgReinitAndReset);
+    EXPECT_EQ(s.Grab().pixel(1, 1), qRgb(0, 255, 0));
+}
+
 TEST(ChartControl, DesignTimeWritesRedrawOnlyTheRedrawingProperties) {
     EnsureChartApp();
     Shown s;
@@ -129,6 +145,26 @@ TEST(ChartControl, InputReachesTheEngineWindow) {
     EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
     EXPECT_EQ(msg, kMsgKeyDown);
     EXPECT_EQ(w, 37);
+    // A move to where the mouse already is reaches the engine only once.
+    QMouseEvent move(QEvent::MouseMove, QPointF(50, 60), s.g.mapToGlobal(QPointF(50, 60)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&s.g, &move);
+    EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
+    EXPECT_EQ(msg, kMsgMouseMove);
+    QTest::keyPress(&s.g, Qt::Key_Right);
+    QMouseEvent again(QEvent::MouseMove, QPointF(50, 60), s.g.mapToGlobal(QPointF(50, 60)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&s.g, &again);
+    EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
+    EXPECT_EQ(msg, kMsgKeyDown);
+    QMouseEvent elsewhere(QEvent::MouseMove, QPointF(51, 60), s.g.mapToGlobal(QPointF(51, 60)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&s.g, &elsewhere);
+    EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
+    EXPECT_EQ(msg, kMsgMouseMove);
+    EXPECT_EQ(l, 51 | (60 << 16));
+    QTest::keyPress(&s.g, Qt::Key_Left);
+    EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
     // At design time nothing is forwarded.
     s.g.SetDesigning(true);
     QTest::mouseClick(&s.g, Qt::LeftButton, {}, QPoint(40, 40));
@@ -249,15 +285,18 @@ TEST(ChartControl, PaintGuardFocusFrameAndRepaintRequests) {
     EXPECT_TRUE(s.g.GetPainting());
     EngineSetInt(s.g.GethObject(), kIdPainting, 0);
     EXPECT_FALSE(s.g.GetPainting());
-    // With FocalRect the focused control shows an inverted frame on its edge.
+    // With FocalRect the focused control shows an inverted frame on its edge, and only then.
     s.g.SetFocalRect(true);
     s.g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.g));
     s.g.setFocus();
-    if (s.g.hasFocus()) {
-        const QImage framed = s.Grab();
-        EXPECT_NE(framed.pixel(0, 100), plain.pixel(0, 100));
-        EXPECT_EQ(framed.pixel(200, 150), plain.pixel(200, 150));
-    }
+    ASSERT_TRUE(s.g.hasFocus());
+    const QImage framed = s.Grab();
+    EXPECT_NE(framed.pixel(0, 100), plain.pixel(0, 100));
+    EXPECT_EQ(framed.pixel(200, 150), plain.pixel(200, 150));
+    s.g.SetFocalRect(false);
+    s.g.SetPEactions(sgReinitAndReset);
+    EXPECT_EQ(s.Grab().pixel(0, 100), plain.pixel(0, 100));
     // Repaint requests of the engine: the whole window, or a rectangle.
     s.g.EngineInvalidate(nullptr);
     const int32_t r[4] = {10, 10, 20, 20};
@@ -333,4 +372,46 @@ TEST(ChartControl, ActionsTable) {
     EngineTraceActions(nullptr);
     EXPECT_TRUE(QFileInfo(dir.filePath("f.png")).size() > 0);
     QDir::setCurrent(previous);
+}
+
+// A zoom belongs to the data it was made on: new data opens unzoomed, and the scroll bars go
+// with the zoom whichever way it ends. A redraw of the same data keeps it.
+TEST(ChartControl, NewDataDropsTheZoomAndItsScrollBars) {
+    EnsureChartApp();
+    Shown s;
+    s.g.SetAllowZooming(sgHorzPlusVertZooming);
+    s.g.SetScrollingHorzZoom(true);
+    s.g.SetScrollingVertZoom(true);
+    s.g.SetPEactions(sgReinitAndReset);
+    s.Grab();
+    int zoomOut = 0;
+    s.g.OnZoomOut = [&](PESGraph*) { ++zoomOut; };
+    auto zoom = [&] {
+        const QPoint a = s.Pixel(2, 2), b = s.Pixel(5, 6);
+        QTest::mousePress(&s.g, Qt::LeftButton, {}, a);
+        QMouseEvent move(QEvent::MouseMove, b, s.g.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&s.g, &move);
+        QTest::mouseRelease(&s.g, Qt::LeftButton, {}, b);
+        ASSERT_EQ(s.g.GetZoomMode(), true);
+        ASSERT_FALSE(s.g.HorzScrollBar()->isHidden());
+    };
+    zoom();
+    s.g.SetSubsetColors(0, 0x0000FF);
+    s.g.SetPEactions(sgReinitAndReset);  // colours only: still zoomed
+    EXPECT_TRUE(s.g.GetZoomMode());
+    EXPECT_FALSE(s.g.VertScrollBar()->isHidden());
+    s.g.SetZData(0, 0, 3.0f);  // new data, inside the zoomed window
+    s.g.SetPEactions(sgReinitAndReset);
+    EXPECT_FALSE(s.g.GetZoomMode());
+    EXPECT_EQ(zoomOut, 1);
+    EXPECT_TRUE(s.g.HorzScrollBar()->isHidden());
+    EXPECT_TRUE(s.g.VertScrollBar()->isHidden());
+    // The engine reset behind the control's back: UnZoom still clears the bars.
+    zoom();
+    s.g.SetPEactions(sgReset);
+    EXPECT_FALSE(s.g.GetZoomMode());
+    s.g.SetPEactions(sgUndoZoom);
+    EXPECT_TRUE(s.g.HorzScrollBar()->isHidden());
+    EXPECT_TRUE(s.g.VertScrollBar()->isHidden());
+    EXPECT_EQ(s.g.HorzScrollBar()->maximum(), 0);
 }
