@@ -407,9 +407,14 @@ TEST(RhoGraphWindow, LargeSurveySectionRendersToPng) {
     EXPECT_GT(covered, total * 95 / 100);
     EXPECT_GE(inPlot.size(), 10u);
     EXPECT_TRUE(inPlot.count(byIndex[50])) << "red";
-    std::set<QRgb> legend;
-    for (int y = P.top(); y <= P.bottom(); ++y)
-        for (int x = 0; x < P.left(); ++x)
-            if (scale.count(img.pixel(x, y))) legend.insert(img.pixel(x, y));
-    EXPECT_TRUE(legend.count(byIndex[0]) && legend.count(byIndex[50]));
+    // The legend runs from the scale's first colour at the bottom to its last at the top.
+    int topOf0 = -1, topOf50 = -1;
+    for (int y = P.bottom(); y >= P.top(); --y)
+        for (int x = 0; x < P.left(); ++x) {
+            if (img.pixel(x, y) == byIndex[0]) topOf0 = y;
+            if (img.pixel(x, y) == byIndex[50]) topOf50 = y;
+        }
+    ASSERT_GE(topOf0, 0);
+    ASSERT_GE(topOf50, 0);
+    EXPECT_LT(topOf50, topOf0);
 }

@@ -29,6 +29,20 @@ struct Shown {
         g.show();
     }
     QImage Grab() { return g.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    void AllowZoomAndScroll() {
+        g.SetAllowZooming(sgHorzPlusVertZooming);
+        g.SetScrollingHorzZoom(true);
+        g.SetScrollingVertZoom(true);
+        g.SetPEactions(sgReinitAndReset);
+        Grab();
+    }
+    // A rubber band from a to b with the left button, as the mouse draws it.
+    void Drag(QPoint a, QPoint b) {
+        QTest::mousePress(&g, Qt::LeftButton, {}, a);
+        QMouseEvent move(QEvent::MouseMove, b, g.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&g, &move);
+        QTest::mouseRelease(&g, Qt::LeftButton, {}, b);
+    }
     QPoint Pixel(double x, double y) {
         int32_t px = 0, py = 0;
         EnginePixelToData(g.GethObject(), nullptr, &px, &py, &x, &y, 0, 0, 1);
@@ -208,21 +222,13 @@ TEST(ChartControl, HotSpotsRaiseTheirEventsInsteadOfTheMouseEvents) {
 TEST(ChartControl, ZoomShowsScrollBarsAndUnZoomHidesThem) {
     EnsureChartApp();
     Shown s;
-    s.g.SetAllowZooming(sgHorzPlusVertZooming);
-    s.g.SetScrollingHorzZoom(true);
-    s.g.SetScrollingVertZoom(true);
-    s.g.SetPEactions(sgReinitAndReset);
-    s.Grab();
+    s.AllowZoomAndScroll();
     int zoomIn = 0, zoomOut = 0, updates = 0, scrolls = 0;
     s.g.OnZoomIn = [&](PESGraph*) { ++zoomIn; };
     s.g.OnZoomOut = [&](PESGraph*) { ++zoomOut; };
     s.g.OnParamUpdate = [&](PESGraph*) { ++updates; };
     s.g.OnHorzScroll = [&](PESGraph*, TScrollCode, int32_t&) { ++scrolls; };
-    const QPoint a = s.Pixel(2, 2), b = s.Pixel(5, 6);
-    QTest::mousePress(&s.g, Qt::LeftButton, {}, a);
-    QMouseEvent move(QEvent::MouseMove, b, s.g.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&s.g, &move);
-    QTest::mouseRelease(&s.g, Qt::LeftButton, {}, b);
+    s.Drag(s.Pixel(2, 2), s.Pixel(5, 6));
     EXPECT_EQ(zoomIn, 1);
     EXPECT_EQ(updates, 1);
     EXPECT_FALSE(s.g.HorzScrollBar()->isHidden());
@@ -379,19 +385,11 @@ TEST(ChartControl, ActionsTable) {
 TEST(ChartControl, NewDataDropsTheZoomAndItsScrollBars) {
     EnsureChartApp();
     Shown s;
-    s.g.SetAllowZooming(sgHorzPlusVertZooming);
-    s.g.SetScrollingHorzZoom(true);
-    s.g.SetScrollingVertZoom(true);
-    s.g.SetPEactions(sgReinitAndReset);
-    s.Grab();
+    s.AllowZoomAndScroll();
     int zoomOut = 0;
     s.g.OnZoomOut = [&](PESGraph*) { ++zoomOut; };
     auto zoom = [&] {
-        const QPoint a = s.Pixel(2, 2), b = s.Pixel(5, 6);
-        QTest::mousePress(&s.g, Qt::LeftButton, {}, a);
-        QMouseEvent move(QEvent::MouseMove, b, s.g.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&s.g, &move);
-        QTest::mouseRelease(&s.g, Qt::LeftButton, {}, b);
+        s.Drag(s.Pixel(2, 2), s.Pixel(5, 6));
         ASSERT_EQ(s.g.GetZoomMode(), true);
         ASSERT_FALSE(s.g.HorzScrollBar()->isHidden());
     };

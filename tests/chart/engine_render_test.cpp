@@ -14,13 +14,18 @@ uint32_t ScaleColor(int i) { return static_cast<uint32_t>((i * 5) | ((250 - i * 
 
 // 2 x 2 nodes over X 0..10, Y 0..10, Z = 1.05 X (or 1.05 Y), interval 1: bands 0..10 take scale
 // colours 0, 5, ... 50.
-void SmallMesh(TestChart& c, bool alongY = false) {
-    const float x[] = {0, 10, 0, 10}, y[] = {0, 0, 10, 10}, zx[] = {0, 10.5f, 0, 10.5f}, zy[] = {0, 0, 10.5f, 10.5f};
-    c.Mesh(2, 2, x, y, alongY ? zy : zx);
+// A mesh with interval 1, the distinct scale colours, no grid and no isolines.
+void ScaledMesh(TestChart& c, int rows, int cols, const float* x, const float* y, const float* z) {
+    c.Mesh(rows, cols, x, y, z);
     c.Real(PropId::ManualZAxisLine, 1.0);
     for (int i = 0; i <= 50; ++i) c.Color(i, ScaleColor(i));
     EngineSetInt(c.h, PropId::GridLineControl, 3);
     EngineSetInt(c.h, PropId::AllowContourLines, 0);
+}
+
+void SmallMesh(TestChart& c, bool alongY = false) {
+    const float x[] = {0, 10, 0, 10}, y[] = {0, 0, 10, 10}, zx[] = {0, 10.5f, 0, 10.5f}, zy[] = {0, 0, 10.5f, 10.5f};
+    ScaledMesh(c, 2, 2, x, y, alongY ? zy : zx);
 }
 
 }  // namespace
@@ -190,11 +195,7 @@ TEST(EngineRender, PrintsToPdfAndExportsImages) {
 TEST(EngineRender, OneSubsetShowsAsAStrip) {
     TestChart c;
     const float x[] = {0, 10, 20}, y[] = {4, 4, 4}, z[] = {0, 10, 20.5f};
-    c.Mesh(1, 3, x, y, z);
-    c.Real(PropId::ManualZAxisLine, 1.0);
-    for (int i = 0; i <= 50; ++i) c.Color(i, ScaleColor(i));
-    EngineSetInt(c.h, PropId::GridLineControl, 3);
-    EngineSetInt(c.h, PropId::AllowContourLines, 0);
+    ScaledMesh(c, 1, 3, x, y, z);
     const QImage img = c.Shown();
     // 21 bands over 0..20.5: the value 15.5 is band 15, colour 15 * 50 / 20 rounded = 38.
     EXPECT_EQ(img.pixel(c.Pixel(15.5, 4)), WinRgb(ScaleColor(38)));
@@ -253,6 +254,15 @@ namespace {
 
 QRgb Band(int k) { return WinRgb(ScaleColor(5 * k)); }
 
+// The small mesh varying along one axis, that axis inverted or not, zooming and scrolling allowed.
+void Oriented(TestChart& c, bool alongY, bool inverted) {
+    SmallMesh(c, alongY);
+    EngineSetInt(c.h, alongY ? PropId::InvertedYAxis : PropId::InvertedXAxis, inverted ? 1 : 0);
+    EngineSetInt(c.h, PropId::AllowZooming, 3);
+    EngineSetInt(c.h, PropId::ScrollingHorzZoom, 1);
+    EngineSetInt(c.h, PropId::ScrollingVertZoom, 1);
+}
+
 intptr_t Lp(QPoint p) { return static_cast<intptr_t>((p.x() & 0xFFFF) | ((p.y() & 0xFFFF) << 16)); }
 
 void Drag(TestChart& c, QPoint from, QPoint to) {
@@ -302,9 +312,7 @@ TEST(EngineRender, InvertedAxesFlipPictureConversionZoomAndHotSpots) {
     } cases[] = {{false, false, 0}, {false, true, 10}, {true, false, 0}, {true, true, 10}};
     for (const Case& k : cases) {
         TestChart c;
-        SmallMesh(c, k.alongY);
-        EngineSetInt(c.h, k.alongY ? PropId::InvertedYAxis : PropId::InvertedXAxis, k.inverted ? 1 : 0);
-        EngineSetInt(c.h, PropId::AllowZooming, 3);
+        Oriented(c, k.alongY, k.inverted);
         EngineSetInt(c.h, PropId::AllowDataHotSpots, 1);
         const QImage img = c.Shown();
         const QRect P = EnginePlotRect(c.h);
@@ -349,11 +357,7 @@ TEST(EngineRender, ScrollingFollowsTheScreen) {
     } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
     for (const Case& k : cases) {
         TestChart c;
-        SmallMesh(c, k.vertical);
-        EngineSetInt(c.h, k.vertical ? PropId::InvertedYAxis : PropId::InvertedXAxis, k.inverted ? 1 : 0);
-        EngineSetInt(c.h, PropId::AllowZooming, 3);
-        EngineSetInt(c.h, PropId::ScrollingHorzZoom, 1);
-        EngineSetInt(c.h, PropId::ScrollingVertZoom, 1);
+        Oriented(c, k.vertical, k.inverted);
         c.Shown();
         const QRect P = EnginePlotRect(c.h);
         Drag(c, P.topLeft() + QPoint(P.width() / 4, P.height() / 4), P.center());
@@ -504,11 +508,7 @@ TEST(EngineRender, ZLimitsAndTheTopColour) {
     // A maximum that sits on a level: the last colour covers the last band's area.
     TestChart c;
     const float x[] = {0, 10, 0, 10}, y[] = {0, 0, 10, 10}, z[] = {0, 10, 0, 10};
-    c.Mesh(2, 2, x, y, z);
-    c.Real(PropId::ManualZAxisLine, 1.0);
-    for (int i = 0; i <= 50; ++i) c.Color(i, ScaleColor(i));
-    EngineSetInt(c.h, PropId::AllowContourLines, 0);
-    EngineSetInt(c.h, PropId::GridLineControl, 3);
+    ScaledMesh(c, 2, 2, x, y, z);
     const QImage img = c.Shown();
     const QRect P = EnginePlotRect(c.h);
     EXPECT_GT(Count(img, P, WinRgb(ScaleColor(50))), P.width() * P.height() / 12);
