@@ -1,14 +1,13 @@
 #include <QDir>
-#include <QSlider>
-#include <cmath>
-#include <map>
-#include <string>
-#include <vector>
-
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTest>
+#include <cmath>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/RhoGraph.h"
