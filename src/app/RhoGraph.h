@@ -115,7 +115,11 @@ void FillGaps(Chart& chart, int s, int points) {
         if (k < points) {
             const float n = static_cast<float>(k - p + 1);
             const float dX = (chart.GetXData(s, k) - x) / n;
-            const float dZ = (chart.GetZData(s, k) - z) / n;
+            // A value that is no number stays a hole of its own: the run takes the other end's value.
+            float zk = chart.GetZData(s, k);
+            if (!std::isfinite(z)) z = zk;
+            if (!std::isfinite(zk)) zk = z;
+            const float dZ = (zk - z) / n;
             for (int l = p; l < k; ++l) {
                 x += dX, z += dZ;
                 chart.SetXData(s, l, x);
