@@ -316,7 +316,7 @@ void TMainFrm::ReadSettings() {
     }
     if (width || height) resize(std::max(width.value_or(this->width()), 600), std::max(height.value_or(this->height()), 400));
     if (auto v = settings.ReadString("LastFile")) LastFile = S(*v);
-    if (auto v = settings.ReadBinary("TabColumn")) TabColumn_ = TabColumnFromBytes(*v);
+    if (auto v = settings.ReadBinary("TabColumn")) TabColumn_ = TabColumnFromBytes(std::string_view(v->constData(), static_cast<size_t>(v->size())));
 }
 
 void TMainFrm::WriteSettings() {
@@ -329,7 +329,7 @@ void TMainFrm::WriteSettings() {
     settings.WriteInteger("Height", height());
     settings.WriteInteger("PortNumModem", PortNumModem);
     settings.WriteString("LastFile", Q(LastFile));
-    settings.WriteBinary("TabColumn", TabColumnToBytes(TabColumn_));
+    settings.WriteBinary("TabColumn", QByteArray::fromStdString(TabColumnToBytes(TabColumn_)));
     if (!settings.Flush())
         MessageBox("The settings could not be written to " + S(settings.FileName()), "Zelmo", MsgButtons::Ok,
                    MsgIcon::Error);
