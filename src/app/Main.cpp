@@ -329,7 +329,7 @@ void TMainFrm::ReadSettings() {
         if (width || height) resize(fitted.size());
     }
     if (auto v = settings.ReadString("LastFile")) LastFile = S(*v);
-    if (auto v = settings.ReadBinary("TabColumn")) TabColumn_ = TabColumnFromBytes(*v);
+    if (auto v = settings.ReadBinary("TabColumn")) TabColumn_ = TabColumnFromBytes(std::string_view(v->constData(), static_cast<size_t>(v->size())));
 }
 
 void TMainFrm::WriteSettings() {
@@ -342,7 +342,7 @@ void TMainFrm::WriteSettings() {
     settings.WriteInteger("Height", height());
     settings.WriteInteger("PortNumModem", PortNumModem);
     settings.WriteString("LastFile", Q(LastFile));
-    settings.WriteBinary("TabColumn", TabColumnToBytes(TabColumn_));
+    settings.WriteBinary("TabColumn", QByteArray::fromStdString(TabColumnToBytes(TabColumn_)));
     if (!settings.Flush())
         MessageBox("The settings could not be written to " + S(settings.FileName()), "Zelmo", MsgButtons::Ok,
                    MsgIcon::Error);

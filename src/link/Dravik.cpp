@@ -5,12 +5,13 @@
 #include <functional>
 #include <cstring>
 
+#include "base/Frequencies.h"
 #include "base/Exception.h"
 #include "base/LittleEndian.h"
 #include "base/Text.h"
 #include "survey/InstrumentTime.h"
 
-const std::array<uint16_t, 10> TDravik::FrequencyTable = {110, 220, 440, 880, 1760, 3520, 7040, 14080, 28160, 56320};
+const std::array<uint16_t, 10> TDravik::FrequencyTable = kFrequenciesHz;
 
 namespace {
 constexpr int kHeaderByteMs = 20000;

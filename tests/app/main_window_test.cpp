@@ -64,7 +64,7 @@ TEST_F(AppTest, SettingsAreReadAndNormalised) {
     flags[30] = 1;
     flags[1] = 0;
     QSettings raw(QSettings::IniFormat, QSettings::UserScope, "Veva Zuduvuruzev", "Zelmo");
-    raw.setValue("Initialisation/Dravik/TabColumn", TabColumnToBytes(flags));
+    raw.setValue("Initialisation/Dravik/TabColumn", QByteArray::fromStdString(TabColumnToBytes(flags)));
     raw.setValue("Initialisation/Dravik/TabSeparateur", 59);
     raw.setValue("Initialisation/Dravik/PortNum", "abc");
     raw.setValue("Initialisation/Dravik/Width", 700);

@@ -8,7 +8,6 @@
 
 #include "calibrate/core/Portcom.h"
 #include "calibrate/forms/CalibFiles.h"
-#include "calibrate/forms/FrequencyTables.h"
 #include "forms_rig.h"
 #include "platform/Settings.h"
 #include "sim/MemoryLink.h"
@@ -150,20 +149,6 @@ TEST_F(ShellTest, HelpContexts) {
                              "BitBtn9"})
         qobject_cast<QPushButton*>(f.Control(name))->click();
     EXPECT_EQ(help.shown, (std::vector<int>{100, 700, 800, 700, 800, 900, 1000, 1100, 1200, 1300}));
-}
-
-TEST(FrequencyTables, TextsOfTheTenFrequencies) {
-    EXPECT_STREQ(calib::FrequencyTitles[0], "  All");
-    EXPECT_STREQ(calib::FrequencyTitles[1], "  110");
-    EXPECT_STREQ(calib::FrequencyTitles[5], " 1760");
-    EXPECT_STREQ(calib::FrequencyTitles[10], "56320");
-    for (const char* t : calib::FrequencyTitles) EXPECT_EQ(std::strlen(t), 5u);
-    EXPECT_STREQ(calib::FrequencyNames[0], "");
-    for (int k = 1; k <= 10; ++k)
-        EXPECT_EQ(std::to_string(110 << (k - 1)), calib::FrequencyNames[k]) << k;
-    for (int k = 0; k < 10; ++k)
-        EXPECT_EQ(calib::ChangeFreqCaptions[k], "Change Freq " + std::string(calib::FrequencyNames[k + 1]) + "->" +
-                                                    calib::FrequencyNames[k == 9 ? 1 : k + 2] + " Hz");
 }
 
 TEST(CalibFiles, NamesAndKinds) {

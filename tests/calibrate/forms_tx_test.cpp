@@ -9,7 +9,6 @@
 #include <QToolBar>
 
 #include "calibrate/core/DravikTx.h"
-#include "calibrate/forms/FrequencyTables.h"
 #include "calibrate/forms/SerialNumber.h"
 #include "forms_rig.h"
 #include "sim/MemoryLink.h"
@@ -450,7 +449,7 @@ TEST_F(TxFormsTest, TenFrequencyChangesComeBackToTheFirstCaption) {
     for (int i = 1; i <= 10; ++i) {
         f.BtnMultiEmChgFreq->setEnabled(true);  // a reading came
         f.BtnMultiEmChgFreq->click();
-        EXPECT_EQ(f.BtnMultiEmChgFreq->text(), calib::ChangeFreqCaptions[i % 10]);
+        EXPECT_EQ(f.BtnMultiEmChgFreq->text(), QString::fromStdString(calib::TxChangeFreqCaption(i % 10)));
         EXPECT_FALSE(f.BtnMultiEmChgFreq->isEnabled());
     }
     EXPECT_EQ(f.BtnMultiEmChgFreq->text(), "Change Freq 110->220 Hz");

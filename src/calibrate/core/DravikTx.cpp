@@ -3,22 +3,13 @@
 #include <cstring>
 
 #include "base/Exception.h"
+#include "base/Frequencies.h"
 #include "base/LittleEndian.h"
 #include "calibrate/core/Portvirt.h"
 
 namespace calib {
 
 namespace {
-
-const std::string kTitles[11] = {"  All", "  110", "  220", "  440", "  880", " 1760",
-                                 " 3520", " 7040", "14080", "28160", "56320"};
-const std::string kNames[11] = {"", "110", "220", "440", "880", "1760", "3520", "7040", "14080", "28160", "56320"};
-const std::string kChangeCaptions[10] = {
-    "Change Freq 110->220 Hz",     "Change Freq 220->440 Hz",     "Change Freq 440->880 Hz",
-    "Change Freq 880->1760 Hz",    "Change Freq 1760->3520 Hz",   "Change Freq 3520->7040 Hz",
-    "Change Freq 7040->14080 Hz",  "Change Freq 14080->28160 Hz", "Change Freq 28160->56320 Hz",
-    "Change Freq 56320->110 Hz"};
-const std::string kEmpty;
 
 void PutChannel(uint8_t* p, const TTxChannelCal& c) {
     le::Put<float>(p, c.Slope);
@@ -54,10 +45,13 @@ void GetLoop(const uint8_t* p, TLoopCal& l) {
 
 }  // namespace
 
-int TxFrequencyHz(int k) { return k >= 1 && k <= 10 ? 110 << (k - 1) : 0; }
-const std::string& TxFrequencyTitle(int k) { return k >= 0 && k <= 10 ? kTitles[k] : kEmpty; }
-const std::string& TxFrequencyName(int k) { return k >= 1 && k <= 10 ? kNames[k] : kEmpty; }
-const std::string& TxChangeFreqCaption(int step) { return step >= 0 && step <= 9 ? kChangeCaptions[step] : kEmpty; }
+int TxFrequencyHz(int k) { return k >= 1 && k <= kFrequencyCount ? kFrequenciesHz[static_cast<size_t>(k - 1)] : 0; }
+const std::string& TxFrequencyTitle(int k) {
+    static const std::string all = "  All";
+    return k == 0 ? all : FrequencyTitle(k - 1);
+}
+const std::string& TxFrequencyName(int k) { return FrequencyName(k - 1); }
+const std::string& TxChangeFreqCaption(int step) { return ChangeFreqCaption(step); }
 
 void TTxEeprom::Encode(uint8_t* out) const {
     std::memset(out, 0, kTxEepromSize);

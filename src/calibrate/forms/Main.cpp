@@ -35,7 +35,6 @@
 #include "calibrate/core/Portvirt.h"
 #include "calibrate/core/TxCommands.h"
 #include "calibrate/forms/CalibFiles.h"
-#include "calibrate/forms/FrequencyTables.h"
 #include "calibrate/forms/RtfWriter.h"
 #include "calibrate/forms/SerialNumber.h"
 #include "link/Portusb.h"
@@ -264,8 +263,8 @@ QWidget* TMainFrm::BuildCalibrationGroup(QWidget* page, const QString& boxName, 
     auto* all = AddButton(box, v, allName, "Calibrate all frequencies from 110 Hz to 56320 Hz", 0);
     (void)all;
     for (int k = 1; k <= 10; ++k)
-        AddButton(box, v, QString(perFreq).arg(FrequencyNames[k]), QString("Calibrate %1 Hz").arg(FrequencyNames[k]),
-                  k);
+        AddButton(box, v, QString(perFreq).arg(Q(TxFrequencyName(k))),
+                  QString("Calibrate %1 Hz").arg(Q(TxFrequencyName(k))), k);
     if (inclinometers) {
         auto* inc = AddButton(box, v, "BtnCalibrateInc" + boxName.right(0), "Calibrate inclinometers");
         inc->setObjectName(stopName.endsWith("Capa0") ? "BtnCalibrateIncCapa0" : "BtnCalibrateIncCapa1");
@@ -348,9 +347,9 @@ void TMainFrm::BuildTxPages() {
         auto* g = new QGridLayout(values);
         QString bo = QString("Bo%1").arg(loop);
         for (int k = 1; k <= 10; ++k) {
-            AddLabel(g, k, 0, "", QString(FrequencyTitles[k]) + " Hz");
-            AddLabel(g, k, 1, "LabelCapa" + bo + "Tune" + FrequencyNames[k]);
-            AddLabel(g, k, 2, "LabelCapa" + bo + "VPNom" + FrequencyNames[k]);
+            AddLabel(g, k, 0, "", Q(TxFrequencyTitle(k)) + " Hz");
+            AddLabel(g, k, 1, "LabelCapa" + bo + "Tune" + Q(TxFrequencyName(k)));
+            AddLabel(g, k, 2, "LabelCapa" + bo + "VPNom" + Q(TxFrequencyName(k)));
         }
         int row = 11;
         for (const char* part : {"XSlope", "XOffset", "YSlope", "YOffset"}) {
@@ -380,8 +379,8 @@ void TMainFrm::BuildTxPages() {
         auto* values = new QWidget(page);
         auto* g = new QGridLayout(values);
         for (int k = 1; k <= 10; ++k) {
-            AddLabel(g, k, 0, "", QString(FrequencyTitles[k]) + " Hz");
-            AddLabel(g, k, 1, labelStem + FrequencyNames[k]);
+            AddLabel(g, k, 0, "", Q(TxFrequencyTitle(k)) + " Hz");
+            AddLabel(g, k, 1, labelStem + Q(TxFrequencyName(k)));
         }
         h->addWidget(values);
         auto* box = static_cast<QGroupBox*>(BuildCalibrationGroup(page, boxName, all, perFreq, stop, false));
@@ -447,7 +446,7 @@ void TMainFrm::BuildTxPages() {
         MaskEditMultiLVL = AddEdit(multi, mrow, "MaskEditMultiLVL", "");
         BtnStartMultiEm = AddButton(multi, mrow, "BtnStartMultiEm", "Start");
         BtnStopMultiEm = AddButton(multi, mrow, "BtnStopMultiEm", "Stop");
-        BtnMultiEmChgFreq = AddButton(multi, mrow, "BtnMultiEmChgFreq", ChangeFreqCaptions[0], 0);
+        BtnMultiEmChgFreq = AddButton(multi, mrow, "BtnMultiEmChgFreq", Q(TxChangeFreqCaption(0)), 0);
         auto* help8 = AddButton(multi, mrow, "BitBtn8", "Help", 1200);
         mv->addLayout(mrow, 6, 0);
         auto* automatic = group("GroupBox17", "Automatic Emission", "Auto");
@@ -1012,7 +1011,7 @@ void TMainFrm::RunEmission(bool multi) {
     if (multi) {
         BtnMultiEmChgFreq->setEnabled(false);
         BtnMultiEmChgFreq->setProperty("Tag", 0);
-        BtnMultiEmChgFreq->setText(ChangeFreqCaptions[0]);
+        BtnMultiEmChgFreq->setText(Q(TxChangeFreqCaption(0)));
     }
     SetStatus(1, "");
     ProcessMessages();
@@ -1029,7 +1028,7 @@ void TMainFrm::BtnMultiEmChgFreqClick() {
     BtnMultiEmChgFreq->setEnabled(false);
     int tag = (BtnMultiEmChgFreq->property("Tag").toInt() + 1) % 10;
     BtnMultiEmChgFreq->setProperty("Tag", tag);
-    BtnMultiEmChgFreq->setText(ChangeFreqCaptions[tag]);
+    BtnMultiEmChgFreq->setText(Q(TxChangeFreqCaption(tag)));
     if (LinkPort && LinkPort->GetState() > 0) LinkPort->PutCom(CmdNextFrequency);
 }
 
