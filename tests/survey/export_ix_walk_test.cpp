@@ -137,6 +137,13 @@ R Reading(float x, int freq, float tag, int soundingSize = 0) {
     return {.x = x, .freq = freq, .v = {tag, 0, 0, tag + 0.5f, 0, 0}, .soundingSize = soundingSize};
 }
 
+// A full first station, X = 0, tags 1 to 3: the pattern is 110, 220, 440 Hz.
+std::vector<R> AfterFullStation(std::vector<R> rest) {
+    std::vector<R> survey = {Reading(0, 110, 1, 3), Reading(0, 220, 2), Reading(0, 440, 3)};
+    survey.insert(survey.end(), rest.begin(), rest.end());
+    return survey;
+}
+
 const char kHeader3[] =
     "/COIL SEPARATION: 20.00 METERS\r\n/FREQUENCIES: 110 220 440\r\nLINE L1\r\n"
     " X   Y   110Hz_I   110Hz_Q   220Hz_I   220Hz_Q   440Hz_I   440Hz_Q\r\n";
@@ -148,34 +155,35 @@ const char kHeader3[] =
 TEST(ExportIxWalk, ReadingsOutsideThePatternAsWritten) {
     struct Case {
         const char* what;
-        std::vector<R> survey;
+        std::vector<R> rest;
         std::string rows;
     } cases[] = {
         {"absent frequency ends a station; the next starts at 220",
-         {Reading(0, 110, 1, 3), Reading(0, 220, 2), Reading(0, 440, 3), Reading(10, 110, 4), Reading(10, 880, 5), Reading(20, 220, 6), Reading(20, 440, 7)},
+         {Reading(10, 110, 4), Reading(10, 880, 5), Reading(20, 220, 6), Reading(20, 440, 7)},
          "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n20.00,0.00,4.00,4.50,*****,*****,*****,*****\r\n"
          "30.00,0.00,*****,*****,6.00,6.50,7.00,7.50\r\n"},
         {"index -1 ends a station; the next has 440 only",
-         {Reading(0, 110, 1, 3), Reading(0, 220, 2), Reading(0, 440, 3), Reading(10, 110, 4), Reading(10, 220, 5), Reading(10, 150, 6), Reading(20, 440, 7)},
+         {Reading(10, 110, 4), Reading(10, 220, 5), Reading(10, 150, 6), Reading(20, 440, 7)},
          "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n20.00,0.00,4.00,4.50,5.00,5.50,*****,*****\r\n"
          "30.00,0.00,*****,*****,*****,*****,7.00,7.50\r\n"},
         {"index -1 ends the data",
-         {Reading(0, 110, 1, 3), Reading(0, 220, 2), Reading(0, 440, 3), Reading(0, 150, 4)},
+         {Reading(0, 150, 4)},
          "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n"},
         {"index -1 before a full station",
-         {Reading(0, 110, 1, 3), Reading(0, 220, 2), Reading(0, 440, 3), Reading(5, 150, 4), Reading(10, 110, 5), Reading(10, 220, 6), Reading(10, 440, 7)},
+         {Reading(5, 150, 4), Reading(10, 110, 5), Reading(10, 220, 6), Reading(10, 440, 7)},
          "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n20.00,0.00,5.00,5.50,6.00,6.50,7.00,7.50\r\n"},
         {"index -1 ignored inside a station",
-         {Reading(0, 110, 1, 3), Reading(0, 220, 2), Reading(0, 440, 3), Reading(10, 110, 4),
+         {Reading(10, 110, 4),
           {.x = 10, .freq = 150, .kept = false}, Reading(10, 440, 6)},
          "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n20.00,0.00,4.00,4.50,*****,*****,6.00,6.50\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto literal = Literal(c.survey);
+        const auto survey = AfterFullStation(c.rest);
+        const auto literal = Literal(survey);
         ASSERT_TRUE(literal.has_value());
         EXPECT_EQ(*literal, kHeader3 + c.rows);
-        EXPECT_EQ(Ours(c.survey), *literal);
+        EXPECT_EQ(Ours(survey), *literal);
     }
 }
 
@@ -199,21 +207,22 @@ TEST(ExportIxWalk, PatternSearchOnAReadingOutsideTheTable) {
 TEST(ExportIxWalk, AReadingOutsideThePatternInsideAStationIsPassedOver) {
     struct Case {
         const char* what;
-        std::vector<R> survey;
+        std::vector<R> rest;
         std::string rows;
     } cases[] = {
         {"index -1 in the middle",
-         {Reading(0, 110, 1, 3), Reading(0, 220, 2), Reading(0, 440, 3), Reading(10, 110, 4), Reading(10, 150, 5),
+         {Reading(10, 110, 4), Reading(10, 150, 5),
           Reading(10, 220, 6), Reading(10, 440, 7)},
          "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n20.00,0.00,4.00,4.50,6.00,6.50,7.00,7.50\r\n"},
         {"index -1 first",
-         {Reading(0, 110, 1, 3), Reading(0, 220, 2), Reading(0, 440, 3), Reading(10, 150, 4), Reading(10, 220, 5)},
+         {Reading(10, 150, 4), Reading(10, 220, 5)},
          "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n20.00,0.00,*****,*****,5.00,5.50,*****,*****\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(Literal(c.survey).has_value());
-        EXPECT_EQ(Ours(c.survey), kHeader3 + c.rows);
+        const auto survey = AfterFullStation(c.rest);
+        EXPECT_FALSE(Literal(survey).has_value());
+        EXPECT_EQ(Ours(survey), kHeader3 + c.rows);
     }
 }
 
