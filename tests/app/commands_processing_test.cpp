@@ -421,6 +421,41 @@ TEST_F(ProcessingTest, FilteringShowsTheLimitsAndAppliesThem) {
     EXPECT_FALSE(f.DataSaved);
 }
 
+// The proposals round outward, so OK without an edit keeps every reading, ties included.
+TEST_F(ProcessingTest, UnchangedFilterLimitsKeepEveryReading) {
+    struct Case {
+        float value;
+        const char* asMinimum;
+        const char* asMaximum;
+    } cases[] = {
+        {5.25f, "5.2", "5.3"},   {-5.25f, "-5.3", "-5.2"}, {0.15f, "0.1", "0.2"},    {-0.25f, "-0.3", "-0.2"},
+        {-12.3f, "-12.3", "-12.3"}, {45, "45.0", "45.0"},  {-0.04f, "-0.1", "0.0"}, {0, "0.0", "0.0"},
+    };
+    for (const Case& c : cases) {
+        TFilterLimits limits{};
+        for (auto& range : limits.Limits) range = {c.value, c.value};
+        TFilterFrm d(nullptr, &limits);
+        for (int k = 0; k < 12; ++k)
+            EXPECT_EQ(d.Edits[static_cast<size_t>(k)]->text(), k % 2 ? c.asMaximum : c.asMinimum) << c.value;
+    }
+
+    // Each percentage with its extremes on ties of the one-decimal text.
+    std::vector<TMeasure> readings;
+    for (int i = 0; i < 4; ++i) {
+        TMeasure m = Reading(static_cast<float>(10 * i));
+        for (int k = 0; k < 6; ++k) m.Percent(k) = i % 2 ? 5.25f + static_cast<float>(k) : -0.25f - static_cast<float>(k);
+        readings.push_back(m);
+    }
+    readings[2].HzIp = 5.35f;  // a float just below 5.35
+    TMainFrm& f = OpenReadings(readings);
+    OnDialog<TFilterFrm>([](TFilterFrm& d) {
+        EXPECT_EQ(d.Edits[1]->text(), "5.4");
+        d.BitBtn1->click();
+    });
+    f.Filtering1Click();
+    EXPECT_EQ(Kept(), (std::vector<bool>{true, true, true, true}));
+}
+
 TEST_F(ProcessingTest, FilterDialogInACommaLocaleRefusesItsOwnPointValues) {
     DecimalSeparator comma(',');
     TFilterLimits limits{};
