@@ -617,7 +617,7 @@ void TMainFrm::DeleteUnselectedDataClick() {
         return;
     {
         BusyScope busy(*this);
-        SurveyData->SaveToStream(2, true, 0, 0);
+        SurveyData->SaveToStream(TCorvex::kSaveAll, true, 0, 0);
     }
     RebuildList(true);
     DataSaved = false;
@@ -794,7 +794,7 @@ void TMainFrm::Add1Click() {
         BusyScope busy(*this);
         // The image must mirror the survey as listed before anything is appended to it.
         for (int i = 0; i < DataItems.Count(); ++i) SurveyData->SetKept(i, DataItems.Kept(i));
-        SurveyData->SaveToStream(2, false, 0, 0);
+        SurveyData->SaveToStream(TCorvex::kSaveAll, false, 0, 0);
         SurveyData->FileStream.SetPosition(SurveyData->FileStream.Size());
         SurveyData->FileStream.Write(buffer.data() + kFileHeaderSize, static_cast<int64_t>(records * kMeasureSize));
         // Closing waits until the added readings count as unsaved, so that the quit question is asked.
@@ -834,7 +834,7 @@ void TMainFrm::Comments1Click() {
         TReportFrm editor(this, kCommentSize, SurveyData->Comment);
         editor.exec();
     }
-    SurveyData->SaveToStream(1, false, 0, 0);
+    SurveyData->SaveToStream(TCorvex::kSaveHeader, false, 0, 0);
     if (SurveyData->CommentText() != before) DataSaved = false;
 }
 

@@ -50,7 +50,7 @@ void TMainFrm::FinishProcessing(const std::function<void()>& operation, bool sho
         BusyCursor cursor(*this);
         try {
             if (operation) operation();
-            SurveyData->SaveToStream(2, false, 0, 0);
+            SurveyData->SaveToStream(TCorvex::kSaveAll, false, 0, 0);
         } catch (const std::exception& e) {
             if (showFailure) MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
         }

@@ -178,7 +178,7 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
 
         LoopExit onExit([&] {
             SetTypeFromCode(code, false);
-            SaveToStream(2, false, 0, 0);
+            SaveToStream(TCorvex::kSaveAll, false, 0, 0);
         });
         uint8_t reply = kAskRecord;
         int stored = 0;
@@ -285,7 +285,7 @@ void TDravik::ReadInstrumentFile(ByteStream& source) {
         const int code = static_cast<int>(packed & 7);
         LoopExit onExit([&] {
             SetTypeFromCode(code, true);
-            SaveToStream(2, false, 0, 0);
+            SaveToStream(TCorvex::kSaveAll, false, 0, 0);
         });
         int stored = 0;
         for (;;) {

@@ -29,7 +29,12 @@ public:
     TCorvex(const TCorvex&) = delete;
     TCorvex& operator=(const TCorvex&) = delete;
 
-    // Virtual slots, in the original's order.
+    // What SaveToStream writes into FileStream: the header alone (over the image as it is), or the
+    // whole file image.
+    static constexpr int kSaveHeader = 1;
+    static constexpr int kSaveAll = 2;
+
+    // What a derived store (an instrument's download or file) answers in its own way.
     virtual int FrequencyOfIndex(int index);
     virtual int FrequencyIndexOf(int reading);
     virtual void LoadFromStream();

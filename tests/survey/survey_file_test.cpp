@@ -96,7 +96,7 @@ TEST(SurveyRecord, FieldsLieAtTheirOffsets) {
     EXPECT_EQ(store.CommentText(), "hello");
 
     // Saved again, every byte comes back, reserved ones included.
-    store.SaveToStream(2, false, 0, 0);
+    store.SaveToStream(TCorvex::kSaveAll, false, 0, 0);
     EXPECT_EQ(store.FileStream.Bytes(), file);
 }
 
@@ -117,7 +117,7 @@ TEST(SurveyStore, NewStore) {
     EXPECT_EQ(store.CommentText(), "Create at 01/07/2026 09:00:00");
     EXPECT_EQ(store.Count(), 0);
     for (int i : {0, 5, 9}) EXPECT_EQ(store.FrequencyOfIndex(i), 0);
-    store.SaveToStream(2, false, 0, 0);
+    store.SaveToStream(TCorvex::kSaveAll, false, 0, 0);
     EXPECT_EQ(store.FileStream.Size(), 1029);
     EXPECT_EQ(store.FileStream.Data()[4], 0);
 }
@@ -131,9 +131,9 @@ TEST(SurveyFile, SizesOfSavedImages) {
     const fs::path dir = TempDir("sizes");
     store.SaveToFile((dir / "all.zel").string());
     EXPECT_EQ(fs::file_size(dir / "all.zel"), 2229u);
-    store.SaveToStream(2, true, 0, 0);
+    store.SaveToStream(TCorvex::kSaveAll, true, 0, 0);
     EXPECT_EQ(store.FileStream.Size(), 1829);
-    store.SaveToStream(2, false, 1, 2);  // slots first .. last - 1
+    store.SaveToStream(TCorvex::kSaveAll, false, 1, 2);  // slots first .. last - 1
     EXPECT_EQ(store.FileStream.Size(), 1429);
     EXPECT_EQ(host.busyDepth, 0);
 }
@@ -148,7 +148,7 @@ TEST(SurveyFile, HeaderOnlySaveKeepsTheRecords) {
     // Readings changed or gone in memory do not reach the records of the image.
     store.Measures[0]->XRx = 99;
     store.Measures[4].reset();
-    store.SaveToStream(1, false, 0, 0);
+    store.SaveToStream(TCorvex::kSaveHeader, false, 0, 0);
     ASSERT_EQ(store.FileStream.Size(), 3029);
     EXPECT_TRUE(std::equal(file.begin() + 1029, file.end(), store.FileStream.Data() + 1029));
     EXPECT_EQ(store.FileStream.Data()[4], 2);
@@ -218,7 +218,7 @@ TEST(SurveyFile, SaveProgressFollowsTheRowList) {
     VectorRowList rows(250);
     store.ListRows = &rows;
     host.progressPositions.clear();
-    store.SaveToStream(2, false, 0, 0);
+    store.SaveToStream(TCorvex::kSaveAll, false, 0, 0);
     EXPECT_EQ(host.progressMax, 250);
     EXPECT_EQ(host.progressPositions, (std::vector<int>{0, 0, 100, 200, 0}));
 }
