@@ -1,5 +1,6 @@
 #include "app/SelectGPSPoint.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,6 +15,8 @@ TSelectGPSPointFrm::TSelectGPSPointFrm(QWidget* owner, const std::string& fileNa
     resize(713, 471);
     ListBox1 = new QListWidget(this);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The lines are columns of fixed width (PCX5 fields, GPX positions): keep them aligned.
+    ListBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     BitBtn1 = new QPushButton("OK", this);
     BitBtn2 = new QPushButton("Cancel", this);
     auto* buttons = new QHBoxLayout;

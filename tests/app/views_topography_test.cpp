@@ -403,6 +403,15 @@ TEST_F(Topography, PickerBrowse) {
     EXPECT_EQ(pcx.Latitude, "-12.5000000");
     EXPECT_EQ(pcx.Longitude, "-073.2500000");
 
+    // Degrees-minutes are picked as the decimal degrees they stand for.
+    TSelectGPSPointFrm dm(nullptr, GpsData("pcx5_dm.trk"));
+    EXPECT_EQ(dm.PointCount, 4);
+    dm.ListBox1->setCurrentRow(10);
+    dm.BitBtn1Click();
+    EXPECT_EQ(dm.result(), QDialog::Accepted);
+    EXPECT_EQ(dm.Latitude, "30.0621833");
+    EXPECT_EQ(dm.Longitude, "-97.7100002");
+
     EXPECT_THROW(TSelectGPSPointFrm(nullptr, GpsData("badnumber.gpx")), Exception);
     TInsertGPSFrm startUp;
     EXPECT_FALSE(startUp.Picker);
