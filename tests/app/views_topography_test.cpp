@@ -231,6 +231,18 @@ TEST_F(Topography, InsertGpsReadsAOneLineGpxAndSaysWhenNoPointHasAnElevation) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].Text, "3 GPS points read, 3 of 3 rows got an elevation");
 
+    // A file cut short: the points before the cut are used, and the message says where it ends.
+    host.messages.clear();
+    std::string cut = EquatorGpx({{0, 0, 102}, {50, 0, 151}, {100, 0, 198}});
+    WriteText(track, cut.substr(0, cut.find("<trkpt", cut.find("151")) + 20));
+    host.AnswerFile(track);
+    w->InsertGPSDataClick();
+    EXPECT_EQ(Z(*w, 1), "151");
+    EXPECT_EQ(Z(*w, 2), "199");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "2 GPS points read, 2 of 3 rows got an elevation\nThe GPS file is not well-formed "
+                                     "XML at line 1 (unclosed token): only what comes before it was read");
+
     // Points that all lack an elevation: nothing to match, and no dialog.
     host.messages.clear();
     int dialogs = 0;
