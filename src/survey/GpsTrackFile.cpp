@@ -67,16 +67,19 @@ std::string_view LocalName(const XML_Char* name) {
     return colon == std::string_view::npos ? s : s.substr(colon + 1);
 }
 
-// Windows-1252, which expat does not know by itself; older programs declare it.
+// Encodings that expat does not know by itself: Windows-1252, which older programs declare, by its
+// table; any other byte by byte as Latin-1, so that the markup and the numbers (plain ASCII) still
+// read and only names may show the wrong letters.
 int UnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
     std::string n(name);
     std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (n != "windows-1252" && n != "cp1252" && n != "x-cp1252") return XML_STATUS_ERROR;
+    const bool cp1252 = n == "windows-1252" || n == "cp1252" || n == "x-cp1252";
     static constexpr std::array<int, 32> k80 = {
         0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    for (int i = 0; i < 256; ++i) info->map[i] = i >= 0x80 && i < 0xA0 ? k80[static_cast<size_t>(i - 0x80)] : i;
+    for (int i = 0; i < 256; ++i)
+        info->map[i] = cp1252 && i >= 0x80 && i < 0xA0 ? k80[static_cast<size_t>(i - 0x80)] : i;
     info->data = nullptr;
     info->convert = nullptr;
     info->release = nullptr;

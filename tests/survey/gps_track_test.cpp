@@ -108,10 +108,18 @@ TEST(GpsTrackFile, GpxCutShortKeepsThePointsBeforeAndSaysWhere) {
     EXPECT_NE(broken.Problem.find("line 3"), std::string::npos) << broken.Problem;
 }
 
-TEST(GpsTrackFile, GpxInWindows1252GivesUtf8Names) {
+TEST(GpsTrackFile, GpxInEightBitEncodingsGivesUtf8Names) {
     const gps::TrackFile f = gps::ReadTrackFile(Data("cp1252.gpx"));
     ASSERT_EQ(f.Picker.size(), 1u);
     EXPECT_EQ(f.Picker[0].Text, "Lat: 045.500000     Long: 005.250000     Alt: 210.500     Name : Caf\xc3\xa9 \xe2\x82\xac");
+    // An encoding expat does not know still gives the points; its letters go as Latin-1.
+    const gps::TrackFile other = gps::ParseTrackFile(
+        gps::TrackKind::Gpx, "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<gpx><wpt lat=\"1\" lon=\"2\">"
+                             "<ele>3</ele><name>\xe9</name></wpt></gpx>");
+    EXPECT_TRUE(other.Problem.empty()) << other.Problem;
+    ExpectPoints(other.Points, {{1, 2, 3}});
+    ASSERT_EQ(other.Picker.size(), 1u);
+    EXPECT_EQ(other.Picker[0].Text, "Lat: 001.000000     Long: 002.000000     Alt: 003.000     Name : \xc3\xa9");
 }
 
 TEST(GpsTrackFile, Pcx5Points) {
