@@ -31,8 +31,6 @@ std::string_view UpToBlank(std::string_view s) {
 
 bool IsPointLine(std::string_view line) { return !line.empty() && (line[0] == 'T' || line[0] == 'W'); }
 
-// ---- GPX ----
-
 // The three-section pattern: positive, negative (its own minus sign, on the magnitude), zero.
 std::string FormatSections(double v, std::string_view positive, std::string_view negative, std::string_view zero) {
     if (v > 0) return FormatFloat(positive, v, '.', ',');
@@ -209,8 +207,6 @@ private:
     std::string* collect_ = nullptr;
     std::optional<std::string> failure_;
 };
-
-// ---- PCX5 ----
 
 // The unit of a "U" line: "U  LAT LON DEG", "DM" or "DMS"; any other raises Exception.
 Pcx5Unit UnitOf(std::string_view line) {
