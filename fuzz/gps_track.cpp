@@ -1,5 +1,5 @@
-// Arbitrary bytes as a GPS track file, read as GPX and as PCX5, by the topography import and the
-// point picker.
+// Arbitrary bytes as a GPS track file, read as GPX and as PCX5, as the topography import and the
+// point picker read them.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -8,19 +8,11 @@
 #include "survey/GpsTrackFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto lines = gps::SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (gps::TrackKind kind : {gps::TrackKind::Gpx, gps::TrackKind::Pcx5}) {
-        const int count = gps::CountTrackPoints(kind, lines);
         try {
-            const auto points = gps::ReadTrackPoints(kind, lines, static_cast<size_t>(count));
-            if (points.size() > static_cast<size_t>(count)) __builtin_trap();
-        } catch (const Exception&) {
-        }
-        try {
-            for (const std::string& line : gps::PickerLines(kind, lines)) {
-                std::string lat, lon;
-                gps::PickPosition(kind, line, lat, lon);
-            }
+            const gps::TrackFile f = gps::ParseTrackFile(kind, text);
+            if (f.Points.size() > static_cast<size_t>(f.PointCount)) __builtin_trap();
         } catch (const Exception&) {
         }
     }

@@ -193,7 +193,11 @@ void TMainFrm::Inserttopograhy1Click() {
         TTopographyFrm window(count, nodes, services, this);
         if (window.Exec() != QDialog::Accepted) return;
     }
-    FinishProcessing([&] { SurveyData->SetTopographyGrid(count, nodes, DataItems); }, true);
+    int unmatched = 0;
+    FinishProcessing([&] { unmatched = SurveyData->SetTopographyGrid(count, nodes, DataItems); }, true);
+    if (unmatched > 0)
+        MessageBox(std::to_string(unmatched) + " reading(s) got no elevation: no node of the grid is at their position",
+                   AppTitle(), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void TMainFrm::Rejectseparation1Click() {

@@ -48,6 +48,7 @@ TTopographyFrm::TTopographyFrm(int count, std::vector<TSpacing>& nodes, const Se
         const float v[3] = {n.X, n.Y, n.Z};
         for (int c = 0; c < 3; ++c) {
             auto* item = new QTableWidgetItem(QString::fromStdString(StrPrintf("%.2f", static_cast<double>(v[c]))));
+            if (c == 2) shownZ_.push_back(item->text());
             if (c < 2) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             StringGrid1->setItem(r, c, item);
         }
@@ -126,11 +127,25 @@ bool TTopographyFrm::ReadGrid(std::vector<TSpacing>& rows) {
 }
 
 void TTopographyFrm::BitBtn1Click() {
+    if (matching_) return;
     // All or nothing: a bad cell keeps the window open and the nodes as they were.
     std::vector<TSpacing> rows;
     if (!ReadGrid(rows)) return;
-    std::copy(rows.begin(), rows.end(), nodes_.begin());
+    // X and Y stay the nodes' own values: the cells show them rounded, and the readings are
+    // matched to their node by those values. An untouched Z keeps its full precision too.
+    for (int r = 0; r < count_; ++r) {
+        TSpacing& node = nodes_[static_cast<size_t>(r)];
+        if (StringGrid1->item(r, 2)->text() != shownZ_[static_cast<size_t>(r)]) node.Z = rows[static_cast<size_t>(r)].Z;
+    }
     accept();
+}
+
+void TTopographyFrm::reject() {
+    if (matching_) {
+        stopMatching_ = true;
+        return;
+    }
+    QDialog::reject();
 }
 
 void TTopographyFrm::BitBtn3Click() {
@@ -179,6 +194,7 @@ void TTopographyFrm::DrawChart() {
 }
 
 void TTopographyFrm::InterpolationClick() {
+    if (matching_) return;
     std::vector<TSpacing> rows;
     if (!ReadGrid(rows)) return;
     int r = 0;
@@ -211,6 +227,7 @@ void TTopographyFrm::InterpolationClick() {
 }
 
 void TTopographyFrm::InsertGPSDataClick() {
+    if (matching_) return;
     std::string fileName;
     if (!services_.files ||
         !services_.files->OpenFile(QDir::currentPath().toStdString(),
@@ -226,16 +243,17 @@ void TTopographyFrm::InsertGPSDataClick() {
 }
 
 void TTopographyFrm::InsertGps(const std::string& fileName) {
-    int n = gps::CountTrackPoints(fileName);
-    if (n == 0) {
+    const gps::TrackFile track = gps::ReadTrackFile(fileName);
+    if (track.Points.empty()) {
         if (services_.host)
-            services_.host->MessageBox("Valid GPS value not found", windowTitle().toStdString(), MsgButtons::Ok,
-                                       MsgIcon::Warning);
+            services_.host->MessageBox(
+                "Valid GPS value not found" + (track.Problem.empty() ? std::string() : "\n" + track.Problem),
+                windowTitle().toStdString(), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
     std::vector<TSpacing> rows;
     if (!ReadGrid(rows) || count_ == 0) return;
-    TInsertGPSFrm dialog(this, fileName, services_.host);
+    TInsertGPSFrm dialog(this, fileName, track, services_.host);
     const TSpacing& first = rows.front();
     const TSpacing& lastRow = rows.back();
     dialog.Edit1->setText(StringGrid1->item(0, 0)->text());
@@ -247,16 +265,37 @@ void TTopographyFrm::InsertGps(const std::string& fileName) {
     const int result = services_.execInsertGps ? services_.execInsertGps(dialog) : dialog.exec();
     if (result != QDialog::Accepted) return;
 
+    const int matched = MatchTrack(track.Points, dialog);
+    if (matched < 0 || !services_.host) return;
+    std::string summary = StrPrintf("%zu GPS points read, %d of %d rows got an elevation", track.Points.size(), matched,
+                                    count_);
+    if (!track.Problem.empty()) summary += "\n" + track.Problem;
+    services_.host->MessageBox(summary, windowTitle().toStdString(), MsgButtons::Ok, MsgIcon::Information);
+}
+
+void TTopographyFrm::SetMatching(bool on) {
+    matching_ = on;
+    stopMatching_ = false;
+    for (QPushButton* b : {InsertGPSData, Interpolation, BitBtn1}) b->setEnabled(!on);
+    if (on) editTriggers_ = StringGrid1->editTriggers().toInt();
+    StringGrid1->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::EditTriggers::fromInt(editTriggers_));
+}
+
+int TTopographyFrm::MatchTrack(const std::vector<gps::TrackPoint>& points, const TInsertGPSFrm& dialog) {
     ProgressBar1->setMaximum(count_);
-    const std::vector<gps::TrackPoint> points = gps::ReadTrackPoints(fileName, static_cast<size_t>(n));
     const double xa = dialog.RefX(), ya = dialog.RefY(), xb = dialog.DirX(), yb = dialog.DirY();
     const double latA = dialog.RefLat() * kDegToRad, longA = dialog.RefLong() * kDegToRad;
     const double latB = dialog.DirLat() * kDegToRad, longB = dialog.DirLong() * kDegToRad;
     const double e = dialog.GpsError();
     const double rot = std::atan2(latB - latA, longB - longA) - std::atan2(yb - ya, xb - xa);
 
+    std::vector<QString> before;
+    for (int r = 0; r < count_; ++r) before.push_back(StringGrid1->item(r, 2)->text());
+    SetMatching(true);
+    int matchedRows = 0;
     for (int r = 0; r < count_; ++r) {
-        const double x = rows[static_cast<size_t>(r)].X, y = rows[static_cast<size_t>(r)].Y;
+        const double x = nodes_[static_cast<size_t>(r)].X, y = nodes_[static_cast<size_t>(r)].Y;
         const double d = std::sqrt((x - xa) * (x - xa) + (y - ya) * (y - ya));
         double errX = e, errY = e;
         bool matched = false;
@@ -277,11 +316,21 @@ void TTopographyFrm::InsertGps(const std::string& fileName) {
                 if (errX < 0.1 && errY < 0.1) break;
             }
         }
-        if (matched) SetZ(r, StrPrintf("%.15g", static_cast<double>(elevation)));
+        if (matched) {
+            SetZ(r, StrPrintf("%.15g", static_cast<double>(elevation)));
+            ++matchedRows;
+        }
         ProgressBar1->setValue(r + 1);
         if (services_.host)
             services_.host->ProcessMessages();
         else
             QApplication::processEvents();
+        if (stopMatching_) break;
     }
+    const bool stopped = stopMatching_;
+    SetMatching(false);
+    if (!stopped) return matchedRows;
+    // Stopped: nothing half-done stays in the grid.
+    for (int r = 0; r < count_; ++r) SetZ(r, before[static_cast<size_t>(r)].toStdString());
+    return -1;
 }

@@ -69,7 +69,8 @@ public:
     void ReplaceSpacing(float x, float y, float z, float newX, float newY, float newZ, const RowList& rows);
     // The distinct positions of the kept readings, by Y then X; returns their number.
     int GetTopographyGrid(std::vector<struct TSpacing>& nodes, const RowList& rows);
-    void SetTopographyGrid(int count, const std::vector<struct TSpacing>& nodes, const RowList& rows);
+    // Returns the number of kept readings that no node matches (they keep their Z).
+    int SetTopographyGrid(int count, const std::vector<struct TSpacing>& nodes, const RowList& rows);
     // Ascending Y within each separation, then ascending X within each Y; stable.
     void SortByXYSpacing(RowList& rows);
     float GetMidPoint(int index) const;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <cmath>
 #include <cstring>
 
 #include "AppTestSupport.h"
@@ -570,4 +571,24 @@ TEST_F(ProcessingTest, InsertTopographyHoldsTheStoreWhileItsWindowIsOpen) {
     host.Answer(IdYes);  // "Quit without saving ?"
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.isHidden());
+}
+
+TEST_F(ProcessingTest, InsertTopographyReachesReadingsBetweenTheShownDecimals) {
+    // The grid shows 10.01 and 12.35; the readings still get their node's elevation. A reading
+    // without a position has no node: it is named, not passed over in silence.
+    TMainFrm& f = OpenReadings({Reading(10.005f), Reading(12.3456f, 0.004f), Reading(10.005f, 0, 0, 220),
+                                Reading(std::nanf(""))});
+    OnDialog<TTopographyFrm>([](TTopographyFrm& d) {
+        ASSERT_EQ(d.StringGrid1->rowCount(), 2);
+        d.StringGrid1->item(0, 2)->setText("101");
+        d.StringGrid1->item(1, 2)->setText("102");
+        d.BitBtn1->click();
+    });
+    f.Inserttopograhy1Click();
+    EXPECT_FLOAT_EQ(M(0).ZRx, 101.0f);
+    EXPECT_FLOAT_EQ(M(1).ZRx, 102.0f);
+    EXPECT_FLOAT_EQ(M(2).ZRx, 101.0f);
+    EXPECT_FLOAT_EQ(M(3).ZRx, 0.0f);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "1 reading(s) got no elevation: no node of the grid is at their position");
 }
