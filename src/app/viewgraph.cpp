@@ -51,10 +51,11 @@ TViewGraphFrm::TViewGraphFrm(QWidget* owner) : QDialog(owner) {
 
 TViewGraphFrm::~TViewGraphFrm() = default;
 
-int TViewGraphFrm::AddSeries(const QString& title, const QColor& colour) {
+int TViewGraphFrm::AddSeries(const QString& title, const QColor& colour, Qt::PenStyle style) {
     TChartSeries s;
     s.Title = title;
     s.Color = colour;
+    s.LineStyle = style;
     s.Style = TChartSeries::FastLine;
     const int i = Chart1->AddSeries(s);
     QSignalBlocker block(CheckListBox1);

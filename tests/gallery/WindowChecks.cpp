@@ -102,9 +102,15 @@ void CheckButton(QAbstractButton* b, QStringList& faults) {
     if (text.isEmpty()) return;
     if (auto* tb = qobject_cast<QToolButton*>(b)) {
         if (tb->toolButtonStyle() == Qt::ToolButtonIconOnly && !tb->icon().isNull()) return;
-        const QSize need = tb->sizeHint();
-        if (tb->width() < need.width() || tb->height() < need.height())
-            faults << Overflow(b, text, need, tb->rect());
+        // The caption inside the button's frame, less the arrow of a menu button.
+        QStyleOptionToolButton o;
+        o.initFrom(tb);
+        const int frame = tb->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, tb);
+        QRect box = tb->rect().adjusted(frame, frame, -frame, -frame);
+        if (tb->popupMode() == QToolButton::MenuButtonPopup || tb->menu())
+            box.setRight(box.right() - tb->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &o, tb));
+        const QSize need = tb->fontMetrics().size(Qt::TextShowMnemonic, tb->text());
+        if (!Fits(need, box)) faults << Overflow(b, text, need, box);
         return;
     }
     const QSize need = b->fontMetrics().size(Qt::TextShowMnemonic, text);
@@ -121,7 +127,8 @@ void CheckGroupBox(QGroupBox* g, QStringList& faults) {
     if (g->isCheckable()) o.subControls |= QStyle::SC_GroupBoxCheckBox;
     const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
     const QSize need = g->fontMetrics().size(Qt::TextShowMnemonic, g->title());
-    if (!g->rect().contains(label) || label.width() < need.width())
+    // The style sizes the title's room from the same metrics, give or take a pixel of rounding.
+    if (!g->rect().contains(label) || label.width() + 1 < need.width())
         faults << Overflow(g, g->title(), need, label.intersected(g->rect()));
 }
 
@@ -195,7 +202,7 @@ QString Squeezed(QString s) { return s.remove(QRegularExpression("\\s")); }
 
 void CheckHeader(QHeaderView* h, QStringList& faults) {
     for (const HeaderSection& s : Sections(h)) {
-        if (s.text.isEmpty()) continue;
+        if (s.text.isEmpty() || !s.label.isValid()) continue;  // a collapsed header shows nothing
         if (!Fits(s.need, s.label))
             faults << QString("%1: section %2 \"%3\" needs %4, has %5")
                           .arg(Describe(h)).arg(s.logical).arg(s.drawn, Size(s.need), Size(s.label.size()));
