@@ -227,7 +227,7 @@ TEST_F(Gallery, DownloadDialog) {
         EXPECT_EQ(Picture(d, name), QStringList());
         // The status text of a transfer does not widen the dialog.
         const QSize before = d.size();
-        d.SetStatus("Reading 12345 of 22499 readings from the receiver, please wait ...");
+        d.SetStatus("Connected to DRAVIK 10 receiver, serial number 000123, firmware 4.02 of 2026-11-30, at 115200 Bds");
         QCoreApplication::processEvents();
         EXPECT_EQ(d.size().width(), before.width());
         EXPECT_EQ(Picture(d, name + "_status"), QStringList());
