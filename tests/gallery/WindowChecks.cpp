@@ -39,6 +39,15 @@ QList<QWidget*> Shown(QWidget* root) {
     return list;
 }
 
+// Runs check(widget, faults) on every shown widget of type T.
+template <typename T, typename F>
+QStringList EachShown(QWidget* w, F check) {
+    QStringList faults;
+    for (QWidget* x : Shown(w))
+        if (auto* t = qobject_cast<T*>(x)) check(t, faults);
+    return faults;
+}
+
 QString Size(const QSize& s) { return QString("%1x%2").arg(s.width()).arg(s.height()); }
 
 QString Overflow(const QWidget* w, const QString& text, const QSize& need, const QRect& box) {
@@ -274,10 +283,7 @@ QStringList SiblingOverlaps(QWidget* w) {
 }
 
 QStringList DuplicateHeaders(QWidget* w) {
-    QStringList faults;
-    for (QWidget* x : Shown(w)) {
-        auto* h = qobject_cast<QHeaderView*>(x);
-        if (!h) continue;
+    return EachShown<QHeaderView>(w, [](QHeaderView* h, QStringList& faults) {
         std::map<QString, int> seen;
         for (const HeaderSection& s : Sections(h)) {
             if (s.drawn.isEmpty()) continue;
@@ -285,8 +291,7 @@ QStringList DuplicateHeaders(QWidget* w) {
             if (!fresh)
                 faults << QString("%1: sections %2 and %3 both show \"%4\"").arg(Describe(h)).arg(it->second).arg(s.logical).arg(s.drawn);
         }
-    }
-    return faults;
+    });
 }
 
 double Contrast(const QColor& a, const QColor& b) {
@@ -299,10 +304,7 @@ double Contrast(const QColor& a, const QColor& b) {
 }
 
 QStringList SeriesColourClashes(QWidget* w) {
-    QStringList faults;
-    for (QWidget* x : Shown(w)) {
-        auto* chart = qobject_cast<TLineChart*>(x);
-        if (!chart) continue;
+    return EachShown<TLineChart>(w, [](TLineChart* chart, QStringList& faults) {
         for (int i = 0; i < chart->SeriesCount(); ++i) {
             const TChartSeries& s = chart->Series(i);
             if (!s.Active || s.Points.empty()) continue;
@@ -312,23 +314,18 @@ QStringList SeriesColourClashes(QWidget* w) {
                               .arg(Describe(chart)).arg(i).arg(s.Title, s.Color.name(), chart->BackColor.name())
                               .arg(c, 0, 'f', 2);
         }
-    }
-    return faults;
+    });
 }
 
 QStringList ToolBarOverflows(QWidget* w) {
-    QStringList faults;
-    for (QWidget* x : Shown(w)) {
-        auto* bar = qobject_cast<QToolBar*>(x);
-        if (!bar) continue;
+    return EachShown<QToolBar>(w, [](QToolBar* bar, QStringList& faults) {
         for (QAction* a : bar->actions()) {
             if (!a->isVisible() || a->isSeparator()) continue;
             QWidget* item = bar->widgetForAction(a);
             if (item && !item->isVisibleTo(bar))
                 faults << QString("%1: \"%2\" is behind the overflow arrow").arg(Describe(bar), a->text().isEmpty() ? Describe(item) : a->text());
         }
-    }
-    return faults;
+    });
 }
 
 QStringList AllFaults(QWidget* w) {
