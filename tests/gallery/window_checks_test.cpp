@@ -19,6 +19,13 @@ void Show(QWidget& w) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 }
+
+// Shows w at size with its children at the given places.
+void Place(QWidget& w, QSize size, std::initializer_list<std::pair<QWidget*, QRect>> children) {
+    for (const auto& [child, place] : children) child->setGeometry(place);
+    w.resize(size);
+    Show(w);
+}
 }  // namespace
 
 // Each check finds its fault on a small window made to have it, and nothing on the same window mended.
@@ -26,10 +33,7 @@ TEST(WindowChecks, TextWiderThanItsBox) {
     QWidget w;
     auto* label = new QLabel("A caption far too long for its box", &w);
     auto* button = new QPushButton("&Another long caption", &w);
-    label->setGeometry(5, 5, 60, 20);
-    button->setGeometry(5, 40, 60, 30);
-    w.resize(300, 100);
-    Show(w);
+    Place(w, {300, 100}, {{label, {5, 5, 60, 20}}, {button, {5, 40, 60, 30}}});
     const QStringList faults = TextOverflows(&w);
     ASSERT_EQ(faults.size(), 2) << Lines(faults);
     EXPECT_TRUE(faults[0].contains("A caption far too long")) << faults[0].toStdString();
@@ -47,10 +51,7 @@ TEST(WindowChecks, SiblingsOverlapOrLeaveTheirParent) {
     QWidget w;
     auto* a = new QPushButton("A", &w);
     auto* b = new QPushButton("B", &w);
-    a->setGeometry(0, 0, 50, 30);
-    b->setGeometry(40, 0, 50, 30);
-    w.resize(200, 50);
-    Show(w);
+    Place(w, {200, 50}, {{a, {0, 0, 50, 30}}, {b, {40, 0, 50, 30}}});
     EXPECT_EQ(SiblingOverlaps(&w).size(), 1) << Lines(SiblingOverlaps(&w));
     b->move(50, 0);  // touching is not overlapping
     EXPECT_EQ(SiblingOverlaps(&w), QStringList());
