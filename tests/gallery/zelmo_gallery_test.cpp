@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTableView>
@@ -114,6 +115,8 @@ TEST_F(Gallery, ProfileWindows) {
     f.execProfile = [&](TViewGraphFrm& w) {
         static const char* names[] = {"zelmo_profile_column_hz_ip", "zelmo_profile_in_phase", "zelmo_profile_out_of_phase"};
         EXPECT_EQ(Picture(w, names[shown]), QStringList()) << names[shown];
+        // Every line of the series list reads whole.
+        EXPECT_FALSE(w.CheckListBox1->horizontalScrollBar()->isVisible()) << names[shown];
         if (shown == 0) {
             // The axis dialog of a click on the left axis.
             TAxisMinMaxFrm axis(&w);
