@@ -68,6 +68,12 @@ TDravikFrm::TDravikFrm(QWidget* owner, Host& host, const std::string&, bool useU
     config->addWidget(BaudRateRBtn);
     layout->addWidget(GBconfiguration);
     LabelXpro = new QLabel(this);
+    // The status of a transfer wraps inside the dialog, on room kept for two lines, rather than
+    // widening it or making it jump when the first text comes.
+    LabelXpro->setWordWrap(true);
+    LabelXpro->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LabelXpro->setMinimumHeight(2 * LabelXpro->fontMetrics().lineSpacing());
+    LabelXpro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(LabelXpro);
     ProgressBarXPro = new QProgressBar(this);
     ProgressBarXPro->setValue(0);

@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/ReadingHeader.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,6 +21,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
@@ -245,11 +247,20 @@ void TMainFrm::BuildMenus() {
     NameLblx = new QLabel(ToolBar1);
     NameLblx->setAlignment(Qt::AlignCenter);
     NameLblx->setStyleSheet("color: navy");
-    NameLblx->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    NameLblx->setMinimumWidth(70);
+    // The label takes the room left between the buttons and "Help topics", never more.
+    NameLblx->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    NameLblx->setMinimumWidth(NameLblx->fontMetrics().horizontalAdvance("DRAVIK 10") + 8);
     ToolBar1->addWidget(NameLblx);
     ToolButton111 = ToolBar1->addAction("Help topics");
     connect(ToolButton111, &QAction::triggered, this, [this] { ShowHelp(1800); });
+    // The style's own button margins would push "Help topics" behind the overflow arrow at the
+    // default width: each button is as wide as its caption, its menu arrow and a small margin.
+    for (QAction* a : ToolBar1->actions()) {
+        auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(a));
+        if (!b) continue;
+        const int arrow = b->popupMode() == QToolButton::MenuButtonPopup || b->menu() ? 14 : 0;
+        b->setMaximumWidth(QFontMetrics(barFont).horizontalAdvance(b->text()) + 8 + arrow);
+    }
 
     PopupMenu1 = new QMenu(this);
     PopupKeep = PopupMenu1->addAction("Keep");
@@ -261,6 +272,7 @@ void TMainFrm::BuildMenus() {
 
 void TMainFrm::BuildBody() {
     TabMesureCLstView = new QTableView(this);
+    TabMesureCLstView->setHorizontalHeader(new ReadingHeader(TabMesureCLstView));
     ListModel = new ReadingModel(this);
     ListModel->Attach(&DataItems, nullptr);
     ListModel->SetDecimalSeparator(QLocale::system().decimalPoint().at(0).toLatin1());
@@ -297,7 +309,9 @@ void TMainFrm::BuildBody() {
     panel0_->setFixedWidth(128);
     panel0_->setAlignment(Qt::AlignCenter);
     panel1_ = new QLabel(this);
-    panel1_->setMinimumWidth(340);
+    // 340 pixels and more at the default width; it gives way at the smallest window size
+    // rather than run under the port icon.
+    panel1_->setMinimumWidth(100);
     panel1_->setAlignment(Qt::AlignCenter);
     Image2 = new QLabel(this);
     Image2->setFixedSize(47, 20);

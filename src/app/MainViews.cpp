@@ -59,7 +59,7 @@ void TMainFrm::TabMesureCLstViewColumnClick(int column) {
             if (!DataItems.Kept(i) || k < 0) continue;
             while (w->Chart1->SeriesCount() <= k) {
                 const int s = w->Chart1->SeriesCount();
-                w->AddSeries(QString::number(store.FrequencyOfIndex(s)), TLineChart::SeriesColor(s));
+                w->AddSeries(QString::number(store.FrequencyOfIndex(s)), TLineChart::SeriesColor(s), TLineChart::SeriesLineStyle(s));
             }
             w->EnableLine(k);
             const float v = id < kColumnCount ? ColumnValue(*store.Measures[static_cast<size_t>(i)], id) : 999999.0f;
@@ -98,7 +98,8 @@ void TMainFrm::InPhaseProfileClick(int tag) {
                 const QString f = QString::number(store.FrequencyOfIndex(w->Chart1->SeriesCount() / 3));
                 w->AddSeries("Hz " + f, Bgr(255));
                 w->AddSeries("Hx " + f, Bgr(0xFF0000));
-                w->AddSeries("Hy " + f, Bgr(65280));
+                // Green dark enough to read on the white chart.
+                w->AddSeries("Hy " + f, Bgr(0x008000));
             }
             const TMeasure& m = *store.Measures[static_cast<size_t>(i)];
             const float mid = store.GetMidPoint(i);

@@ -168,6 +168,7 @@ void TTopographyFrm::DrawChart() {
             TChartSeries s;
             s.Style = TChartSeries::FastLine;
             s.Color = current < 0 ? QColor(Qt::blue) : TLineChart::SeriesColor(Chart1->SeriesCount());
+            s.LineStyle = TLineChart::SeriesLineStyle(Chart1->SeriesCount());
             s.Title = "Y = " + StringGrid1->item(r, 1)->text();
             current = Chart1->AddSeries(s);
             last = n.Y;

@@ -86,7 +86,7 @@ TEST_F(Views, InPhaseAndOutOfPhaseProfiles) {
             EXPECT_EQ(s.titles[3 * k + 2], "Hy " + f);
             EXPECT_EQ(s.colours[3 * k], QColor(255, 0, 0));
             EXPECT_EQ(s.colours[3 * k + 1], QColor(0, 0, 255));
-            EXPECT_EQ(s.colours[3 * k + 2], QColor(0, 255, 0));
+            EXPECT_EQ(s.colours[3 * k + 2], QColor(0, 128, 0));
         }
         // One point per kept reading in its frequency's three series, at the midpoint.
         float lo = 1e9f, hi = -1e9f;
