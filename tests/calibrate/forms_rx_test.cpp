@@ -46,6 +46,24 @@ protected:
     bool portFails = false;
 };
 
+TEST_F(RxFormsTest, ASilentReceiverIsReportedUnderTheProgramsTitle) {
+    sim.Silent = true;
+    auto& f = Make();
+    f.RxDialog = [&](QDialog& d) {
+        ASSERT_TRUE(Shown(d));
+        prompts.host.Answer(IdOk);
+        Button(d, "DownloadBtn")->click();
+    };
+    f.DownloadDravikRxClick();
+    int found = 0;
+    for (const auto& m : prompts.host.messages)
+        if (m.Text == "Unknown Baudrate") {
+            EXPECT_EQ(m.Caption, "Dravik Calibration monitor");
+            ++found;
+        }
+    EXPECT_EQ(found, 1);
+}
+
 TEST_F(RxFormsTest, DownloadThroughTheDialogThenSavedAndShown) {
     auto& f = Make();
     bool shownOnce = false;

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -186,6 +187,43 @@ TEST_F(TxFormsTest, AStopLeftFromAnEarlierCommandDoesNotCancelTheWakeUp) {
     ASSERT_NE(f.TxRecord, nullptr);
     EXPECT_EQ(f.TxRecord->Ident.SerialNumber, 1234u);
     EXPECT_EQ(LastLog().text, "Download From Dravik Tx #1234");
+}
+
+TEST_F(TxFormsTest, DownloadWaitShowsWhatItWaitsForAndItsStopButtonEndsIt) {
+    auto& f = Downloaded();  // a first transmitter, #1234
+    ASSERT_NE(f.TxRecord, nullptr);
+    EXPECT_TRUE(f.BtnStopDownload->isHidden());
+    sim = SimTransmitter();
+    sim.Silent = true;
+    VirtualClock& clock = prompts.host.virtualClock;
+    const int64_t begun = clock.TickMs();
+    int64_t stopAt = -1;
+    QString status, serial;
+    bool stopShown = false;
+    int progressMax = 0;
+    prompts.host.onProcessMessages = [&] {
+        if (stopAt >= 0 || clock.TickMs() - begun < 5000) return;
+        status = f.StatusText(1);
+        serial = f.Label("LabelSerialNumber")->text();
+        stopShown = !f.BtnStopDownload->isHidden() && f.BtnStopDownload->isEnabled();
+        progressMax = f.ProgressBar1->maximum();
+        stopAt = clock.TickMs();
+        f.BtnStopDownload->click();
+    };
+    prompts.host.Answer(IdOk);
+    f.DownloadDravikTxClick();
+    EXPECT_TRUE(status.startsWith("Waiting For Dravik TX")) << status.toStdString();
+    EXPECT_TRUE(stopShown);
+    EXPECT_EQ(progressMax, 60);
+    EXPECT_EQ(serial, "00000");  // not the transmitter downloaded before
+    ASSERT_GE(stopAt, 0);
+    EXPECT_LT(clock.TickMs() - stopAt, 1100);  // the port's one-second close aside
+    EXPECT_EQ(LastMessage().Text, "Failed To Download From Dravik Tx");
+    EXPECT_EQ(LastLog().text, "Failed To Download From Dravik Tx");
+    EXPECT_EQ(f.TxRecord, nullptr);
+    EXPECT_TRUE(f.PageControlDravikTx->isHidden());
+    EXPECT_TRUE(f.BtnStopDownload->isHidden());
+    EXPECT_TRUE(f.StatusText(1).isEmpty());
 }
 
 TEST_F(TxFormsTest, SilentTransmitterEndsInAMessage) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "tx_rig.h"
 
@@ -109,6 +110,17 @@ TEST(TxReport, DisplayShowsTheReportThenThePages) {
     EXPECT_EQ(rig.view.report.size(), 131u);
     EXPECT_EQ(rig.view.labels["LabelSerialNumber"], "00000");
     EXPECT_GE(rig.view.host.processMessagesCalls, 1);
+}
+
+TEST(TxReport, SerialAboveTwoToThe31IsSignedInTheReportAndUnsignedOnTheLabel) {
+    TxRig rig(false);
+    for (auto [serial, report, label] : {std::tuple{7u, "00007", "00007"}, {2147483647u, "2147483647", "2147483647"},
+                                         {0x80000000u, "-2147483648", "2147483648"}, {0xFFFFFFFFu, "-0001", "4294967295"}}) {
+        rig.tx.Ident.SerialNumber = serial;
+        rig.tx.Display(rig.view);
+        EXPECT_EQ(rig.view.report[0].Text, std::string("Dravik TX    s/n:\t") + report);
+        EXPECT_EQ(rig.view.labels["LabelSerialNumber"], label);
+    }
 }
 
 TEST(TxReport, TabStopsFromTheFirstSectionOn) {
