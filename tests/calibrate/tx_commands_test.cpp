@@ -162,6 +162,9 @@ TEST(TxCommands, CalibrationPreconditionsInOrderBeforeAnyProcedureByte) {
     };
     const Case cases[] = {
         {TxCalibration::Capa0, 0, 0, 1, "You must perform 'Measure channels calibration' prior to this calibration"},
+        // One of the two measure bits is not enough, whichever it is.
+        {TxCalibration::Capa0, 1, 0, 0, "You must perform 'Measure channels calibration' prior to this calibration"},
+        {TxCalibration::Capa1, 2, 0, 1, "You must perform 'Measure channels calibration' prior to this calibration"},
         {TxCalibration::Capa0, 3, 0, 1, "Loop 0 must be connected - Calibration aborted"},
         {TxCalibration::Capa1, 3, 0, -1, "Loop 1 must be connected - Calibration aborted"},
         {TxCalibration::Inclino0, 0, 0, 1, "Loop 0 must be connected - Calibration aborted"},
@@ -311,6 +314,10 @@ TEST(TxEmission, EditChecks) {
     EXPECT_EQ(v, 255);
     EXPECT_EQ(CheckEmissionLevel("1  ", v), "");
     EXPECT_EQ(v, 1);
+    EXPECT_EQ(CheckEmissionLevel("+10", v), "");  // a sign is part of an integer's text
+    EXPECT_EQ(v, 10);
+    EXPECT_EQ(CheckDeadTime("+10", v), "");
+    EXPECT_EQ(v, 10);
     for (const char* bad : {"9", "61", ""}) EXPECT_EQ(CheckDeadTime(bad, v), "Dead Time must be in the range [10-60]");
     EXPECT_EQ(CheckDeadTime("10", v), "");
     EXPECT_EQ(CheckDeadTime("60", v), "");
@@ -375,11 +382,14 @@ TEST(TxEmission, RefusalsAndBattery) {
         EXPECT_EQ(rig.view.log.back().Text, "A loop must be connected to start multi emission");
         EXPECT_FALSE(Has(rig.sim.Commands, CmdEmission));
     }
-    {
-        TxRig rig;
-        rig.sim.LoopNumber = -1;
-        EXPECT_FALSE(RunTxEmission(rig.tx, rig.view, false, 10, 10));
-        EXPECT_EQ(rig.view.log.back().Text, "A loop must be connected to start auto emission");
+    {  // no loop, or a number no transmitter has
+        for (int32_t loop : {-1, 2}) {
+            TxRig rig;
+            rig.sim.LoopNumber = loop;
+            EXPECT_FALSE(RunTxEmission(rig.tx, rig.view, false, 10, 10));
+            EXPECT_EQ(rig.view.log.back().Text, "A loop must be connected to start auto emission");
+            EXPECT_FALSE(Has(rig.sim.Commands, CmdEmission));
+        }
     }
     {  // a battery reading of 0 ends without the stop byte
         TxRig rig;

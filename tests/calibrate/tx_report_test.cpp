@@ -198,6 +198,10 @@ TEST(TxPages, CompleteAndWrittenSinceTheRecordWasMade) {
     EXPECT_EQ(rig2.tx.CalibrationItemColour(ItemGains, 4), kColourBlue);
     EXPECT_EQ(rig2.tx.CalibrationItemColour(ItemGains, 8), kColourBlack);
     EXPECT_EQ(rig2.tx.CalibrationItemColour(ItemCurrent, 1), kColourMaroon);
+    // Blue only when every bit of the mask was written: Y alone is not the whole inclinometer.
+    EXPECT_EQ(rig2.tx.CalibrationItemColour(ItemLoop1Inclino, 3), kColourMaroon);
+    rig2.tx.Eeprom.Tab_Mon[ItemLoop1Inclino] = 3;
+    EXPECT_EQ(rig2.tx.CalibrationItemColour(ItemLoop1Inclino, 3), kColourBlack);
 }
 
 TEST(TxPages, SupplyColours) {
@@ -231,8 +235,27 @@ TEST(TxPages, SupplyColours) {
     }
 }
 
+TEST(TxPages, ChannelColoursFollowTheirOwnBit) {
+    // Bit 0 of the measure item is the bridge voltage (channel 11), bit 1 the supplies and VIN.
+    struct Case {
+        uint32_t written;
+        std::vector<int> blue, maroon;
+    } cases[] = {{1, {11}, {3, 4, 5, 12}}, {2, {3, 4, 5, 12}, {11}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        TxRig rig(false);
+        rig.tx.WrittenMask[ItemMeasure] = c.written;
+        rig.tx.ShowChannelsPage(rig.view);
+        for (const char* part : {"Slope", "Offset"}) {
+            for (int i : c.blue) EXPECT_EQ(rig.view.colours["LabelChan" + std::to_string(i) + part], kColourBlue) << i;
+            for (int i : c.maroon)
+                EXPECT_EQ(rig.view.colours["LabelChan" + std::to_string(i) + part], kColourMaroon) << i;
+        }
+    }
+}
+
 TEST(TxPages, LoopNumbers) {
-    for (int32_t loop : {-1, 1, 7}) {
+    for (int32_t loop : {-1, 1, 2, 7}) {
         SCOPED_TRACE(loop);
         TxRig rig(false);
         rig.tx.Ident.LoopNumber = loop;
