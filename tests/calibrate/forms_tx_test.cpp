@@ -224,6 +224,15 @@ TEST_F(TxFormsTest, DownloadWaitShowsWhatItWaitsForAndItsStopButtonEndsIt) {
     EXPECT_TRUE(f.PageControlDravikTx->isHidden());
     EXPECT_TRUE(f.BtnStopDownload->isHidden());
     EXPECT_TRUE(f.StatusText(1).isEmpty());
+
+    // Bold red marks the failure line only: the next download's line is regular black again.
+    prompts.host.onProcessMessages = nullptr;
+    sim.Silent = false;
+    prompts.host.Answer(IdOk);
+    f.DownloadDravikTxClick();
+    EXPECT_EQ(LastLog().text, "Download From Dravik Tx #1234");
+    EXPECT_FALSE(LastLog().bold);
+    EXPECT_EQ(LastLog().colour, QColor(0, 0, 0));
 }
 
 TEST_F(TxFormsTest, SilentTransmitterEndsInAMessage) {
