@@ -490,6 +490,37 @@ TEST_F(TxFormsTest, EmissionWithoutALoopIsRefusedBeforeCommandSix) {
     EXPECT_TRUE(f.PageControlDravikTx->isTabVisible(f.PageControlDravikTx->indexOf(f.TabSheetGains)));
 }
 
+TEST_F(TxFormsTest, StopButtonsEndAnEmissionWaitingForItsReading) {
+    for (bool multi : {true, false}) {
+        SCOPED_TRACE(multi);
+        sim = SimTransmitter();
+        sim.SealEeprom();
+        sim.Dialogues[calib::CmdEmission] = {Expect(multi ? 5 : 9)};  // no reading ever comes
+        auto& f = Downloaded();
+        (multi ? f.MaskEditMultiLVL : f.MaskEditAutoLVL)->setText("20");
+        f.MaskEditAutoTime->setText("10");
+        QPushButton* stop = multi ? f.BtnStopMultiEm : f.BtnStopAutoEm;
+        VirtualClock& clock = prompts.host.virtualClock;
+        const int64_t begun = clock.TickMs();
+        int64_t stopAt = -1;
+        prompts.host.onProcessMessages = [&] {
+            if (stopAt >= 0 || clock.TickMs() - begun < 10000) return;
+            EXPECT_TRUE(!stop->isHidden() && stop->isEnabled());
+            stopAt = clock.TickMs();
+            stop->click();
+        };
+        (multi ? f.BtnStartMultiEm : f.BtnStartAutoEm)->click();
+        prompts.host.onProcessMessages = nullptr;
+        ASSERT_GE(stopAt, 0);
+        EXPECT_LT(clock.TickMs() - stopAt, 1000);  // the half-second pause included
+        EXPECT_EQ(LastLog().text, "Download From Dravik Tx #1234");  // no failure
+        EXPECT_EQ(sim.Commands.back(), calib::CmdExitCalibMode);
+        EXPECT_TRUE(stop->isHidden());
+        frm.reset();
+        calib::ReleaseLinkPort();
+    }
+}
+
 TEST_F(TxFormsTest, TenFrequencyChangesComeBackToTheFirstCaption) {
     auto& f = Downloaded();
     ASSERT_GT(calib::LinkPort->GetState(), 0);
