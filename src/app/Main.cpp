@@ -900,20 +900,7 @@ void TMainFrm::ComCheck(QAction* item) {
     if (tag != 0) {
         PortNum = tag;
     } else {
-        if (PortNum > 98) PortNum = 1;
-        const int entry = PortNum;
-        for (;;) {
-            std::string value = std::to_string(PortNum);
-            if (!InputQuery("Enter bluetooth outgoing port number", "value (1..98) :", value)) {
-                // Cancel keeps a port that works rather than trapping the user in the question.
-                if (PortNum < 1 || PortNum > 98) PortNum = entry;
-                break;
-            }
-            bool ok = false;
-            const int n = Q(value).trimmed().toInt(&ok);
-            PortNum = ok ? n : 1;
-            if (PortNum >= 1 && PortNum <= 98) break;
-        }
+        PortNum = AskBluetoothPort(*this, PortNum);
     }
     if (PortNum == 99) StartNorvick();
     ShowPortImage();

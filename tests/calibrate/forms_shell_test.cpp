@@ -112,6 +112,12 @@ TEST_F(ShellTest, BluetoothAsksUntilThePortIsInRange) {
     prompts.host.AnswerInput(false, "");  // Cancel keeps the proposed text
     f.ComCheck(f.Bt1);
     EXPECT_EQ(f.PortNum, 42);
+    // Cancel after a number out of range ends the question on the port it started from.
+    prompts.host.AnswerInput(true, "200");
+    prompts.host.AnswerInput(false, "");
+    f.ComCheck(f.Bt1);
+    EXPECT_EQ(f.PortNum, 42);
+    EXPECT_EQ(prompts.host.prompts.size(), 6u);
 }
 
 TEST_F(ShellTest, LockedPortRefusesAnotherPortAndIgnoresTheSame) {
@@ -156,6 +162,9 @@ TEST(CalibFiles, NamesAndKinds) {
     EXPECT_EQ(calib::TxFileName(7, when), "DravikTx 00007 2026-03-04 05.06.07.dtx");
     EXPECT_EQ(calib::RxFileName(0, when), "DravikRx 00000 2026-03-04 05.06.07.drx");
     EXPECT_EQ(calib::RxFileName(123456, when), "DravikRx 123456 2026-03-04 05.06.07.drx");
+    // A file name never reads as a negative serial: the number the status page shows.
+    EXPECT_EQ(calib::RxFileName(0xFFFFFFFF, when), "DravikRx 4294967295 2026-03-04 05.06.07.drx");
+    EXPECT_EQ(calib::TxFileName(0x80000000, when), "DravikTx 2147483648 2026-03-04 05.06.07.dtx");
     EXPECT_EQ(calib::TxFilePattern(7), "DravikTx 00007 *.dtx");
     struct {
         const char* name;

@@ -114,7 +114,7 @@ void WriteRxReport(const TDravikRx& rx, ReportBox& memo) {
     if (rx.SystemType == 2) memo.Add("Dravik 10");
     else if (rx.SystemType == 3) memo.Add("Dravik 4");
     memo.AddBold();
-    memo.Add(StrPrintf("s/n:\t%05u", rx.SerialNumber));
+    memo.Add(StrPrintf("s/n:\t%05d", static_cast<int>(rx.SerialNumber)));
     out.Rule();
     memo.SetTabStops({20, 26, 30});
 

@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -69,11 +70,24 @@ QPixmap PortPixmap(int index) {
 
 }  // namespace
 
-QString TMainFrm::CalibrationFolder() const { return ProgramFolder + "/Calibration/"; }
+QString TMainFrm::CalibrationFolder() {
+    const QString beside = ProgramFolder + "/Calibration/";
+    const QString user = UserDataFolder + "/Calibration/";
+    const QString folder = FirstWritableFolder({beside, user});
+    if (folder.isEmpty() || folder == beside) return beside;
+    if (!toldCalibrationFolder_) {
+        toldCalibrationFolder_ = true;
+        prompts_->MessageBox("The program's folder cannot be written.\nCalibration results are saved in " +
+                                 QDir::toNativeSeparators(folder).toStdString(),
+                             "", MsgButtons::Ok, MsgIcon::Information);
+    }
+    return folder;
+}
 
 TMainFrm::TMainFrm(const QStringList& arguments, Prompts* prompts, Help* help, Shell* shell)
     : prompts_(prompts), help_(help), shell_(shell), arguments_(arguments) {
     MainFrm = this;
+    SetProgramTitle("Dravik Calibration monitor");
     if (!prompts_) {
         ownPrompts_ = std::make_unique<QtPrompts>(this);
         prompts_ = ownPrompts_.get();
@@ -90,6 +104,7 @@ TMainFrm::TMainFrm(const QStringList& arguments, Prompts* prompts, Help* help, S
         shell_ = ownShell_.get();
     }
     ProgramFolder = QCoreApplication::applicationDirPath();
+    UserDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     UsbDeviceCount = [] { return GetUsbDeviceCount(); };
     BuildWindow();
 
@@ -225,6 +240,11 @@ void TMainFrm::BuildWindow() {
     Image2->setFixedSize(47, 15);
     statusBar()->addWidget(StatusPanel0);
     statusBar()->addWidget(StatusPanel1);
+    BtnStopDownload = new QPushButton("STOP", this);
+    BtnStopDownload->setObjectName("BtnStopDownload");
+    BtnStopDownload->setVisible(false);
+    connect(BtnStopDownload, &QPushButton::clicked, this, &TMainFrm::BtnStopCalibClick);
+    statusBar()->addPermanentWidget(BtnStopDownload);
     statusBar()->addPermanentWidget(Image2);
 }
 
@@ -524,15 +544,7 @@ void TMainFrm::ComCheck(QAction* item) {
         PortNum = tag;
         if (tag == 99) shell_->Start(Shell::BesideProgram("Norvick"));
     } else {
-        if (PortNum > 98) PortNum = 1;
-        std::string text = std::to_string(PortNum);
-        do {
-            prompts_->InputQuery("Enter bluetooth outgoing port number", "value (1..98) :", text);
-            bool ok = false;
-            int value = QString::fromStdString(text).trimmed().toInt(&ok);
-            PortNum = ok ? value : 1;
-            if (!ok) text = "1";
-        } while (PortNum < 1 || PortNum > 98);
+        PortNum = AskBluetoothPort(*prompts_, PortNum);
     }
     ShowPortImage();
 }
@@ -615,14 +627,9 @@ void TMainFrm::ShowTxReport(const std::vector<TxReportLine>& lines) {
     for (const auto& line : lines) {
         if (!first) cursor.insertBlock();
         first = false;
-        if (line.TabStops) {
-            QTextBlockFormat block = cursor.blockFormat();
-            QList<QTextOption::Tab> tabs;
-            for (int points : kTxReportTabStops)
-                tabs << QTextOption::Tab(points * RichEditReportTx->logicalDpiX() / 72.0, QTextOption::LeftTab);
-            block.setTabPositions(tabs);
-            cursor.setBlockFormat(block);
-        }
+        if (line.TabStops)
+            SetParagraphTabStops(cursor, {std::begin(kTxReportTabStops), std::end(kTxReportTabStops)},
+                                 RichEditReportTx->logicalDpiX());
         QTextCharFormat format;
         format.setFontWeight(line.Bold ? QFont::Bold : QFont::Normal);
         format.setForeground(FromColourRef(line.Colour));
@@ -665,7 +672,6 @@ void TMainFrm::EnregistrerSousClick() {
     DateTimeParts now = DecodeDateTime(GetClock().Now());
     std::string name;
     try {
-        QDir().mkpath(CalibrationFolder());
         if (!PageControlDravikTx->isHidden()) {
             if (!TxRecord) return;
             name = TxFileName(TxRecord->Ident.SerialNumber, now);
@@ -702,7 +708,6 @@ void TMainFrm::OpenCalibrationFile(const QString& fileName, bool direct) {
         choice.folder = info.absolutePath();
         choice.fileName = info.fileName();
     } else {
-        QDir().mkpath(CalibrationFolder());
         choice.folder = CalibrationFolder();
     }
     choice.filter = "Dravik Tx calibration (*.dtx)|*.dtx|Dravik Rx calibration (*.drx)|*.drx|All (*.*)|*.*";
@@ -815,10 +820,15 @@ void TMainFrm::DownloadDravikTxClick() {
         busy_ = false;
         return;
     }
+    // The pages show the record being made, not the transmitter before it.
+    TxRecord->Display(*this);
     // A STOP left over from an earlier command would cancel the wake-up after its first unanswered byte.
     StopRequest = false;
+    BtnStopDownload->setVisible(true);
     // The download writes the report and refreshes the pages itself.
-    if (RunTxDownload(*TxRecord, *this)) {
+    const bool downloaded = RunTxDownload(*TxRecord, *this);
+    BtnStopDownload->setVisible(false);
+    if (downloaded) {
         SetOfflineControls(true);
         Fichier1->setEnabled(true);
     } else {
