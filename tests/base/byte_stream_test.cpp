@@ -64,6 +64,14 @@ TEST(ByteStream, SavesAtomicallyAndLoads) {
     fs::remove_all(dir);
 }
 
+// An empty folder of its own for one test.
+fs::path FreshDir(const std::string& name) {
+    const fs::path dir = TempDir() / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
 std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -95,8 +103,7 @@ pid_t GonePid() {
 }
 
 TEST(WholeFileSave, WritesTheFileInsteadOfReplacingIt) {
-    const fs::path dir = TempDir() / "modes";
-    fs::remove_all(dir);
+    const fs::path dir = FreshDir("modes");
     fs::create_directories(dir / "real");
     const std::string data = "new survey";
 
@@ -145,9 +152,7 @@ TEST(WholeFileSave, WritesTheFileInsteadOfReplacingIt) {
 }
 
 TEST(WholeFileSave, ClearsTheTemporariesOfSavesThatWereKilled) {
-    const fs::path dir = TempDir() / "leftovers";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = FreshDir("leftovers");
     const std::string gone = ".zelmo-save-" + std::to_string(GonePid()) + "-a1B2c3";
     const std::string mine = ".zelmo-save-" + std::to_string(::getpid()) + "-d4E5f6";
     const std::string running = ".zelmo-save-1-g7H8i9";  // process 1 is always there
@@ -171,9 +176,7 @@ TEST(WholeFileSave, ClearsTheTemporariesOfSavesThatWereKilled) {
 // Saves of 20 MB killed at every stage: the target is always one whole version, and after the
 // next save no temporary is left in the folder.
 TEST(WholeFileSave, KilledSavesLeaveNothingBehind) {
-    const fs::path dir = TempDir() / "killed";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = FreshDir("killed");
     const fs::path target = dir / "big.zel";
     const std::string oldData(20'000'000, 'o');
     const std::string newData(20'000'000, 'n');
@@ -195,9 +198,7 @@ TEST(WholeFileSave, KilledSavesLeaveNothingBehind) {
 }
 
 TEST(FileHead, ReadsOnlyWhatCanBeUsedAndTellsWhetherMoreFollows) {
-    const fs::path dir = TempDir() / "head";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = FreshDir("head");
     const fs::path small = dir / "small.bin";
     Put(small, std::string(1000, 's'));
     struct Case {

@@ -455,6 +455,8 @@ TEST(SerialPort, PutComEndsWhenTheByteIsNeverTakenOrNeverLeaves) {
         if (!c.cancel) {
             EXPECT_GE(spent, kPutComTimeoutMs);
         }
+        // The wait backs off to a try every kPollMs instead of spinning on the device.
+        EXPECT_LE(rig.control->WriteTries + rig.control->TxQueries, kPutComTimeoutMs / kPollMs + 20);
     }
 }
 

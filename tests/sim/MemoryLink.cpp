@@ -89,6 +89,7 @@ int MemorySerialControl::ReadByteBufferTimed(uint8_t* buffer, int count, int tim
 }
 
 int MemorySerialControl::WriteByte(int b) {
+    ++WriteTries;
     if (!open_ || RefuseWrites) return -1;
     link_.Write(static_cast<uint8_t>(b));
     return 0;
@@ -103,7 +104,7 @@ int MemorySerialControl::WriteByteBuffer(const uint8_t* buffer, int count) {
 int MemorySerialControl::GetProperty(int index) {
     switch (index) {
         case RxCount: return open_ ? link_.Pending() : 0;
-        case TxCount: return TxStuck ? 1 : 0;
+        case TxCount: ++TxQueries; return TxStuck ? 1 : 0;
         case LineError16: return LineErrors;
         default: return index >= 0 && index < 64 ? props[index] : 0;
     }

@@ -75,6 +75,8 @@ public:
     bool RefuseWrites = false;
     bool TxStuck = false;
     int TimedReads = 0;
+    // Write tries and transmit-queue queries: how hard a wait polls.
+    int WriteTries = 0, TxQueries = 0;
     int props[64] = {};
 
 private:
