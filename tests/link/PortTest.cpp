@@ -340,6 +340,10 @@ TEST(UsbPort, OpenCloseAndTheDevice) {
     // A second's pause with the lines down, then 400 ms to settle after they are raised.
     EXPECT_EQ(f.CallAt[4] - f.CallAt[3], 1000);
     EXPECT_EQ(rig.host.virtualClock.TickMs() - f.CallAt[8], 400);
+    // ReadByte waits the read time-out that Open set.
+    const int64_t before = rig.host.virtualClock.TickMs();
+    EXPECT_EQ(rig.port->ReadByte(), -1);
+    EXPECT_EQ(rig.host.virtualClock.TickMs() - before, 500);
     f.Calls.clear();
     rig.port->Close();
     EXPECT_EQ(f.Calls, (std::vector<std::string>{"ClrDtr", "ClrRts", "Close"}));
