@@ -46,13 +46,14 @@ int TPortVirt::ReadByteWithin(int timeoutMs) {
     const int64_t deadline = clock().TickMs() + std::max(timeoutMs, 0);
     for (;;) {
         if (GetState() <= 0) return -1;
-        const int64_t left = deadline - clock().TickMs();
-        if (left <= 0) return -1;
+        // A byte already there is taken even when the time is up.
+        const int64_t left = std::max<int64_t>(deadline - clock().TickMs(), 0);
         const int b = PollByte(static_cast<int>(std::min<int64_t>(left, kPollMs)));
         if (b >= 0) {
             MessagesWhileReading();
             return b;
         }
+        if (clock().TickMs() >= deadline) return -1;
         lastMessagesMs_ = clock().TickMs();
         host.ProcessMessages();
     }

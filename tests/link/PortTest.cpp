@@ -73,6 +73,10 @@ TEST_P(BothKinds, ReadBlockGetStringAndLongLines) {
     feed("abc");
     EXPECT_EQ(p.ReadBlock(buf, 4, 1000), 3);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 3), "abc");
+    // Bytes already received count even when the block's time is up (a slow window between reads).
+    feed("wxyz");
+    EXPECT_EQ(p.ReadBlockBy(buf, 4, 1000, rig.host.virtualClock.TickMs() - 1), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 4), "wxyz");
 
     std::string s;
     feed("ABC\r\n");
