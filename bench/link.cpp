@@ -87,7 +87,7 @@ void BM_DownloadPaced115200(benchmark::State& state) {
 BENCHMARK(BM_DownloadPaced115200)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // A silent instrument for 10 s: GetCom waits, letting messages run, then the window closes the port.
-// The goal is under 5 % of one core.
+// The wait sleeps in the port until a byte comes; the goal is under 0.5 % of one core.
 void BM_SilentWaitCpu(benchmark::State& state) {
     double share = 0;
     for (auto _ : state) {
@@ -106,6 +106,26 @@ void BM_SilentWaitCpu(benchmark::State& state) {
     state.counters["cpu_share_of_one_core"] = share;
 }
 BENCHMARK(BM_SilentWaitCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The instrument gone (the pty's far end closed): the last write is refused until its time-out.
+// It backs off instead of retrying every millisecond; the goal is under 0.5 % of one core.
+void BM_WriteAfterDisconnectCpu(benchmark::State& state) {
+    double share = 0, seconds = 0;
+    for (auto _ : state) {
+        PtyLink link(0, 0);
+        link.pty.reset();
+        const double c0 = ThreadCpuSeconds(), w0 = WallSeconds();
+        try {
+            link.port->PutCom(0x40);
+        } catch (const Exception&) {
+        }
+        seconds = WallSeconds() - w0;
+        share = (ThreadCpuSeconds() - c0) / seconds;
+    }
+    state.counters["cpu_share_of_one_core"] = share;
+    state.counters["seconds_to_give_up"] = seconds;
+}
+BENCHMARK(BM_WriteAfterDisconnectCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

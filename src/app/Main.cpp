@@ -703,11 +703,15 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
     }
 }
 
+// A survey file is read as far as a store can use it, and one reading more, so that the store
+// warns that the rest was left; a huge file costs no more memory than that.
+constexpr size_t kSurveyFileReadLimit = kFileHeaderSize + (kMaxMeasures + 1) * kMeasureSize;
+
 void TMainFrm::OpenSurveyFile(const std::string& name) {
     std::vector<uint8_t> buffer;
     {
         BusyCursor cursor(*this);
-        buffer = ReadWholeFile(name);
+        buffer = ReadFileHead(name, kSurveyFileReadLimit);
     }
     const int type = buffer.size() > 4 ? buffer[4] : -1;
     ListModel->BeginRebuild();
@@ -793,7 +797,7 @@ void TMainFrm::Add1Click() {
     std::vector<uint8_t> buffer;
     try {
         BusyCursor cursor(*this);
-        buffer = ReadWholeFile(file);
+        buffer = ReadFileHead(file, kSurveyFileReadLimit);
     } catch (const std::exception& e) {
         MessageBox(e.what(), "Add", MsgButtons::Ok, MsgIcon::Error);
         return;

@@ -30,7 +30,7 @@ void TMainFrm::ClosePort() {
 
 void TMainFrm::ImportInstrumentFile(const std::string& name) {
     ByteStream source;
-    source.LoadFromFile(name);
+    const bool more = source.LoadFromFile(name, kInstrumentFileReadLimit);
     auto fresh = std::make_unique<TDravik>(*this);
     ProgressBarLbl->clear();
     ProgressBar1->setValue(0);
@@ -53,6 +53,10 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
         }
         // The reader has shown why a file is no good; the survey loaded before stays.
         if (fresh->FileStream.Size() == 0) return;
+        // The rest of a file too long to be used was not read: say so, as a survey file does.
+        if (more)
+            MessageBox(std::to_string(kMaxMeasures) + " data points max kept", "WARNING", MsgButtons::Ok,
+                       MsgIcon::Warning);
         EmptyList();
         ListModel->BeginRebuild();
         ListModel->Attach(&DataItems, nullptr);

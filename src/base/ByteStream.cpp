@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,70 +51,211 @@ int64_t ByteStream::Write(const void* buffer, int64_t count) {
     return count;
 }
 
-void ByteStream::LoadFromFile(const std::string& path) {
-    data_ = ReadWholeFile(path);
+bool ByteStream::LoadFromFile(const std::string& path, size_t maxBytes) {
+    bool more = false;
+    data_ = ReadFileHead(path, maxBytes, &more);
     pos_ = 0;
+    return more;
 }
 
 void ByteStream::SaveToFile(const std::string& path) const { WriteWholeFile(path, data_.data(), data_.size()); }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Exception("Cannot open file \"" + path + "\". " + std::strerror(errno));
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+namespace {
+
+constexpr char kTempPrefix[] = ".zelmo-save-";
+// A leftover without our process id (an older build's) counts as abandoned after this long.
+constexpr time_t kUntaggedLeftoverSeconds = 3600;
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closes now, reporting the error a close may carry (a full disk over NFS).
+    int Close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void Fail(const char* what, const std::string& path, int err) {
+    throw Exception(std::string(what) + " \"" + path + "\". " + std::strerror(err));
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a save must change: the end of a chain of symbolic links, so that the links stay
+// links and their target gets the data.
+std::string SaveTarget(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
+        if (n < 0 || static_cast<size_t>(n) >= buf.size()) Fail("Cannot create file", path, n < 0 ? errno : ENAMETOOLONG);
+        const std::string link(buf.data(), static_cast<size_t>(n));
+        target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
+    }
+    Fail("Cannot create file", path, ELOOP);
+}
+
+// A temporary name of ours: the prefix, our process id, a random tail. A later save recognises the
+// leftovers of a process that is gone by the id.
+bool LeftoverOfGoneSave(const std::string& folder, const char* name) {
+    if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return false;
+    const char* rest = name + sizeof kTempPrefix - 1;
+    const std::string full = folder + "/" + name;
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(rest, &end, 10);
+    if (end != rest && *end == '-' && std::strlen(end + 1) == 6 && errno == 0 && pid > 0) {
+        if (pid == ::getpid()) return false;
+        return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    }
+    // An older build's name (six random characters only): abandoned once it is old.
+    return std::strlen(rest) == 6 && st.st_mtime + kUntaggedLeftoverSeconds < ::time(nullptr);
+}
+
+void RemoveLeftovers(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> gone;
+    while (const dirent* e = ::readdir(dir))
+        if (LeftoverOfGoneSave(folder, e->d_name)) gone.emplace_back(e->d_name);
+    ::closedir(dir);
+    for (const auto& name : gone) ::unlink((folder + "/" + name).c_str());
+}
+
+std::string RandomTail() {
+    static std::mt19937 random(std::random_device{}());
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string tail(6, ' ');
+    for (char& c : tail) c = kChars[random() % (sizeof kChars - 1)];
+    return tail;
+}
+
+std::string TempPattern(const std::string& folder) {
+    return folder + "/" + kTempPrefix + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+void WriteAll(int fd, const void* data, size_t size, const std::string& path) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw Exception("Cannot read file \"" + path + "\". " + std::strerror(err));
+            Fail("Cannot write file", path, errno);
         }
-        if (n == 0) break;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// Gives the new file a name in the folder: an unnamed file (O_TMPFILE) is linked under a fresh
+// temporary name just before the rename, so an interrupted write leaves nothing behind.
+std::string NameUnnamed(int fd, const std::string& folder, const std::string& path) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = TempPattern(folder);
+        name.resize(name.size() - 6);
+        name += RandomTail();
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+        if (errno != EEXIST) Fail("Cannot create file", path, errno);
+    }
+    Fail("Cannot create file", path, EEXIST);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) { return ReadFileHead(path, SIZE_MAX, nullptr); }
+
+std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool* more) {
+    if (more) *more = false;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) Fail("Cannot open file", path, errno);
+    auto readSome = [&](uint8_t* into, size_t want) {
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), into, want);
+            if (n >= 0) return static_cast<size_t>(n);
+            if (errno != EINTR) Fail("Cannot read file", path, errno);
+        }
+    };
+    std::vector<uint8_t> bytes;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode))
+        bytes.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), maxBytes)));
+    uint8_t chunk[1 << 16];
+    while (bytes.size() < maxBytes) {
+        const size_t n = readSome(chunk, std::min(sizeof chunk, maxBytes - bytes.size()));
+        if (n == 0) return bytes;
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    ::close(fd);
+    uint8_t probe;
+    if (more) *more = readSome(&probe, 1) > 0;
     return bytes;
 }
 
 void WriteWholeFile(const std::string& path, const void* data, size_t size) {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    std::string tmp = (slash == std::string::npos ? std::string() : folder) + ".zelmo-save-XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) throw Exception("Cannot create file \"" + path + "\". " + std::strerror(errno));
-    auto fail = [&](const char* what) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(name.data());
-        throw Exception(std::string(what) + " \"" + path + "\". " + std::strerror(err));
-    };
-    const auto* p = static_cast<const uint8_t*>(data);
-    size_t left = size;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("Cannot write file");
+    const std::string target = SaveTarget(path);
+    const std::string folder = FolderOf(target);
+
+    // An existing file keeps its permissions and owner; a write-protected one is not replaced.
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    mode_t mode = 0;
+    if (exists && S_ISREG(st.st_mode)) {
+        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+            throw Exception("Cannot save file \"" + path + "\". The file is write-protected.");
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    RemoveLeftovers(folder);
+
+    std::string temp;
+    int raw = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool unnamed = raw >= 0;
+    if (!unnamed) {
+        // No unnamed files on this file system: a named temporary that the next save clears
+        // should this one be killed.
+        std::string pattern = TempPattern(folder);
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        raw = ::mkostemp(name.data(), O_CLOEXEC);
+        if (raw < 0) Fail("Cannot create file", path, errno);
+        temp = name.data();
+    }
+    Fd fd(raw);
+    try {
+        WriteAll(fd.get(), data, size, path);
+        if (exists && ::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
+            // Not ours to give away (another owner or group): the file keeps ours.
         }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    if (::fsync(fd) != 0) fail("Cannot write file");
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(name.data());
-        throw Exception("Cannot write file \"" + path + "\". " + std::strerror(err));
-    }
-    if (::rename(name.data(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(name.data());
-        throw Exception("Cannot create file \"" + path + "\". " + std::strerror(err));
+        if (::fchmod(fd.get(), mode) != 0) Fail("Cannot write file", path, errno);
+        if (::fsync(fd.get()) != 0) Fail("Cannot write file", path, errno);
+        if (unnamed) temp = NameUnnamed(fd.get(), folder, path);
+        if (fd.Close() != 0) Fail("Cannot write file", path, errno);
+        if (::rename(temp.c_str(), target.c_str()) != 0) Fail("Cannot create file", path, errno);
+    } catch (...) {
+        if (!temp.empty()) ::unlink(temp.c_str());
+        throw;
     }
 }

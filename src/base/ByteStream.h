@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,10 +26,12 @@ public:
     const std::vector<uint8_t>& Bytes() const { return data_; }
     std::string Text() const { return std::string(data_.begin(), data_.end()); }
 
-    // Replaces the content with the whole file; the position goes to 0. Throws Exception.
-    void LoadFromFile(const std::string& path);
+    // Replaces the content with the file, at most its first maxBytes; the position goes to 0.
+    // True when the file went on past maxBytes. Throws Exception.
+    bool LoadFromFile(const std::string& path, size_t maxBytes = SIZE_MAX);
     // Writes the whole content through a temporary file in the same folder, then renames it over
-    // the target, so a failed save never leaves a truncated file where a good one stood.
+    // the target, so a failed save never leaves a truncated file where a good one stood
+    // (WriteWholeFile).
     void SaveToFile(const std::string& path) const;
 
 private:
@@ -38,5 +41,12 @@ private:
 
 // Reads a whole file; throws Exception with the path when it cannot.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
-// Atomic whole-file write (temporary file + rename); throws Exception.
+// Reads at most the first maxBytes of a file, so that a huge file costs no more memory than can
+// be used; *more tells whether the file went on. Throws Exception with the path.
+std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool* more = nullptr);
+// Atomic whole-file write: the data go to an unnamed file in the target's folder (a named
+// ".zelmo-save-<pid>-XXXXXX" where the file system has none), which is renamed over the target.
+// A symbolic link is followed and stays a link; an existing file keeps its permissions and owner;
+// a write-protected file is not replaced (Exception). Temporaries of saves that were killed are
+// removed by the next save into the same folder. Throws Exception with the path.
 void WriteWholeFile(const std::string& path, const void* data, size_t size);

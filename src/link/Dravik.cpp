@@ -18,6 +18,8 @@ constexpr int kHeaderByteMs = 20000;
 constexpr int kFrameByteMs = 1000;
 constexpr int kRecordByteMs = 10000;
 constexpr int kRetryPauseMs = 500;
+// Name, time, record and checksum: the frame after its record number.
+constexpr int kFrameRestBytes = kRecordNameSize + 4 + kInstrumentRecordSize + 4;
 // Consecutive frames that came short or with a bad checksum before the download gives up.
 constexpr int kMaxFrameRepeats = 20;
 constexpr uint8_t kAskRecord = 0x0F;
@@ -207,10 +209,13 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
 
             uint8_t* record = RecordBuffer->data();
             uint8_t sum[4];
-            if (port.ReadBlock(reinterpret_cast<uint8_t*>(RecordName), kRecordNameSize, kFrameByteMs) < kRecordNameSize ||
-                port.ReadBlock(word, 4, kFrameByteMs) < 4 ||
-                port.ReadBlock(record, kInstrumentRecordSize, kRecordByteMs) < kInstrumentRecordSize ||
-                port.ReadBlock(sum, 4, kFrameByteMs) < 4) {
+            // The rest of the frame has one deadline: a trickling instrument cannot stretch it.
+            const int64_t frameDeadline = port.BlockDeadline(kFrameRestBytes, kRecordByteMs + kFrameByteMs);
+            if (port.ReadBlockBy(reinterpret_cast<uint8_t*>(RecordName), kRecordNameSize, kFrameByteMs, frameDeadline) <
+                    kRecordNameSize ||
+                port.ReadBlockBy(word, 4, kFrameByteMs, frameDeadline) < 4 ||
+                port.ReadBlockBy(record, kInstrumentRecordSize, kRecordByteMs, frameDeadline) < kInstrumentRecordSize ||
+                port.ReadBlockBy(sum, 4, kFrameByteMs, frameDeadline) < 4) {
                 shortFrame();
                 continue;
             }

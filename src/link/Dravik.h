@@ -10,6 +10,9 @@
 
 constexpr int kInstrumentRecordSize = 360;
 constexpr int kRecordNameSize = 12;
+// What an instrument data file can give a store: its header, 64000 records of 384 bytes and the
+// next record number. The main window reads no more of a file, and says so when it went on.
+constexpr size_t kInstrumentFileReadLimit = 8 + static_cast<size_t>(kMaxMeasures) * 384 + 4;
 
 // How a download ended. Only Complete lets the instrument's readings be erased: after any other
 // ending the receiver is not waiting for the erase byte and takes it for something else.

@@ -123,6 +123,6 @@ int TPortCOM::SyncReadReply() {
             return 0;
         }
     }
-    uint8_t b = 0;
-    return ReadBufferTimed(&b, 1, 5000) == 1 ? b : 0;
+    const int b = ReadByteWithin(kSyncReadMs);
+    return b >= 0 ? b : 0;
 }

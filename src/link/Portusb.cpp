@@ -242,8 +242,8 @@ void TPortUSB::SyncDrain() {
 }
 
 int TPortUSB::SyncReadReply() {
-    uint8_t b = 0;
-    return ReadBufferTimed(&b, 1, 5000) == 1 ? b : 0;
+    const int b = ReadByteWithin(kSyncReadMs);
+    return b >= 0 ? b : 0;
 }
 
 bool TPortUSB::WaitForClosed() { throw Exception("Wait error"); }

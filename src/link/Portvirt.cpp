@@ -1,5 +1,7 @@
 #include "link/Portvirt.h"
 
+#include <algorithm>
+
 #include "base/Exception.h"
 #include "base/NumberParse.h"
 
@@ -7,7 +9,6 @@ std::unique_ptr<TPortVirt> LinkPort;
 
 namespace {
 constexpr char kPrompt[] = ":>";
-constexpr int kSyncReadMs = 5000;
 constexpr int kSyncPauseMs = 100;
 constexpr int kIdentLineMax = 40;
 constexpr int kIdentByteMs = 15000;
@@ -39,45 +40,89 @@ void TPortVirt::WaitSeconds(int s) { clock().SleepMs(s * 1000); }
 
 // A device that fails at once (an unplugged adapter) returns before the poll time is up; the
 // rest is slept, so the waits built on this never spin a core.
-int TPortVirt::PollByte() {
+int TPortVirt::PollByte(int ms) {
+    ms = std::clamp(ms, 0, kPollMs);
     const int64_t before = clock().TickMs();
-    const int b = ReadByteTimed(kPollMs);
+    const int b = ReadByteTimed(ms);
     if (b < 0) {
         const int64_t spent = clock().TickMs() - before;
-        if (spent >= 0 && spent < kPollMs) clock().SleepMs(static_cast<int>(kPollMs - spent));
+        if (spent >= 0 && spent < ms) clock().SleepMs(static_cast<int>(ms - spent));
     }
     return b;
 }
 
+void TPortVirt::MessagesWhileReading() {
+    const int64_t now = clock().TickMs();
+    if (now - lastMessagesMs_ < kPollMs) return;
+    lastMessagesMs_ = now;
+    host.ProcessMessages();
+}
+
+int TPortVirt::ReadByteWithin(int timeoutMs) {
+    const int64_t deadline = clock().TickMs() + std::max(timeoutMs, 0);
+    for (;;) {
+        if (GetState() <= 0) return -1;
+        // A byte already there is taken even when the time is up.
+        const int64_t left = std::max<int64_t>(deadline - clock().TickMs(), 0);
+        const int b = PollByte(static_cast<int>(std::min<int64_t>(left, kPollMs)));
+        if (b >= 0) {
+            MessagesWhileReading();
+            return b;
+        }
+        if (clock().TickMs() >= deadline) return -1;
+        lastMessagesMs_ = clock().TickMs();
+        host.ProcessMessages();
+    }
+}
+
+namespace {
+// Sleeps between tries of something the device has not done yet: short at first, so a byte that
+// leaves at once costs nothing, then kPollMs, so a device that never takes it costs no processor.
+class Backoff {
+public:
+    int Next() {
+        const int ms = next_;
+        next_ = std::min(next_ * 2, kPollMs);
+        return ms;
+    }
+
+private:
+    int next_ = 1;
+};
+}  // namespace
+
 // Short blocking reads with message processing between them: no busy spin, and a Close from a
 // Cancel button ends the wait.
-int TPortVirt::GetCom() {
-    const int64_t start = clock().TickMs();
+int TPortVirt::GetComBy(int64_t deadline) {
     while (GetState() > 0) {
         host.ProcessMessages();
         if (GetState() <= 0) break;
         const int b = PollByte();
         if (b >= 0) return b;
-        if (clock().TickMs() - start >= kGetComTimeoutMs) throw Exception("Time out Getcom");
+        if (clock().TickMs() >= deadline) throw Exception("Time out Getcom");
     }
     throw Exception("Port err. Getcom");
 }
 
+int TPortVirt::GetCom() { return GetComBy(clock().TickMs() + kGetComTimeoutMs); }
+
 void TPortVirt::WriteUntilTaken(uint8_t b, const char* closedMessage) {
     const int64_t start = clock().TickMs();
+    Backoff backoff;
     for (;;) {
         if (GetState() <= 0) throw Exception(closedMessage);
         host.ProcessMessages();
         if (GetState() <= 0) throw Exception(closedMessage);
         if (WriteByte(b) != -1) return;
         if (clock().TickMs() - start >= kPutComTimeoutMs) throw Exception("Time out putcom");
-        clock().SleepMs(1);
+        clock().SleepMs(backoff.Next());
     }
 }
 
 void TPortVirt::PutCom(uint8_t b) {
     WriteUntilTaken(b, "Port err. putcom");
     const int64_t start = clock().TickMs();
+    Backoff backoff;
     while (GetState() > 0) {
         host.ProcessMessages();
         if (GetState() <= 0) break;
@@ -86,16 +131,23 @@ void TPortVirt::PutCom(uint8_t b) {
             return;
         }
         if (clock().TickMs() - start >= kPutComTimeoutMs) throw Exception("Time out putcom");
-        clock().SleepMs(1);
+        clock().SleepMs(backoff.Next());
     }
     throw Exception("Port err.");
 }
 
+// The time-out holds per byte, and the block as a whole has a deadline, so an instrument that
+// trickles bytes cannot stretch it.
 int TPortVirt::ReadBlock(uint8_t* buf, int n, int timeoutMs) {
+    return ReadBlockBy(buf, n, timeoutMs, BlockDeadline(n, timeoutMs));
+}
+
+int TPortVirt::ReadBlockBy(uint8_t* buf, int n, int byteTimeoutMs, int64_t deadline) {
     int i = 0;
     for (; i < n; ++i) {
         if (GetState() <= 0) throw Exception("Port err. Getcom");
-        const int b = ReadByteTimed(timeoutMs);
+        const int64_t left = deadline - clock().TickMs();
+        const int b = ReadByteWithin(static_cast<int>(std::clamp<int64_t>(left, 0, byteTimeoutMs)));
         if (b == -1) break;
         buf[i] = static_cast<uint8_t>(b);
     }
@@ -103,16 +155,19 @@ int TPortVirt::ReadBlock(uint8_t* buf, int n, int timeoutMs) {
 }
 
 void TPortVirt::GetBlock(uint8_t* buf, int n) {
-    for (int i = 0; i < n; ++i) buf[i] = static_cast<uint8_t>(GetCom());
+    const int64_t deadline = BlockDeadline(n, kGetComTimeoutMs);
+    for (int i = 0; i < n; ++i) buf[i] = static_cast<uint8_t>(GetComBy(deadline));
 }
 
 bool TPortVirt::GetString(std::string& out, int maxChars, int timeoutMs) {
     if (GetState() < 1) throw Exception("Port err. getstring");
     out.clear();
+    const int64_t deadline = BlockDeadline(maxChars, timeoutMs);
     int remaining = maxChars;
     for (;;) {
-        uint8_t b = 0;
-        if (ReadBufferTimed(&b, 1, timeoutMs) != 1) {
+        const int64_t left = deadline - clock().TickMs();
+        const int b = ReadByteWithin(static_cast<int>(std::clamp<int64_t>(left, 0, timeoutMs)));
+        if (b < 0) {
             out.clear();
             return false;
         }
@@ -156,7 +211,7 @@ bool TPortVirt::SetCmd(uint8_t cmd, int timeoutMs) {
     int misses = 0;
     for (;;) {
         PutCom(kWakeUpByte);
-        if (ReadByteTimed(timeoutMs) == kWakeUpByte) break;
+        if (ReadByteWithin(timeoutMs) == kWakeUpByte) break;
         if (++misses == kSetCmdWakeUps) break;
     }
     ClearTx();
@@ -168,7 +223,7 @@ bool TPortVirt::SetCmd(uint8_t cmd, int timeoutMs) {
         WriteUntilTaken(cmd, "Port err. Setcmd");
         clock().SleepMs(10);
         WriteUntilTaken(static_cast<uint8_t>(cmd ^ 0xFF), "Port err. Setcmd");
-        rc = ReadByteTimed(timeoutMs);
+        rc = ReadByteWithin(timeoutMs);
         host.ProcessMessages();
         if (rc != 0xFF && rc != -1) break;
     }

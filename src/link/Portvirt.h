@@ -18,13 +18,20 @@ int AskBluetoothPort(Host& host, int portNum);
 constexpr uint8_t kWakeUpByte = 0x40;
 constexpr int kGetComTimeoutMs = 300000;
 constexpr int kWaitForTimeoutMs = 300000;
-// A wait that lets window messages run blocks in the device for this long between them.
-constexpr int kPollMs = 5;
+// A wait that lets window messages run blocks in the device, woken by the first byte, for at most
+// this long between them: the window stays responsive, Cancel and STOP act at once, and an idle
+// wait costs next to no processor time.
+constexpr int kPollMs = 50;
+// What every block and frame read may take beyond its first byte's time-out: a generous multiple
+// (ten) of a byte's wire time at the slowest rate the programs use (9600 baud, about 1 ms).
+constexpr int kByteAllowanceMs = 10;
 // Limits of the waits that had none: a silent instrument ends in a message, never a hang.
 constexpr int kPutComTimeoutMs = 10000;
 constexpr int kSynchronizeAttempts = 20;
 // The input drains give up after this long: an instrument that never stops sending must not hold them.
 constexpr int kDrainLimitMs = 5000;
+// The wake-up waits this long for its echo.
+constexpr int kSyncReadMs = 5000;
 
 // The abstract link to an instrument. Slot order and return conventions are fixed; both kinds and
 // the calibration program's variant follow them. The handshake operations (GetCom, GetString,
@@ -89,13 +96,24 @@ public:
 
     // Sleeps s seconds without letting window messages run.
     void WaitSeconds(int s);
-    // One byte within kPollMs, -1 when none came; never returns sooner than kPollMs without a byte.
+    // One byte within ms (at most kPollMs), -1 when none came; never returns sooner without a byte.
     // The building block of the waits that let window messages run.
-    int PollByte();
+    int PollByte(int ms = kPollMs);
 
     Host& host;
     // Milliseconds PutCom waits after each byte has left (0: none); Open sets it.
     int WriteDelay = 0;
+
+    // The deadline of a block of n bytes whose first byte may take byteTimeoutMs.
+    int64_t BlockDeadline(int n, int byteTimeoutMs) {
+        return clock().TickMs() + byteTimeoutMs + static_cast<int64_t>(n) * kByteAllowanceMs;
+    }
+    // ReadBlock within an absolute deadline (clock ticks) shared by the blocks of one frame.
+    int ReadBlockBy(uint8_t* buf, int n, int byteTimeoutMs, int64_t deadline);
+    // One byte within timeoutMs, read in waits of at most kPollMs with window messages between
+    // them, so that a Cancel or STOP that closes the port ends the read; -1 on time-out or when the
+    // port is closed.
+    int ReadByteWithin(int timeoutMs);
 
 protected:
     // The drain at the start of each wake-up attempt.
@@ -108,9 +126,16 @@ protected:
     virtual bool WaitForClosed() = 0;
 
     Clock& clock() { return host.GetClock(); }
+    // GetCom with the deadline of its block.
+    int GetComBy(int64_t deadline);
     // WriteByte until the byte is taken, letting messages run; throws `closedMessage` when the port
     // closes, or after kPutComTimeoutMs.
     void WriteUntilTaken(uint8_t b, const char* closedMessage);
+    // Window messages, at most every kPollMs while bytes keep coming.
+    void MessagesWhileReading();
+
+private:
+    int64_t lastMessagesMs_ = 0;
 };
 
 // The one port object of the program, created by the first download and kept until the end.

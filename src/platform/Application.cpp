@@ -7,6 +7,7 @@
 
 #include "base/NumberFormat.h"
 #include "platform/FtdiLib.h"
+#include "platform/Settings.h"
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -20,7 +21,9 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void StartPlatform() {
-    InstallFtdiLib();
+    // Each program keeps its settings in its own group of the one settings file.
+    const bool calibration = QCoreApplication::applicationName() == "DravikCalibrate";
+    InstallFtdiLib(UsbIdsFromSettings(calibration ? "Initialisation/DravikCalibrate" : Settings::kZelmoGroup));
     const QLocale locale = QLocale::system();
     auto eightBit = [](const QString& s, char otherwise) {
         const char c = s.isEmpty() ? '\0' : s.at(0).toLatin1();

@@ -1,5 +1,7 @@
 #include "platform/FtdiLib.h"
 
+#include "platform/Settings.h"
+
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -14,7 +16,7 @@ namespace {
 // libftdi reads return what one USB transfer brought; timed one-byte reads need a buffer of our own.
 class FtdiLib : public Ftdi {
 public:
-    FtdiLib() : ctx_(ftdi_new()) {}
+    explicit FtdiLib(UsbIds ids) : ctx_(ftdi_new()), ids_(ids) {}
     ~FtdiLib() override {
         if (open_) ftdi_usb_close(ctx_);
         if (ctx_) ftdi_free(ctx_);
@@ -24,7 +26,7 @@ public:
         count = 0;
         if (!ctx_) return kError;
         ftdi_device_list* list = nullptr;
-        const int n = ftdi_usb_find_all(ctx_, &list, 0, 0);
+        const int n = ftdi_usb_find_all(ctx_, &list, ids_.vendor, ids_.product);
         if (list) ftdi_list_free(&list);
         if (n < 0) return kError;
         count = n;
@@ -33,7 +35,7 @@ public:
     int Open(int index) override {
         if (!ctx_ || open_) return kError;
         ftdi_device_list* list = nullptr;
-        const int n = ftdi_usb_find_all(ctx_, &list, 0, 0);
+        const int n = ftdi_usb_find_all(ctx_, &list, ids_.vendor, ids_.product);
         int rc = kError;
         if (n > index) {
             ftdi_device_list* d = list;
@@ -144,6 +146,7 @@ private:
     }
 
     ftdi_context* ctx_;
+    UsbIds ids_;
     bool open_ = false;
     int readMs_ = 500;
     std::vector<uint8_t> rx_;
@@ -151,12 +154,29 @@ private:
 #endif
 }  // namespace
 
-std::unique_ptr<Ftdi> MakeFtdiLib() {
+UsbIds UsbIdsFromSettings(const std::string& group) {
+    const Settings settings(QString::fromStdString(group));
+    auto id = [&](const char* name) {
+        QString text = settings.ReadString(name).value_or(QString()).trimmed();
+        if (text.startsWith("0x", Qt::CaseInsensitive)) text = text.mid(2);
+        bool ok = false;
+        const int value = text.toInt(&ok, 16);
+        return ok && value >= 1 && value <= 0xFFFF ? value : 0;
+    };
+    const UsbIds ids{id("UsbVendorId"), id("UsbProductId")};
+    if (ids.vendor == 0 || ids.product == 0) return {};
+    return ids;
+}
+
+std::unique_ptr<Ftdi> MakeFtdiLib(UsbIds ids) {
 #ifdef ZELMO_HAVE_LIBFTDI
-    return std::make_unique<FtdiLib>();
+    return std::make_unique<FtdiLib>(ids);
 #else
+    (void)ids;
     return nullptr;
 #endif
 }
 
-void InstallFtdiLib() { SetFtdiFactory(MakeFtdiLib); }
+void InstallFtdiLib(UsbIds ids) {
+    SetFtdiFactory([ids] { return MakeFtdiLib(ids); });
+}

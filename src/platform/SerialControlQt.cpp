@@ -1,7 +1,11 @@
 #include "platform/SerialControlQt.h"
 
 #include <QSerialPort>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
 
 namespace {
 using Ms = std::chrono::milliseconds;
@@ -18,8 +22,26 @@ QSerialPort::Parity ToParity(int p) {
 }
 }  // namespace
 
-SerialControlQt::SerialControlQt(PortDeviceOverride devices)
-    : devices_(std::move(devices)), port_(std::make_unique<QSerialPort>()) {
+TtyDriver TtyDriver::Kernel() {
+    TtyDriver tty;
+    tty.outputQueue = [](int fd) {
+        int queued = 0;
+        return ::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 ? queued : 0;
+    };
+    tty.lineErrors = [](int fd, LineErrorCounts& counts) {
+        serial_icounter_struct ic{};
+        if (::ioctl(fd, TIOCGICOUNT, &ic) != 0) return false;
+        counts.frame = ic.frame;
+        counts.parity = ic.parity;
+        counts.overrun = static_cast<int64_t>(ic.overrun) + ic.buf_overrun;
+        counts.brk = ic.brk;
+        return true;
+    };
+    return tty;
+}
+
+SerialControlQt::SerialControlQt(PortDeviceOverride devices, TtyDriver tty)
+    : devices_(std::move(devices)), tty_(std::move(tty)), port_(std::make_unique<QSerialPort>()) {
     props_[PortNumber] = 1;
     props_[BaudRate] = 9600;
     props_[DataBits] = 8;
@@ -35,7 +57,31 @@ int SerialControlQt::Open() {
     port_->setPortName(QString::fromStdString(PortDevicePath(props_[PortNumber], devices_)));
     if (!port_->open(QIODevice::ReadWrite)) return -1;
     for (int index : {BaudRate, Parity, DataBits, StopBits, RtsCts, Dtr, Rts}) Apply(index);
+    cleared_ = Counts();
     return 1;
+}
+
+int SerialControlQt::Handle() const { return IsOpen() ? static_cast<int>(port_->handle()) : -1; }
+
+LineErrorCounts SerialControlQt::Counts() const {
+    LineErrorCounts counts;
+    const int fd = Handle();
+    if (fd < 0 || !tty_.lineErrors || !tty_.lineErrors(fd, counts)) return {};
+    return counts;
+}
+
+int SerialControlQt::LineError(int index) {
+    const LineErrorCounts now = Counts();
+    int64_t n = 0;
+    switch (index) {
+        case LineError15: n = now.brk - cleared_.brk; break;
+        case LineError16: n = now.frame - cleared_.frame; break;
+        case LineError17: n = now.overrun - cleared_.overrun; break;
+        case LineError18: n = now.parity - cleared_.parity; break;
+        default: break;
+    }
+    // Counters wrap or restart with the device: only a rise counts.
+    return n > 0 ? static_cast<int>(std::min<int64_t>(n, INT32_MAX)) : 0;
 }
 
 void SerialControlQt::Close() {
@@ -117,7 +163,10 @@ int SerialControlQt::WriteByteBuffer(const uint8_t* buffer, int count) {
     return static_cast<int>(n);
 }
 
-void SerialControlQt::ClearLineStatus() { port_->clearError(); }
+void SerialControlQt::ClearLineStatus() {
+    port_->clearError();
+    cleared_ = Counts();
+}
 
 void SerialControlQt::ClearTxBuffer() {
     if (IsOpen()) port_->clear(QSerialPort::Output);
@@ -129,12 +178,15 @@ int SerialControlQt::GetProperty(int index) {
         case LineError15:
         case LineError16:
         case LineError17:
-        case LineError18: return 0;
+        case LineError18: return LineError(index);
         case RxCount: return Available();
-        case TxCount:
+        case TxCount: {
             if (!IsOpen()) return 0;
             if (port_->bytesToWrite() > 0) port_->waitForBytesWritten(1);
-            return static_cast<int>(port_->bytesToWrite());
+            // A byte has left only when the driver's queue is empty too.
+            const int queued = tty_.outputQueue ? tty_.outputQueue(Handle()) : 0;
+            return static_cast<int>(port_->bytesToWrite()) + queued;
+        }
         default: return index >= 0 && index < 64 ? props_[index] : 0;
     }
 }

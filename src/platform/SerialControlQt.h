@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "link/SerialControl.h"
@@ -6,11 +8,26 @@
 
 class QSerialPort;
 
+// The kernel's tty driver, asked what QSerialPort does not tell: the bytes still in its output
+// queue, and the line-error counters of a real serial port. Tests stand in for it.
+struct LineErrorCounts {
+    int64_t frame = 0, parity = 0, overrun = 0, brk = 0;
+};
+struct TtyDriver {
+    // Bytes written but not yet sent by the driver; 0 when it cannot tell.
+    std::function<int(int fd)> outputQueue;
+    // False when the device keeps no counters (a pty, many USB adapters).
+    std::function<bool(int fd, LineErrorCounts& counts)> lineErrors;
+    static TtyDriver Kernel();
+};
+
 // The serial-port control over QSerialPort. Line settings are kept while the port is closed and
 // applied when it opens. Modem lines may be refused (a pty has none): that is not an error.
+// The four line-error indicators are the kernel's counts since the port opened or the last
+// ClearLineStatus: 15 break, 16 framing, 17 overrun, 18 parity; always 0 without counters.
 class SerialControlQt : public SerialControl {
 public:
-    explicit SerialControlQt(PortDeviceOverride devices = {});
+    explicit SerialControlQt(PortDeviceOverride devices = {}, TtyDriver tty = TtyDriver::Kernel());
     ~SerialControlQt() override;
 
     int Open() override;
@@ -29,8 +46,13 @@ private:
     bool IsOpen() const;
     void Apply(int index);
     int Available();
+    int Handle() const;
+    LineErrorCounts Counts() const;
+    int LineError(int index);
 
     PortDeviceOverride devices_;
+    TtyDriver tty_;
+    LineErrorCounts cleared_;
     std::unique_ptr<QSerialPort> port_;
     int props_[64] = {};
 };

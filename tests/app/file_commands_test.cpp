@@ -190,6 +190,35 @@ TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
     }
 }
 
+// Files longer than a store can hold are read only as far as it can use them, and the user is told
+// that the rest was left; the listing is stopped early to keep the test short.
+TEST_F(AppTest, HugeFilesAreReadOnlyAsFarAsTheyCanBeUsed) {
+    TMainFrm& f = Make();
+    host.onProcessMessages = [&] {
+        if (f.ListingActive && f.DataItems.Count() > 0) f.StopDownload->click();
+    };
+    const auto image = DvkImage(SimReceiver::MakeRecords(kMaxMeasures + 3));
+    WriteWholeFile(Path("long.dvk"), image.data(), image.size());
+    host.AnswerFile(std::nullopt);
+    Open(Path("long.dvk"));
+    ASSERT_NE(f.SurveyData, nullptr);
+    EXPECT_EQ(f.SurveyData->Count(), kMaxMeasures);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "64000 data points max kept");
+    EXPECT_EQ(host.messages[0].Caption, "WARNING");
+
+    // A 3 GB survey file (sparse: it takes no disk): 64000 readings and the same warning.
+    host.messages.clear();
+    const std::string zel = WriteSurvey("huge.zel", SmallSpec());
+    QFile(QString::fromStdString(zel)).resize(3'000'000'000LL);
+    Open(zel);
+    ASSERT_NE(f.SurveyData, nullptr);
+    EXPECT_EQ(f.SurveyData->Count(), kMaxMeasures);
+    EXPECT_LE(f.SurveyData->FileStream.Size(), static_cast<int64_t>(kFileHeaderSize + (kMaxMeasures + 1) * kMeasureSize));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "64000 data points max kept");
+}
+
 TEST_F(AppTest, BadInstrumentFileKeepsTheSurveyLoaded) {
     TMainFrm& f = Make();
     Open(WriteSurvey("a.zel", SmallSpec()));

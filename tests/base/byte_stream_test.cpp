@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include "base/ByteStream.h"
 #include "base/Exception.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -54,6 +61,168 @@ TEST(ByteStream, SavesAtomicallyAndLoads) {
     int files = 0;
     for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
+    fs::remove_all(dir);
+}
+
+// An empty folder of its own for one test.
+fs::path FreshDir(const std::string& name) {
+    const fs::path dir = TempDir() / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+mode_t ModeOf(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+}
+
+std::vector<std::string> Temporaries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(".zelmo-save-", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+// A process id that no longer runs.
+pid_t GonePid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(WholeFileSave, WritesTheFileInsteadOfReplacingIt) {
+    const fs::path dir = FreshDir("modes");
+    fs::create_directories(dir / "real");
+    const std::string data = "new survey";
+
+    // A private file stays private, a shared one stays shared.
+    for (mode_t mode : {0600, 0640, 0664}) {
+        const fs::path p = dir / ("m" + std::to_string(mode));
+        Put(p, "old");
+        ::chmod(p.c_str(), mode);
+        WriteWholeFile(p.string(), data.data(), data.size());
+        EXPECT_EQ(Slurp(p), data);
+        EXPECT_EQ(ModeOf(p), mode);
+    }
+
+    // A write-protected file is a save that fails, and stays as it was.
+    const fs::path locked = dir / "locked.zel";
+    Put(locked, "keep me");
+    ::chmod(locked.c_str(), 0444);
+    try {
+        WriteWholeFile(locked.string(), data.data(), data.size());
+        ADD_FAILURE() << "saved over a write-protected file";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find("write-protected"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find(locked.string()), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(Slurp(locked), "keep me");
+    EXPECT_EQ(ModeOf(locked), 0444u);
+
+    // Symbolic links stay links, relative or absolute, chained or dangling; their end gets the data.
+    Put(dir / "real" / "target.zel", "old");
+    fs::create_symlink("real/target.zel", dir / "link.zel");
+    fs::create_symlink(fs::absolute(dir / "link.zel"), dir / "link2.zel");
+    fs::create_symlink("real/later.zel", dir / "dangling.zel");
+    for (const char* name : {"link.zel", "link2.zel"}) {
+        const std::string text = data + name;
+        WriteWholeFile((dir / name).string(), text.data(), text.size());
+        EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+        EXPECT_EQ(Slurp(dir / "real" / "target.zel"), text) << name;
+    }
+    WriteWholeFile((dir / "dangling.zel").string(), data.data(), data.size());
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.zel"));
+    EXPECT_EQ(Slurp(dir / "real" / "later.zel"), data);
+
+    EXPECT_TRUE(Temporaries(dir).empty());
+    EXPECT_TRUE(Temporaries(dir / "real").empty());
+    fs::remove_all(dir);
+}
+
+TEST(WholeFileSave, ClearsTheTemporariesOfSavesThatWereKilled) {
+    const fs::path dir = FreshDir("leftovers");
+    const std::string gone = ".zelmo-save-" + std::to_string(GonePid()) + "-a1B2c3";
+    const std::string mine = ".zelmo-save-" + std::to_string(::getpid()) + "-d4E5f6";
+    const std::string running = ".zelmo-save-1-g7H8i9";  // process 1 is always there
+    const std::string oldUntagged = ".zelmo-save-Q1w2E3";
+    const std::string freshUntagged = ".zelmo-save-R4t5Y6";
+    const std::string notOurs = ".zelmo-save-notes.txt";
+    for (const auto& name : {gone, mine, running, oldUntagged, freshUntagged, notOurs}) Put(dir / name, "x");
+    const time_t twoHoursAgo = ::time(nullptr) - 7200;
+    const utimbuf old{twoHoursAgo, twoHoursAgo};
+    ::utime((dir / oldUntagged).c_str(), &old);
+
+    WriteWholeFile((dir / "survey.zel").string(), "abc", 3);
+    std::vector<std::string> left = Temporaries(dir);
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> kept = {mine, running, freshUntagged, notOurs};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+    fs::remove_all(dir);
+}
+
+// Saves of 20 MB killed at every stage: the target is always one whole version, and after the
+// next save no temporary is left in the folder.
+TEST(WholeFileSave, KilledSavesLeaveNothingBehind) {
+    const fs::path dir = FreshDir("killed");
+    const fs::path target = dir / "big.zel";
+    const std::string oldData(20'000'000, 'o');
+    const std::string newData(20'000'000, 'n');
+    WriteWholeFile(target.string(), oldData.data(), oldData.size());
+    for (int round = 0; round < 24; ++round) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (;;) WriteWholeFile(target.string(), newData.data(), newData.size());
+        }
+        ::usleep(static_cast<useconds_t>(2000 + round * 1500));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        const std::string now = Slurp(target);
+        EXPECT_TRUE(now == oldData || now == newData) << "round " << round << ": " << now.size() << " bytes";
+    }
+    WriteWholeFile(target.string(), oldData.data(), oldData.size());
+    EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+    fs::remove_all(dir);
+}
+
+TEST(FileHead, ReadsOnlyWhatCanBeUsedAndTellsWhetherMoreFollows) {
+    const fs::path dir = FreshDir("head");
+    const fs::path small = dir / "small.bin";
+    Put(small, std::string(1000, 's'));
+    struct Case {
+        size_t limit, size;
+        bool more;
+    };
+    for (const Case& c : {Case{5000, 1000, false}, Case{1000, 1000, false}, Case{999, 999, true}, Case{0, 0, true}}) {
+        bool more = !c.more;
+        EXPECT_EQ(ReadFileHead(small.string(), c.limit, &more).size(), c.size) << c.limit;
+        EXPECT_EQ(more, c.more) << c.limit;
+    }
+
+    // A 3 GB file (sparse: no disk used) read for what a survey can hold.
+    const fs::path huge = dir / "huge.zel";
+    {
+        std::ofstream(huge, std::ios::binary) << "head";
+    }
+    fs::resize_file(huge, 3'000'000'000ull);
+    ByteStream s;
+    EXPECT_TRUE(s.LoadFromFile(huge.string(), 25'601'429));
+    EXPECT_EQ(s.Size(), 25'601'429);
+    EXPECT_EQ(s.Text().substr(0, 4), "head");
+    EXPECT_FALSE(s.LoadFromFile(small.string(), 25'601'429));
+    EXPECT_EQ(s.Size(), 1000);
     fs::remove_all(dir);
 }
 

@@ -233,6 +233,25 @@ TEST(Download, EndlessShortFramesGiveUp) {
     EXPECT_EQ(rig.store.Count(), 2);
 }
 
+// A frame has a deadline of its own: an instrument that sends the rest of a frame one byte every
+// 900 ms, each byte inside its time-out, gets it asked for again and the download gives up, instead
+// of holding the window for hours.
+TEST(Download, ATricklingFrameCannotHoldTheDownload) {
+    DownloadRig rig(false, 3);
+    rig.link.responder = [&](uint8_t b, std::vector<uint8_t>& out) {
+        const size_t before = rig.sim.Handshakes.size();
+        rig.sim.Feed(b, out);
+        if (rig.sim.Handshakes.size() == before || rig.sim.Handshakes.size() < 2 || out.size() < 384) return;
+        rig.link.ArriveAt(rig.host.virtualClock.TickMs() + 900, std::vector<uint8_t>(out.begin() + 4, out.end()), 900);
+        out.resize(4);
+    };
+    const int64_t start = rig.host.virtualClock.TickMs();
+    EXPECT_EQ(rig.Run(0, 2), DownloadOutcome::Failed);
+    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Error on Data: 0"});
+    EXPECT_EQ(rig.store.Count(), 1);
+    EXPECT_LT(rig.host.virtualClock.TickMs() - start, 25 * 20000);
+}
+
 TEST(Erase, AfterACompleteDownloadSendsItsByteAndReadsLastMinusFirst) {
     for (auto [first, last] : {std::pair{0, 19}, std::pair{4, 4}}) {
         DownloadRig rig;

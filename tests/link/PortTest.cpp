@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/Exception.h"
 #include "link/LinkRigs.h"
 
@@ -71,6 +73,10 @@ TEST_P(BothKinds, ReadBlockGetStringAndLongLines) {
     feed("abc");
     EXPECT_EQ(p.ReadBlock(buf, 4, 1000), 3);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 3), "abc");
+    // Bytes already received count even when the block's time is up (a slow window between reads).
+    feed("wxyz");
+    EXPECT_EQ(p.ReadBlockBy(buf, 4, 1000, rig.host.virtualClock.TickMs() - 1), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 4), "wxyz");
 
     std::string s;
     feed("ABC\r\n");
@@ -333,8 +339,15 @@ TEST(UsbPort, OpenCloseAndTheDevice) {
     EXPECT_EQ(rig.host.messages.size(), 1u);
     EXPECT_EQ(rig.port->GetState(), 99);
     EXPECT_EQ(rig.port->GetBaudRate(), 0);
-    EXPECT_EQ(f.Calls, (std::vector<std::string>{"ListDevices", "Open", "ClrDtr", "ClrRts", "SetBaudRate 273000",
-                                                 "SetDtr", "SetRts", "SetLatencyTimer 2"}));
+    ASSERT_EQ(f.Calls, (std::vector<std::string>{"ListDevices", "Open", "ClrDtr", "ClrRts", "SetBaudRate 273000",
+                                                 "SetTimeouts 500 500", "SetDtr", "SetRts", "SetLatencyTimer 2"}));
+    // A second's pause with the lines down, then 400 ms to settle after they are raised.
+    EXPECT_EQ(f.CallAt[4] - f.CallAt[3], 1000);
+    EXPECT_EQ(rig.host.virtualClock.TickMs() - f.CallAt[8], 400);
+    // ReadByte waits the read time-out that Open set.
+    const int64_t before = rig.host.virtualClock.TickMs();
+    EXPECT_EQ(rig.port->ReadByte(), -1);
+    EXPECT_EQ(rig.host.virtualClock.TickMs() - before, 500);
     f.Calls.clear();
     rig.port->Close();
     EXPECT_EQ(f.Calls, (std::vector<std::string>{"ClrDtr", "ClrRts", "Close"}));
@@ -450,6 +463,8 @@ TEST(SerialPort, PutComEndsWhenTheByteIsNeverTakenOrNeverLeaves) {
         if (!c.cancel) {
             EXPECT_GE(spent, kPutComTimeoutMs);
         }
+        // The wait backs off to a try every kPollMs instead of spinning on the device.
+        EXPECT_LE(rig.control->WriteTries + rig.control->TxQueries, kPutComTimeoutMs / kPollMs + 20);
     }
 }
 
@@ -471,6 +486,146 @@ TEST(PortNumbers, Convention) {
     EXPECT_TRUE(IsBluetoothPort(98));
     EXPECT_FALSE(IsBluetoothPort(99));
     EXPECT_FALSE(IsBluetoothPort(2));
+}
+
+// The pauses of the command handshake: 10 ms between a command byte and its complement, 20 ms
+// after a good answer and none after a bad one.
+TEST(SetCmd, PausesOnTheVirtualClock) {
+    struct Case {
+        const char* what;
+        std::vector<int> answers;
+        bool result;
+        int pauseAfter;
+    };
+    const Case cases[] = {
+        {"echoed", {0x21}, true, 20},
+        {"0xFF then the echo", {0xFF, 0x21}, true, 20},
+        {"another answer", {0x22}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandRig rig;
+        rig.answers = c.answers;
+        ASSERT_EQ(rig.Open(), 1);
+        rig.link.Written.clear();
+        rig.link.WrittenAt.clear();
+        EXPECT_EQ(rig.port->SetCmd(0x21, 2000), c.result);
+        const auto& at = rig.link.WrittenAt;
+        ASSERT_EQ(at.size(), 1 + 2 * c.answers.size());
+        for (size_t i = 1; i < at.size(); i += 2) EXPECT_EQ(at[i + 1] - at[i], 10) << i;
+        EXPECT_EQ(rig.host.virtualClock.TickMs() - at.back(), c.pauseAfter);
+    }
+}
+
+// An instrument whose echo to the wake-up byte comes late: the wake-up reads it for 5000 ms after
+// its 100 ms pause, and the identification lines may start 15000 ms after the echo.
+struct LateInstrument {
+    LateInstrument(LinkRig& rig, int echoMs, int linesMs) {
+        rig.link.responder = [&rig, echoMs, linesMs, this](uint8_t b, std::vector<uint8_t>&) {
+            if (b != '@') return;
+            ++wakeUps;
+            const int64_t now = rig.host.virtualClock.TickMs();
+            rig.link.ArriveAt(now + echoMs, {'@'});
+            const std::string lines = "115200\nDRAVIK 10\n";
+            rig.link.ArriveAt(now + echoMs + linesMs, std::vector<uint8_t>(lines.begin(), lines.end()));
+        };
+    }
+    int wakeUps = 0;
+};
+
+TEST_P(BothKinds, WakeUpTimesOnTheVirtualClock) {
+    struct Case {
+        const char* what;
+        int echoMs, linesMs;
+        int wakeUps;
+        bool result;
+    };
+    const Case cases[] = {
+        {"echo just inside pause and read", 100 + 5000 - 10, 0, 1, true},
+        {"echo just after them", 100 + 5000 + 10, 0, 2, true},
+        // The echo is there at once; the lines are read from the end of the pause on.
+        {"identification just in time", 0, 100 + 15000 - 10, 1, true},
+        {"identification too late", 0, 100 + 15000 + 10, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkRig rig(GetParam());
+        ASSERT_GT(rig.Open(), 0);
+        LateInstrument sim(rig, c.echoMs, c.linesMs);
+        std::string name, speed;
+        EXPECT_EQ(rig.port->Synchronize(name, speed), c.result);
+        EXPECT_EQ(sim.wakeUps, c.wakeUps);
+        if (c.result) {
+            EXPECT_EQ(speed, "115200");
+            EXPECT_EQ(name, "DRAVIK 10");
+        }
+    }
+}
+
+// A block or a frame has a deadline of its own: an instrument that trickles bytes just inside
+// each byte's time-out cannot stretch it.
+TEST_P(BothKinds, TricklingBytesCannotStretchABlock) {
+    LinkRig rig(GetParam());
+    ASSERT_GT(rig.Open(), 0);
+    rig.link.ArriveAt(rig.host.virtualClock.TickMs() + 900, std::vector<uint8_t>(360, 7), 900);
+    std::vector<uint8_t> buf(360);
+    int64_t start = rig.host.virtualClock.TickMs();
+    const int got = rig.port->ReadBlock(buf.data(), 360, 10000);
+    EXPECT_LT(got, 360);
+    EXPECT_GT(got, 0);
+    EXPECT_LE(rig.host.virtualClock.TickMs() - start, 10000 + 360 * kByteAllowanceMs);
+
+    // GetBlock's bytes may each take GetCom's time-out; the block as a whole may not.
+    rig.link.scheduled.clear();
+    rig.link.ArriveAt(rig.host.virtualClock.TickMs() + 1000, std::vector<uint8_t>(440, 9), 200000);
+    start = rig.host.virtualClock.TickMs();
+    std::vector<uint8_t> block(440);
+    try {
+        rig.port->GetBlock(block.data(), 440);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Time out Getcom");
+    }
+    EXPECT_LE(rig.host.virtualClock.TickMs() - start, kGetComTimeoutMs + 440 * kByteAllowanceMs + kPollMs);
+}
+
+// Every read lets the window run: a Cancel that closes the port ends it within a second.
+TEST_P(BothKinds, CancelEndsEveryReadWithinASecond) {
+    struct Case {
+        const char* what;
+        std::function<void(TPortVirt&)> read;
+    };
+    uint8_t buf[400];
+    std::string text;
+    const Case cases[] = {
+        {"ReadBlock", [&](TPortVirt& p) { p.ReadBlock(buf, 360, 10000); }},
+        {"GetString", [&](TPortVirt& p) { p.GetString(text, 40, 15000); }},
+        {"GetBlock", [&](TPortVirt& p) { p.GetBlock(buf, 4); }},
+        {"SetCmd", [&](TPortVirt& p) { p.SetCmd(0x21, 30000); }},
+        {"Synchronize", [&](TPortVirt& p) { p.Synchronize(text, text); }},
+        {"WaitFor", [&](TPortVirt& p) { p.WaitPrompt(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkRig rig(GetParam());
+        rig.sim.Silent = true;
+        ASSERT_GT(rig.Open(), 0);
+        rig.host.messages.clear();
+        const int64_t start = rig.host.virtualClock.TickMs();
+        int64_t closedAt = -1;
+        rig.host.onProcessMessages = [&] {
+            if (closedAt < 0 && rig.host.virtualClock.TickMs() - start >= 300) {
+                rig.port->Close();
+                closedAt = rig.host.virtualClock.TickMs();
+            }
+        };
+        try {
+            c.read(*rig.port);
+        } catch (const Exception&) {
+        }
+        ASSERT_GE(closedAt, 0);
+        EXPECT_LE(rig.host.virtualClock.TickMs() - closedAt, 1000);
+    }
 }
 
 }  // namespace

@@ -29,13 +29,13 @@ void EnsureApplication() {
 
 // The real serial port over QSerialPort on a pty, the simulated receiver behind it.
 struct PtyRig {
-    explicit PtyRig(int n, int pacedBaud = 0) {
+    explicit PtyRig(int n, int pacedBaud = 0, TtyDriver tty = TtyDriver::Kernel()) {
         EnsureApplication();
         sim.Records = SimReceiver::MakeRecords(n);
         pty = std::make_unique<SimPty>(sim, pacedBaud);
         const std::string path = pty->SlavePath();
         port = std::make_unique<TPortCOM>(
-            host, std::make_unique<SerialControlQt>([path](int p) { return p == 7 ? path : std::string(); }));
+            host, std::make_unique<SerialControlQt>([path](int p) { return p == 7 ? path : std::string(); }, tty));
     }
     int Open(int baud) {
         host.Answer(IdOk);
@@ -206,6 +206,94 @@ TEST(FtdiLib, WithoutADeviceNothingOpensAndNothingIsCalled) {
     InstallFtdiLib();
     EXPECT_EQ(GetUsbDeviceCount(), 0);
     SetFtdiFactory(nullptr);
+}
+
+// A tty driver whose counters and output queue the test sets.
+struct FakeTty {
+    TtyDriver Driver() {
+        TtyDriver tty;
+        tty.outputQueue = [this](int fd) { return fd >= 0 ? queued : -1000; };
+        tty.lineErrors = [this](int fd, LineErrorCounts& c) {
+            if (fd < 0 || !hasCounters) return false;
+            c = counts;
+            return true;
+        };
+        return tty;
+    }
+    LineErrorCounts counts;
+    int queued = 0;
+    bool hasCounters = true;
+};
+
+TEST(SerialControlQt, LineErrorsAndTheOutputQueueComeFromTheDriver) {
+    EnsureApplication();
+    Pty pty;
+    const std::string path = pty.SlavePath();
+    FakeTty tty;
+    SerialControlQt control([path](int) { return path; }, tty.Driver());
+    auto errors = [&] {
+        std::vector<int> v;
+        for (int i : {15, 16, 17, 18}) v.push_back(control.GetProperty(i));
+        return v;
+    };
+    tty.counts.frame = 5;  // counted before the port opened: not ours
+    ASSERT_GT(control.Open(), 0);
+    EXPECT_EQ(errors(), (std::vector<int>{0, 0, 0, 0}));
+    tty.counts = {7, 1, 3, 1};  // frame, parity, overrun, break
+    EXPECT_EQ(errors(), (std::vector<int>{1, 2, 3, 1}));
+    control.ClearLineStatus();
+    EXPECT_EQ(errors(), (std::vector<int>{0, 0, 0, 0}));
+    tty.counts.parity = 2;
+    EXPECT_EQ(errors(), (std::vector<int>{0, 0, 0, 1}));
+    tty.hasCounters = false;
+    EXPECT_EQ(errors(), (std::vector<int>{0, 0, 0, 0}));
+
+    // A byte handed to the driver has not left while the driver still queues it.
+    tty.queued = 3;
+    EXPECT_EQ(control.GetProperty(SerialControl::TxCount), 3);
+    tty.queued = 0;
+    EXPECT_EQ(control.GetProperty(SerialControl::TxCount), 0);
+    control.Close();
+    tty.queued = 3;
+    EXPECT_EQ(control.GetProperty(SerialControl::TxCount), 0);
+
+    // The kernel's own driver: a pty keeps no counters and sends at once.
+    SerialControlQt plain([path](int) { return path; });
+    ASSERT_GT(plain.Open(), 0);
+    EXPECT_EQ(plain.WriteByte(0x41), 0);
+    for (int i : {15, 16, 17, 18}) EXPECT_EQ(plain.GetProperty(i), 0) << i;
+    EXPECT_EQ(plain.GetProperty(SerialControl::TxCount), 0);
+}
+
+// An instrument that answers every wake-up byte with its echo and identification.
+struct EchoingInstrument {
+    void Feed(uint8_t b, std::vector<uint8_t>& out) {
+        if (b != '@') return;
+        ++wakeUps;
+        const std::string answer = "@115200\nDRAVIK 4\n";
+        out.insert(out.end(), answer.begin(), answer.end());
+    }
+    int wakeUps = 0;
+};
+
+// A line error counted by the driver makes the wake-up clear it and read nothing in that attempt,
+// over the real port.
+TEST(LinkOverPty, WakeUpClearsALineErrorCountedByTheDriver) {
+    EnsureApplication();
+    FakeTty tty;
+    EchoingInstrument sim;
+    SimPtyOf<EchoingInstrument> pty(sim);
+    const std::string path = pty.SlavePath();
+    ScriptedHost host{SystemClock::Instance()};
+    TPortCOM port(host, std::make_unique<SerialControlQt>([path](int) { return path; }, tty.Driver()));
+    host.Answer(IdOk);
+    ASSERT_EQ(port.Open(7, 115200, 0, "", false, ""), 7);
+    tty.counts.frame = 1;
+    std::string name, speed;
+    EXPECT_TRUE(port.Synchronize(name, speed));
+    EXPECT_EQ(name, "DRAVIK 4");
+    pty.Stop();
+    EXPECT_EQ(sim.wakeUps, 2);
 }
 
 }  // namespace

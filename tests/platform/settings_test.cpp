@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "base/LittleEndian.h"
+#include "platform/FtdiLib.h"
 #include "platform/Help.h"
 #include "platform/Settings.h"
 
@@ -75,4 +76,36 @@ TEST(HelpPages, ContextPageOrStartPageOrNothing) {
     ASSERT_TRUE(topic.open(QIODevice::WriteOnly));
     topic.close();
     EXPECT_EQ(help.PageFor(1600), dir.filePath("1600.html"));
+}
+
+TEST_F(SettingsTest, UsbIdsOfTheAdapter) {
+    struct Case {
+        const char* vendor;
+        const char* product;
+        int wantVendor, wantProduct;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, 0, 0},        // FTDI's own
+        {"0403", "6015", 0x0403, 0x6015},
+        {"0x1A86", " 0x7523 ", 0x1A86, 0x7523},
+        {"0403", nullptr, 0, 0},         // one alone does not name an adapter
+        {"0403", "zz", 0, 0},
+        {"0", "6001", 0, 0},
+        {"10000", "6001", 0, 0},
+    };
+    for (const Case& c : cases) {
+        {
+            QSettings raw(QSettings::IniFormat, QSettings::UserScope, Settings::kOrganisation, Settings::kApplication);
+            raw.remove("Initialisation/DravikCalibrate");
+        }
+        Settings s("Initialisation/DravikCalibrate");
+        if (c.vendor) s.WriteString("UsbVendorId", c.vendor);
+        if (c.product) s.WriteString("UsbProductId", c.product);
+        ASSERT_TRUE(s.Flush());
+        const UsbIds ids = UsbIdsFromSettings("Initialisation/DravikCalibrate");
+        EXPECT_EQ(ids.vendor, c.wantVendor) << (c.vendor ? c.vendor : "-") << " " << (c.product ? c.product : "-");
+        EXPECT_EQ(ids.product, c.wantProduct) << (c.vendor ? c.vendor : "-") << " " << (c.product ? c.product : "-");
+        // Zelmo's group is another: nothing set there.
+        EXPECT_EQ(UsbIdsFromSettings(Settings::kZelmoGroup).vendor, 0);
+    }
 }

@@ -1,7 +1,12 @@
 #include "sim/FakeFtdi.h"
 
-int FakeFtdi::Call(const std::string& name) {
+void FakeFtdi::Log(const std::string& name) {
     Calls.push_back(name);
+    CallAt.push_back(link_.clock.TickMs());
+}
+
+int FakeFtdi::Call(const std::string& name) {
+    Log(name);
     if (!IsOpen) {
         ++CallsWhileClosed;
         return kError;
@@ -10,13 +15,13 @@ int FakeFtdi::Call(const std::string& name) {
 }
 
 int FakeFtdi::ListDevices(int& count) {
-    Calls.push_back("ListDevices");
+    Log("ListDevices");
     count = Devices;
     return kOk;
 }
 
 int FakeFtdi::Open(int index) {
-    Calls.push_back("Open");
+    Log("Open");
     if (OpenFails || Devices <= index) return kError;
     IsOpen = true;
     return kOk;
@@ -79,14 +84,9 @@ int FakeFtdi::Purge(int mask) {
 }
 
 int FakeFtdi::SetTimeouts(int readMs, int writeMs) {
-    // Not logged: every timed read sets them.
-    if (!IsOpen) {
-        ++CallsWhileClosed;
-        return kError;
-    }
-    (void)writeMs;
-    ReadTimeoutMs = readMs;
-    return kOk;
+    const int rc = Call("SetTimeouts " + std::to_string(readMs) + " " + std::to_string(writeMs));
+    if (rc == kOk) ReadTimeoutMs = readMs;
+    return rc;
 }
 
 int FakeFtdi::GetQueueStatus(int& rxCount) {

@@ -5,8 +5,8 @@
 #include "link/Ftdi.h"
 #include "sim/MemoryLink.h"
 
-// An FTDI backend over a MemoryLink: device count, open failure, a log of every call, and a
-// count of device calls made while no device was open.
+// An FTDI backend over a MemoryLink: device count, open failure, a log of every call with its
+// time, and a count of device calls made while no device was open.
 class FakeFtdi : public Ftdi {
 public:
     explicit FakeFtdi(MemoryLink& link) : link_(link) {}
@@ -33,6 +33,7 @@ public:
     bool OpenFails = false;
     int ModemStatus = 0x20;
     std::vector<std::string> Calls;
+    std::vector<int64_t> CallAt;  // the virtual clock at each call
     int CallsWhileClosed = 0;
     bool IsOpen = false;
     int ReadTimeoutMs = 500;
@@ -42,5 +43,6 @@ public:
 
 private:
     int Call(const std::string& name);
+    void Log(const std::string& name);
     MemoryLink& link_;
 };

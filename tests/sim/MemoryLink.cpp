@@ -9,23 +9,53 @@ MemoryLink::MemoryLink(VirtualClock& c, SimReceiver& sim)
 
 void MemoryLink::Write(uint8_t b) {
     Written.push_back(b);
+    WrittenAt.push_back(clock.TickMs());
     std::vector<uint8_t> out;
     if (responder) responder(b, out);
+    if (TrickleMs > 0 && Trickles && Trickles(b)) {
+        const int64_t after = scheduled.empty() ? clock.TickMs() : std::max(clock.TickMs(), scheduled.back().first);
+        ArriveAt(after + TrickleMs, out, TrickleMs);
+        return;
+    }
     rx.insert(rx.end(), out.begin(), out.end());
 }
 
+void MemoryLink::ArriveAt(int64_t at, const std::vector<uint8_t>& bytes, int gapMs) {
+    for (uint8_t b : bytes) {
+        scheduled.emplace_back(at, b);
+        at += gapMs;
+    }
+    std::stable_sort(scheduled.begin(), scheduled.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+}
+
+void MemoryLink::Deliver() {
+    while (!scheduled.empty() && scheduled.front().first <= clock.TickMs()) {
+        rx.push_back(scheduled.front().second);
+        scheduled.pop_front();
+    }
+}
+
 int MemoryLink::Read(uint8_t* buf, int n, int timeoutMs) {
+    const int64_t deadline = clock.TickMs() + std::max(timeoutMs, 0);
     int got = 0;
-    while (got < n && !rx.empty()) {
-        buf[got++] = rx.front();
-        rx.pop_front();
+    for (;;) {
+        Deliver();
+        while (got < n && !rx.empty()) {
+            buf[got++] = rx.front();
+            rx.pop_front();
+        }
+        for (; got < n && ChatterBytes > 0; --ChatterBytes) {
+            buf[got++] = Chatter;
+            clock.Advance(1);
+        }
+        if (got == n) return got;
+        if (!scheduled.empty() && scheduled.front().first <= deadline) {
+            clock.Advance(std::max<int64_t>(0, scheduled.front().first - clock.TickMs()));
+            continue;
+        }
+        clock.Advance(std::max<int64_t>(0, deadline - clock.TickMs()));
+        return got;
     }
-    for (; got < n && ChatterBytes > 0; --ChatterBytes) {
-        buf[got++] = Chatter;
-        clock.Advance(1);
-    }
-    if (got < n) clock.Advance(timeoutMs > 0 ? timeoutMs : 0);
-    return got;
 }
 
 int MemorySerialControl::Open() {
@@ -59,6 +89,7 @@ int MemorySerialControl::ReadByteBufferTimed(uint8_t* buffer, int count, int tim
 }
 
 int MemorySerialControl::WriteByte(int b) {
+    ++WriteTries;
     if (!open_ || RefuseWrites) return -1;
     link_.Write(static_cast<uint8_t>(b));
     return 0;
@@ -73,7 +104,7 @@ int MemorySerialControl::WriteByteBuffer(const uint8_t* buffer, int count) {
 int MemorySerialControl::GetProperty(int index) {
     switch (index) {
         case RxCount: return open_ ? link_.Pending() : 0;
-        case TxCount: return TxStuck ? 1 : 0;
+        case TxCount: ++TxQueries; return TxStuck ? 1 : 0;
         case LineError16: return LineErrors;
         default: return index >= 0 && index < 64 ? props[index] : 0;
     }

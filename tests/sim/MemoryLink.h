@@ -20,19 +20,33 @@ public:
     MemoryLink(VirtualClock& clock, SimReceiver& sim);
 
     void Write(uint8_t b);
-    // Up to n bytes; when fewer are there, the clock moves by the time-out.
+    // Up to n bytes; when fewer are there, the clock moves to the arrival of the next byte due
+    // within the time-out, or by the whole time-out.
     int Read(uint8_t* buf, int n, int timeoutMs);
-    int Pending() const { return static_cast<int>(rx.size() + static_cast<size_t>(std::min<int64_t>(ChatterBytes, 1 << 20))); }
+    int Pending() {
+        Deliver();
+        return static_cast<int>(rx.size() + static_cast<size_t>(std::min<int64_t>(ChatterBytes, 1 << 20)));
+    }
+    // Bytes that arrive at a later time of the virtual clock, one every gapMs from `at` on.
+    void ArriveAt(int64_t at, const std::vector<uint8_t>& bytes, int gapMs = 0);
 
     VirtualClock& clock;
     Responder responder;
     std::deque<uint8_t> rx;
+    std::deque<std::pair<int64_t, uint8_t>> scheduled;  // in time order
     int Rate = 0;
     std::vector<uint8_t> Written;
+    std::vector<int64_t> WrittenAt;  // the clock at each written byte
+    // Which answers of the responder trickle in, one byte every TrickleMs (0: all at once).
+    std::function<bool(uint8_t written)> Trickles;
+    int TrickleMs = 0;
     // A chattering instrument: once rx is empty, this many more `Chatter` bytes arrive, one a
     // millisecond.
     uint8_t Chatter = 'z';
     int64_t ChatterBytes = 0;
+
+private:
+    void Deliver();
 };
 
 // The serial-port control over a MemoryLink.
@@ -61,6 +75,8 @@ public:
     bool RefuseWrites = false;
     bool TxStuck = false;
     int TimedReads = 0;
+    // Write tries and transmit-queue queries: how hard a wait polls.
+    int WriteTries = 0, TxQueries = 0;
     int props[64] = {};
 
 private:
