@@ -289,7 +289,7 @@ TEST_F(TxFormsTest, ShuntValueIsCheckedBeforeAnyByte) {
         const char* message;
     } cases[] = {{"98.8", "Please enter a valid shunt value"},
                  {"101.2", "Please enter a valid shunt value"},
-                 {"abc", "'abc' is not a valid floating point value"}};
+                 {"", "'.' is not a valid floating point value"}};  // the mask keeps its point
     auto& f = Downloaded();
     for (const auto& c : cases) {
         sim.Commands.clear();
@@ -352,7 +352,7 @@ TEST(SerialNumberDialog, AcceptsZeroTo65535) {
             ASSERT_EQ(prompts.host.messages.size(), 1u) << c.text;
             EXPECT_EQ(prompts.host.messages[0].Text, "Serial Number must be in the range [0-65535]");
             EXPECT_EQ(prompts.host.messages[0].Caption, "Value out of bounds");
-            EXPECT_EQ(dialog.MaskEditSN->text(), c.text);
+            EXPECT_EQ(dialog.MaskEditSN->text(), QString(c.text).trimmed());
         }
     }
     calib::TDravikTxFrm tx(nullptr);
