@@ -61,13 +61,12 @@ void TDravikRxFrm::showEvent(QShowEvent* event) {
 
 void TDravikRxFrm::OpenWhenDrawn() {
     if (!isVisible()) return;  // closed before it was drawn
-    // The window system maps the window after show(); waited for a little, never for good.
+    // The window system maps the window, and it is drawn, after show(); waited for a little, never for good.
     constexpr int kExposeWaits = 50, kExposeWaitMs = 10;
     if (windowHandle() && !windowHandle()->isExposed() && ++exposeWaits_ < kExposeWaits) {
         QTimer::singleShot(kExposeWaitMs, this, &TDravikRxFrm::OpenWhenDrawn);
         return;
     }
-    repaint();
     if (!FormShow()) done(QDialog::Rejected);
 }
 

@@ -364,6 +364,8 @@ void TMainFrm::BuildTxPages() {
         auto* values = new QWidget(page);
         auto* g = new QGridLayout(values);
         QString bo = QString("Bo%1").arg(loop);
+        AddLabel(g, 0, 1, "", "Tune");
+        AddLabel(g, 0, 2, "", "VP nom");
         for (int k = 1; k <= 10; ++k) {
             AddLabel(g, k, 0, "", QString(FrequencyTitles[k]) + " Hz");
             AddLabel(g, k, 1, "LabelCapa" + bo + "Tune" + FrequencyNames[k]);
@@ -438,6 +440,8 @@ void TMainFrm::BuildTxPages() {
         auto* h = new QHBoxLayout(TabSheetChannels);
         auto* values = new QWidget(TabSheetChannels);
         auto* g = new QGridLayout(values);
+        AddLabel(g, 0, 1, "", "Slope");
+        AddLabel(g, 0, 2, "", "Offset");
         for (int i = 1; i <= 12; ++i) {
             AddLabel(g, i, 0, "", QString("Channel %1").arg(i));
             auto* slope = AddLabel(g, i, 1, QString("LabelChan%1Slope").arg(i));
