@@ -10,10 +10,9 @@
 
 #include "calibrate/forms/DravikRxFrm.h"
 #include "calibrate/forms/SerialNumber.h"
-#include "forms_rig.h"
+#include "forms_tx_rig.h"
 #include "sim/MemoryLink.h"
 #include "sim/SimRxCalibration.h"
-#include "sim/SimTransmitter.h"
 
 using namespace formstest;
 
@@ -22,23 +21,8 @@ namespace {
 
 QColor TextColour(const QLabel* l) { return l->palette().color(QPalette::WindowText); }
 
-class LookTest : public FormsTest {
-protected:
-    void SetUp() override {
-        FormsTest::SetUp();
-        sim.SealEeprom();
-        calib::SetSerialControlFactory(
-            [this] { return std::unique_ptr<SerialControl>(std::make_unique<MemorySerialControl>(link)); });
-    }
-    calib::TMainFrm& Downloaded() {
-        auto& f = Make({"/KW"});
-        prompts.host.Answer(IdOk);
-        f.DownloadDravikTxClick();
-        return f;
-    }
-    SimTransmitter sim;
-    MemoryLink link{prompts.host.virtualClock, [this](uint8_t b, std::vector<uint8_t>& out) { sim.Feed(b, out); }};
-};
+// Every page laid out as after a download in super-user mode.
+class LookTest : public TxFormsTest {};
 
 // Keys typed into an edit that has the focus, as a user types them.
 void Type(QLineEdit* edit, const QString& keys) {

@@ -14,10 +14,9 @@
 #include "calibrate/forms/DravikRxFrm.h"
 #include "calibrate/forms/RxBridge.h"
 #include "calibrate/forms/SerialNumber.h"
-#include "calibrate/forms_rig.h"
+#include "calibrate/forms_tx_rig.h"
 #include "sim/MemoryLink.h"
 #include "sim/SimRxCalibration.h"
-#include "sim/SimTransmitter.h"
 
 using namespace formstest;
 using namespace gallery;
@@ -55,27 +54,23 @@ QStringList SqueezedButtons(QWidget& w) {
     return faults;
 }
 
-class CalibrateGallery : public FormsTest {
+class CalibrateGallery : public TxFormsTest {
 protected:
     void SetUp() override {
-        FormsTest::SetUp();
+        TxFormsTest::SetUp();
         // Values of every kind and sign, so the labels carry texts as wide as real ones.
         for (size_t i = 0; i + 4 <= 436; i += 4) {
             float v = (i % 8 ? -1 : 1) * (123.456789f + float(i));
             std::memcpy(&sim.Eeprom[i], &v, 4);
         }
         sim.SealEeprom();
-        sim.Supply[1] = 17.0f;   // orange
-        sim.Supply[2] = 20.5f;   // maroon
-        calib::SetSerialControlFactory(
-            [this] { return std::unique_ptr<SerialControl>(std::make_unique<MemorySerialControl>(link)); });
+        sim.Supply[1] = 17.0f;  // orange
+        sim.Supply[2] = 20.5f;  // maroon
     }
     // The main window with a transmitter downloaded, shown at its default size.
-    calib::TMainFrm& Downloaded(const QStringList& args) {
-        auto& f = Make(args);
+    calib::TMainFrm& Shown(const QStringList& args) {
+        auto& f = Downloaded(args);
         Exposed(f);
-        prompts.host.Answer(IdOk);
-        f.DownloadDravikTxClick();
         return f;
     }
     void EveryPage(calib::TMainFrm& f, const QString& mode) {
@@ -92,9 +87,6 @@ protected:
             }
         }
     }
-
-    SimTransmitter sim;
-    MemoryLink link{prompts.host.virtualClock, [this](uint8_t b, std::vector<uint8_t>& out) { sim.Feed(b, out); }};
 };
 
 TEST_F(CalibrateGallery, MainWindowAtStart) {
@@ -108,13 +100,13 @@ TEST_F(CalibrateGallery, MainWindowAtStart) {
 }
 
 TEST_F(CalibrateGallery, TransmitterPagesInNormalMode) {
-    auto& f = Downloaded({});
+    auto& f = Shown({});
     ASSERT_TRUE(f.TxRecord);
     EveryPage(f, "normal");
 }
 
 TEST_F(CalibrateGallery, TransmitterPagesInSuperUserMode) {
-    auto& f = Downloaded({"/KW"});
+    auto& f = Shown({"/KW"});
     ASSERT_TRUE(f.TxRecord);
     EveryPage(f, "KW");
     // The serial number in its edit, as the "Change" button shows it.
