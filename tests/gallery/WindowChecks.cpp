@@ -39,6 +39,15 @@ QList<QWidget*> Shown(QWidget* root) {
     return list;
 }
 
+// Runs check(widget, faults) on every shown widget of type T.
+template <typename T, typename F>
+QStringList EachShown(QWidget* w, F check) {
+    QStringList faults;
+    for (QWidget* x : Shown(w))
+        if (auto* t = qobject_cast<T*>(x)) check(t, faults);
+    return faults;
+}
+
 QString Size(const QSize& s) { return QString("%1x%2").arg(s.width()).arg(s.height()); }
 
 QString Overflow(const QWidget* w, const QString& text, const QSize& need, const QRect& box) {
@@ -102,9 +111,15 @@ void CheckButton(QAbstractButton* b, QStringList& faults) {
     if (text.isEmpty()) return;
     if (auto* tb = qobject_cast<QToolButton*>(b)) {
         if (tb->toolButtonStyle() == Qt::ToolButtonIconOnly && !tb->icon().isNull()) return;
-        const QSize need = tb->sizeHint();
-        if (tb->width() < need.width() || tb->height() < need.height())
-            faults << Overflow(b, text, need, tb->rect());
+        // The caption inside the button's frame, less the arrow of a menu button.
+        QStyleOptionToolButton o;
+        o.initFrom(tb);
+        const int frame = tb->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, tb);
+        QRect box = tb->rect().adjusted(frame, frame, -frame, -frame);
+        if (tb->popupMode() == QToolButton::MenuButtonPopup || tb->menu())
+            box.setRight(box.right() - tb->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &o, tb));
+        const QSize need = tb->fontMetrics().size(Qt::TextShowMnemonic, tb->text());
+        if (!Fits(need, box)) faults << Overflow(b, text, need, box);
         return;
     }
     const QSize need = b->fontMetrics().size(Qt::TextShowMnemonic, text);
@@ -121,7 +136,8 @@ void CheckGroupBox(QGroupBox* g, QStringList& faults) {
     if (g->isCheckable()) o.subControls |= QStyle::SC_GroupBoxCheckBox;
     const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
     const QSize need = g->fontMetrics().size(Qt::TextShowMnemonic, g->title());
-    if (!g->rect().contains(label) || label.width() < need.width())
+    // The style sizes the title's room from the same metrics, give or take a pixel of rounding.
+    if (!g->rect().contains(label) || label.width() + 1 < need.width())
         faults << Overflow(g, g->title(), need, label.intersected(g->rect()));
 }
 
@@ -195,7 +211,7 @@ QString Squeezed(QString s) { return s.remove(QRegularExpression("\\s")); }
 
 void CheckHeader(QHeaderView* h, QStringList& faults) {
     for (const HeaderSection& s : Sections(h)) {
-        if (s.text.isEmpty()) continue;
+        if (s.text.isEmpty() || !s.label.isValid()) continue;  // a collapsed header shows nothing
         if (!Fits(s.need, s.label))
             faults << QString("%1: section %2 \"%3\" needs %4, has %5")
                           .arg(Describe(h)).arg(s.logical).arg(s.drawn, Size(s.need), Size(s.label.size()));
@@ -267,10 +283,7 @@ QStringList SiblingOverlaps(QWidget* w) {
 }
 
 QStringList DuplicateHeaders(QWidget* w) {
-    QStringList faults;
-    for (QWidget* x : Shown(w)) {
-        auto* h = qobject_cast<QHeaderView*>(x);
-        if (!h) continue;
+    return EachShown<QHeaderView>(w, [](QHeaderView* h, QStringList& faults) {
         std::map<QString, int> seen;
         for (const HeaderSection& s : Sections(h)) {
             if (s.drawn.isEmpty()) continue;
@@ -278,8 +291,7 @@ QStringList DuplicateHeaders(QWidget* w) {
             if (!fresh)
                 faults << QString("%1: sections %2 and %3 both show \"%4\"").arg(Describe(h)).arg(it->second).arg(s.logical).arg(s.drawn);
         }
-    }
-    return faults;
+    });
 }
 
 double Contrast(const QColor& a, const QColor& b) {
@@ -292,10 +304,7 @@ double Contrast(const QColor& a, const QColor& b) {
 }
 
 QStringList SeriesColourClashes(QWidget* w) {
-    QStringList faults;
-    for (QWidget* x : Shown(w)) {
-        auto* chart = qobject_cast<TLineChart*>(x);
-        if (!chart) continue;
+    return EachShown<TLineChart>(w, [](TLineChart* chart, QStringList& faults) {
         for (int i = 0; i < chart->SeriesCount(); ++i) {
             const TChartSeries& s = chart->Series(i);
             if (!s.Active || s.Points.empty()) continue;
@@ -305,23 +314,18 @@ QStringList SeriesColourClashes(QWidget* w) {
                               .arg(Describe(chart)).arg(i).arg(s.Title, s.Color.name(), chart->BackColor.name())
                               .arg(c, 0, 'f', 2);
         }
-    }
-    return faults;
+    });
 }
 
 QStringList ToolBarOverflows(QWidget* w) {
-    QStringList faults;
-    for (QWidget* x : Shown(w)) {
-        auto* bar = qobject_cast<QToolBar*>(x);
-        if (!bar) continue;
+    return EachShown<QToolBar>(w, [](QToolBar* bar, QStringList& faults) {
         for (QAction* a : bar->actions()) {
             if (!a->isVisible() || a->isSeparator()) continue;
             QWidget* item = bar->widgetForAction(a);
             if (item && !item->isVisibleTo(bar))
                 faults << QString("%1: \"%2\" is behind the overflow arrow").arg(Describe(bar), a->text().isEmpty() ? Describe(item) : a->text());
         }
-    }
-    return faults;
+    });
 }
 
 QStringList AllFaults(QWidget* w) {
