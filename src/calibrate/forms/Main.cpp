@@ -480,7 +480,7 @@ void TMainFrm::BuildTxPages() {
             h->addWidget(box);
             return box;
         };
-        // An edit under its caption, between the limits it takes: "1 <" [   ] "< 255".
+        // An edit on its own row: its caption, then the edit between the limits it takes: "1 <" [   ] "< 255".
         auto limited = [&](QGroupBox* box, const char* caption, const char* name, const char* mask, const char* low,
                            const char* high) {
             auto* g = static_cast<QGridLayout*>(box->layout());
