@@ -19,10 +19,11 @@ namespace {
 
 constexpr int kAbort = 3;  // the Cancel button's result
 QPushButton* Button(QDialog& d, const char* name) { return d.findChild<QPushButton*>(name); }
-// Shows the dialog, which opens the port; false when it ended by itself at once.
+// Shows the dialog, which opens the port once it is drawn; false when it ended by itself at once.
 bool Shown(QDialog& d) {
     d.show();
-    QCoreApplication::processEvents();
+    auto* rx = dynamic_cast<calib::TDravikRxFrm*>(&d);
+    for (int i = 0; i < 200 && d.isVisible() && rx && !rx->PortTried(); ++i) QTest::qWait(5);
     return d.isVisible();
 }
 

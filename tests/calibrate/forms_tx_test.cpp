@@ -11,7 +11,7 @@
 
 #include "calibrate/core/DravikTx.h"
 #include "calibrate/forms/SerialNumber.h"
-#include "forms_rig.h"
+#include "forms_tx_rig.h"
 #include "sim/MemoryLink.h"
 #include "sim/SimTransmitter.h"
 
@@ -39,37 +39,6 @@ std::vector<uint8_t> Measured(float value) {
 const char kConnect[] =
     "Please connect Dravik TX.\n\nAfter pressing OK button, switch ON the unit.\n(if the unit is already ON, switch it "
     "OFF and ON)";
-
-// The main window with a simulated transmitter behind COM 1 on the in-memory link.
-class TxFormsTest : public FormsTest {
-protected:
-    void SetUp() override {
-        FormsTest::SetUp();
-        sim.SealEeprom();
-        calib::SetSerialControlFactory(
-            [this] { return std::unique_ptr<SerialControl>(std::make_unique<MemorySerialControl>(link)); });
-    }
-    calib::TMainFrm& Downloaded(const QStringList& args = {"/KW"}) {
-        auto& f = Make(args);
-        prompts.host.Answer(IdOk);
-        f.DownloadDravikTxClick();
-        return f;
-    }
-    struct LogLine {
-        QString text;
-        bool bold;
-        QColor colour;
-    };
-    LogLine LastLog() {
-        QTextBlock b = frm->RichEditEventsLog->document()->lastBlock();
-        QTextCharFormat c = b.begin().fragment().charFormat();
-        return {b.text(), c.fontWeight() >= QFont::Bold, c.foreground().color()};
-    }
-    const ShownMessage& LastMessage() { return prompts.host.messages.back(); }
-
-    SimTransmitter sim;
-    MemoryLink link{prompts.host.virtualClock, [this](uint8_t b, std::vector<uint8_t>& out) { sim.Feed(b, out); }};
-};
 
 TEST_F(TxFormsTest, DownloadEndToEnd) {
     auto& f = Downloaded();
@@ -335,7 +304,7 @@ TEST_F(TxFormsTest, ShuntValueIsCheckedBeforeAnyByte) {
         const char* message;
     } cases[] = {{"98.8", "Please enter a valid shunt value"},
                  {"101.2", "Please enter a valid shunt value"},
-                 {"abc", "'abc' is not a valid floating point value"}};
+                 {"", "'.' is not a valid floating point value"}};  // the mask keeps its point
     auto& f = Downloaded();
     for (const auto& c : cases) {
         sim.Commands.clear();
@@ -398,7 +367,7 @@ TEST(SerialNumberDialog, AcceptsZeroTo65535) {
             ASSERT_EQ(prompts.host.messages.size(), 1u) << c.text;
             EXPECT_EQ(prompts.host.messages[0].Text, "Serial Number must be in the range [0-65535]");
             EXPECT_EQ(prompts.host.messages[0].Caption, "Value out of bounds");
-            EXPECT_EQ(dialog.MaskEditSN->text(), c.text);
+            EXPECT_EQ(dialog.MaskEditSN->text(), QString(c.text).trimmed());
         }
     }
     calib::TDravikTxFrm tx(nullptr);

@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace calib {
 
@@ -53,7 +54,20 @@ TDravikRxFrm::~TDravikRxFrm() { FormClose(); }
 
 void TDravikRxFrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!FormShow()) QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+    // Opening the port can take a while: the operator sees the dialog laid out and drawn first.
+    exposeWaits_ = 0;
+    QTimer::singleShot(0, this, &TDravikRxFrm::OpenWhenDrawn);
+}
+
+void TDravikRxFrm::OpenWhenDrawn() {
+    if (!isVisible()) return;  // closed before it was drawn
+    // The window system maps the window, and it is drawn, after show(); waited for a little, never for good.
+    constexpr int kExposeWaits = 50, kExposeWaitMs = 10;
+    if (windowHandle() && !windowHandle()->isExposed() && ++exposeWaits_ < kExposeWaits) {
+        QTimer::singleShot(kExposeWaitMs, this, &TDravikRxFrm::OpenWhenDrawn);
+        return;
+    }
+    if (!FormShow()) done(QDialog::Rejected);
 }
 
 bool TDravikRxFrm::FormShow() {

@@ -38,6 +38,8 @@ public:
     // False when the port did not open: the dialog then ends with Cancel.
     bool FormShow();
     void FormClose();
+    // True once showing has tried the port (it waits until the dialog is drawn).
+    bool PortTried() const { return shown_; }
 
     void SetLabel(const std::string& text) override;
     void SetProgressMax(int max) override;
@@ -55,6 +57,8 @@ protected:
 
 private:
     void Transfer(bool download);
+    void OpenWhenDrawn();
+    int exposeWaits_ = 0;
     Host& host_;
     bool transferring_ = false;
     bool releasePending_ = false;

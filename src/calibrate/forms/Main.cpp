@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
@@ -152,6 +153,8 @@ void TMainFrm::BuildWindow() {
     setWindowTitle("Calibration monitor");
     setMinimumSize(872, 594);
     resize(872, 594);
+    // Centred like Zelmo's main window; this program keeps no position of its own.
+    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 
     Fichier1 = menuBar()->addMenu("File");
     Fichier1->setObjectName("Fichier1");
@@ -209,6 +212,8 @@ void TMainFrm::BuildWindow() {
     for (const char* name : {"LabelBat3bis", "LabelBat2bis", "LabelBat1bis", "LabelBat4bis", "LabelBat5bis"}) {
         auto* label = new QLabel("-", ToolBar2);
         label->setObjectName(name);
+        // On a tool bar a label draws in the button text colour; its own colour shows the supply state.
+        label->setForegroundRole(QPalette::WindowText);
         ToolBar2->addWidget(label);
     }
     ToolBar2->setVisible(false);
@@ -249,6 +254,9 @@ void TMainFrm::BuildWindow() {
 }
 
 namespace {
+
+// An emission level: up to three digits.
+constexpr char kLevelMask[] = "000;_";
 
 QLabel* AddLabel(QGridLayout* grid, int row, int col, const QString& name, const QString& text = "-") {
     auto* label = new QLabel(text);
@@ -316,7 +324,11 @@ void TMainFrm::BuildTxPages() {
 
     TabSheetGeneralStatus = addTab("TabSheetGeneralStatus", "General status");
     {
+        // The two state boxes side by side at their own height; the events log takes what is left and
+        // is the first to give up room.
         auto* v = new QVBoxLayout(TabSheetGeneralStatus);
+        auto* boxes = new QHBoxLayout;
+        v->addLayout(boxes);
         auto* status = new QGroupBox("DravikTx Status", TabSheetGeneralStatus);
         auto* g = new QGridLayout(status);
         int row = 0;
@@ -331,11 +343,14 @@ void TMainFrm::BuildTxPages() {
         auto* snRow = new QHBoxLayout;
         SpeedButtonEditSerialNumber = AddButton(status, snRow, "SpeedButtonEditSerialNumber", "Change");
         SpeedButtonEditSerialNumber->setProperty("Tag", 0);
-        MaskEditSN = AddEdit(status, snRow, "MaskEditSN", "99999;_");
+        MaskEditSN = AddEdit(status, snRow, "MaskEditSN", kSerialMask);
         MaskEditSN->setVisible(false);
+        MaskEditSN->setFixedWidth(MaskEditSN->fontMetrics().horizontalAdvance("000000") + 16);
+        snRow->addStretch();
         g->addLayout(snRow, 0, 2);
+        g->setColumnStretch(2, 1);
         connect(SpeedButtonEditSerialNumber, &QPushButton::clicked, this, &TMainFrm::SpeedButtonEditSerialNumberClick);
-        v->addWidget(status);
+        boxes->addWidget(status, 0, Qt::AlignTop);
 
         auto* eeprom = new QGroupBox("EEPROM State", TabSheetGeneralStatus);
         auto* e = new QGridLayout(eeprom);
@@ -351,14 +366,16 @@ void TMainFrm::BuildTxPages() {
         AddLabel(e, 4, 1, "LabelLoopXCapaOk");
         AddLabel(e, 5, 0, "LabelLoopXInclTitle", "Loop X inclinometers :");
         AddLabel(e, 5, 1, "LabelLoopXInclOk");
-        v->addWidget(eeprom);
+        e->setColumnStretch(1, 1);
+        boxes->addWidget(eeprom, 0, Qt::AlignTop);
 
         auto* log = new QGroupBox("Events log", TabSheetGeneralStatus);
         RichEditEventsLog = new QTextEdit(log);
         RichEditEventsLog->setObjectName("RichEditEventsLog");
         RichEditEventsLog->setReadOnly(true);
+        RichEditEventsLog->setMinimumHeight(RichEditEventsLog->fontMetrics().lineSpacing() * 3);
         (new QVBoxLayout(log))->addWidget(RichEditEventsLog);
-        v->addWidget(log);
+        v->addWidget(log, 1);
     }
 
     auto loopPage = [&](QWidget* page, int loop) {
@@ -366,6 +383,8 @@ void TMainFrm::BuildTxPages() {
         auto* values = new QWidget(page);
         auto* g = new QGridLayout(values);
         QString bo = QString("Bo%1").arg(loop);
+        AddLabel(g, 0, 1, "", "Tune");
+        AddLabel(g, 0, 2, "", "VP nom");
         for (int k = 1; k <= 10; ++k) {
             AddLabel(g, k, 0, "", Q(TxFrequencyTitle(k)) + " Hz");
             AddLabel(g, k, 1, "LabelCapa" + bo + "Tune" + Q(TxFrequencyName(k)));
@@ -380,11 +399,15 @@ void TMainFrm::BuildTxPages() {
         QString suffix = QString("Capa%1").arg(loop);
         auto* box = BuildCalibrationGroup(page, loop == 0 ? "GroupBox7" : "GroupBox14", "BtnCalibrateAll" + suffix,
                                           "BtnCalibrate%1" + suffix, "BtnStopCalibrateAll" + suffix, true);
+        // Both help buttons on one row, so that the thirteen buttons above keep their height.
+        auto* helpRow = new QHBoxLayout;
         for (int i = 0; i < 2; ++i) {
-            auto* help = AddButton(box, box->layout(), QString("BitBtn%1").arg(loop == 0 ? 1 + 2 * i : 2 + 2 * i), "Help",
+            auto* help = AddButton(box, helpRow, QString("BitBtn%1").arg(loop == 0 ? 1 + 2 * i : 2 + 2 * i), "Help",
                                    i == 0 ? 700 : 800);
+            help->setToolTip(i == 0 ? "Capacitors tuning" : "Inclinometers");
             connect(help, &QPushButton::clicked, this, &TMainFrm::BitBtn1Click);
         }
+        static_cast<QVBoxLayout*>(box->layout())->addLayout(helpRow);
         h->addWidget(box);
         return box;
     };
@@ -419,9 +442,15 @@ void TMainFrm::BuildTxPages() {
     {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel("Calibration box's shunt value :"));
-        MaskEditShunt = AddEdit(GroupBox9, row, "MaskEditShunt", "");
+        MaskEditShunt = AddEdit(GroupBox9, row, "MaskEditShunt", "000.0000;_");
         MaskEditShunt->setText("100.0000");
+        MaskEditShunt->setFixedWidth(MaskEditShunt->fontMetrics().horizontalAdvance("000.00000") + 16);
         row->addWidget(new QLabel("mOhm"));
+        // The help button goes beside the shunt value, so that the procedure's buttons keep their height.
+        auto* help = GroupBox9->findChild<QPushButton*>("BitBtn6");
+        GroupBox9->layout()->removeWidget(help);
+        row->addStretch();
+        row->addWidget(help);
         static_cast<QVBoxLayout*>(GroupBox9->layout())->addLayout(row);
     }
 
@@ -430,10 +459,16 @@ void TMainFrm::BuildTxPages() {
         auto* h = new QHBoxLayout(TabSheetChannels);
         auto* values = new QWidget(TabSheetChannels);
         auto* g = new QGridLayout(values);
+        AddLabel(g, 0, 1, "", "Slope");
+        AddLabel(g, 0, 2, "", "Offset");
         for (int i = 1; i <= 12; ++i) {
             AddLabel(g, i, 0, "", QString("Channel %1").arg(i));
-            AddLabel(g, i, 1, QString("LabelChan%1Slope").arg(i));
-            AddLabel(g, i, 2, QString("LabelChan%1Offset").arg(i));
+            auto* slope = AddLabel(g, i, 1, QString("LabelChan%1Slope").arg(i));
+            auto* offset = AddLabel(g, i, 2, QString("LabelChan%1Offset").arg(i));
+            // Only the batteries, the bridge and VIN are calibrated here; the other channels show greyed.
+            const bool calibrated = (i >= 3 && i <= 5) || i >= 11;
+            slope->setEnabled(calibrated);
+            offset->setEnabled(calibrated);
         }
         h->addWidget(values);
         GroupBox11 = new QGroupBox("Calibration procedure", TabSheetChannels);
@@ -455,29 +490,52 @@ void TMainFrm::BuildTxPages() {
             box->setObjectName(name);
             auto* g = new QGridLayout(box);
             int row = 0;
-            for (const char* part : {"Freq", "Current", "Moment", "Bat", "Temp", "EmCount"})
-                AddLabel(g, row++, 0, QString("LabelTestMode%1%2").arg(kind, part));
+            for (auto [part, title] : {std::pair{"Freq", "Frequency :"}, {"Current", "Current :"}, {"Moment", "Moment :"},
+                                       {"Bat", "Battery :"}, {"Temp", "Temperature :"}, {"EmCount", "Readings :"}}) {
+                AddLabel(g, row, 0, "", title);
+                AddLabel(g, row++, 1, QString("LabelTestMode%1%2").arg(kind, part));
+            }
+            g->setColumnStretch(1, 1);
             h->addWidget(box);
             return box;
         };
+        // An edit on its own row: its caption, then the edit between the limits it takes: "1 <" [   ] "< 255".
+        auto limited = [&](QGroupBox* box, const char* caption, const char* name, const char* mask, const char* low,
+                           const char* high) {
+            auto* g = static_cast<QGridLayout*>(box->layout());
+            const int row = g->rowCount();
+            AddLabel(g, row, 0, "", caption);
+            auto* r = new QHBoxLayout;
+            r->addWidget(new QLabel(low, box));
+            auto* edit = AddEdit(box, r, name, mask);
+            edit->setFixedWidth(edit->fontMetrics().horizontalAdvance("0000") + 16);
+            r->addWidget(new QLabel(high, box));
+            r->addStretch();
+            g->addLayout(r, row, 1);
+            return edit;
+        };
+        // The buttons at the foot of the box, below the room the readings leave.
+        auto foot = [&](QGroupBox* box, QHBoxLayout* buttons) {
+            auto* g = static_cast<QGridLayout*>(box->layout());
+            g->setRowStretch(g->rowCount(), 1);
+            g->addLayout(buttons, g->rowCount(), 0, 1, 2);
+        };
         auto* multi = group("GroupBox16", "Multi Emission", "Multi");
-        auto* mv = static_cast<QGridLayout*>(multi->layout());
+        MaskEditMultiLVL = limited(multi, "Tx Level :", "MaskEditMultiLVL", kLevelMask, "1 <", "< 255");
         auto* mrow = new QHBoxLayout;
-        MaskEditMultiLVL = AddEdit(multi, mrow, "MaskEditMultiLVL", "");
-        BtnStartMultiEm = AddButton(multi, mrow, "BtnStartMultiEm", "Start");
-        BtnStopMultiEm = AddButton(multi, mrow, "BtnStopMultiEm", "Stop");
+        BtnStartMultiEm = AddButton(multi, mrow, "BtnStartMultiEm", "Start Multi Em");
+        BtnStopMultiEm = AddButton(multi, mrow, "BtnStopMultiEm", "Stop Multi Em");
         BtnMultiEmChgFreq = AddButton(multi, mrow, "BtnMultiEmChgFreq", Q(TxChangeFreqCaption(0)), 0);
         auto* help8 = AddButton(multi, mrow, "BitBtn8", "Help", 1200);
-        mv->addLayout(mrow, 6, 0);
+        foot(multi, mrow);
         auto* automatic = group("GroupBox17", "Automatic Emission", "Auto");
-        auto* av = static_cast<QGridLayout*>(automatic->layout());
+        MaskEditAutoLVL = limited(automatic, "Tx Level :", "MaskEditAutoLVL", kLevelMask, "1 <", "< 255");
+        MaskEditAutoTime = limited(automatic, "Dead Time :", "MaskEditAutoTime", "00;_", "10s <", "< 60s");
         auto* arow = new QHBoxLayout;
-        MaskEditAutoLVL = AddEdit(automatic, arow, "MaskEditAutoLVL", "");
-        MaskEditAutoTime = AddEdit(automatic, arow, "MaskEditAutoTime", "");
-        BtnStartAutoEm = AddButton(automatic, arow, "BtnStartAutoEm", "Start");
-        BtnStopAutoEm = AddButton(automatic, arow, "BtnStopAutoEm", "Stop");
+        BtnStartAutoEm = AddButton(automatic, arow, "BtnStartAutoEm", "Start Auto Em");
+        BtnStopAutoEm = AddButton(automatic, arow, "BtnStopAutoEm", "Stop Auto Em");
         auto* help9 = AddButton(automatic, arow, "BitBtn9", "Help", 1300);
-        av->addLayout(arow, 6, 0);
+        foot(automatic, arow);
         for (auto* b : {help8, help9}) connect(b, &QPushButton::clicked, this, &TMainFrm::BitBtn1Click);
         for (auto* b : {BtnStopMultiEm, BtnStopAutoEm}) {
             connect(b, &QPushButton::clicked, this, &TMainFrm::BtnStopCalibClick);

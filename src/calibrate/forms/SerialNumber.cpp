@@ -18,8 +18,8 @@ TSerialNumberFrm::TSerialNumberFrm(QWidget* owner, Prompts& prompts) : QDialog(o
     row->addWidget(new QLabel("Serial Number : ", this));
     MaskEditSN = new QLineEdit(this);
     MaskEditSN->setObjectName("MaskEditSN");
-    MaskEditSN->setMaxLength(5);
-    MaskEditSN->setText("     ");
+    // Up to five digits over placeholders that typing overwrites: "1234" then OK is 1234.
+    MaskEditSN->setInputMask(kSerialMask);
     row->addWidget(MaskEditSN);
     SpeedButtonEditSerialNumber = new QPushButton("OK", this);
     SpeedButtonEditSerialNumber->setObjectName("SpeedButtonEditSerialNumber");

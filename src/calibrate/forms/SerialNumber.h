@@ -9,6 +9,9 @@ namespace calib {
 
 class Prompts;
 
+// A transmitter's serial number: up to five digits, blanks shown as "_".
+inline constexpr char kSerialMask[] = "00000;_";
+
 // "Please Enter Serial Number": the transmitter whose saved images the upload offers.
 class TSerialNumberFrm : public QDialog {
     Q_OBJECT

@@ -1,0 +1,159 @@
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <cstring>
+
+#include "WindowChecks.h"
+#include "app/about.h"
+#include "calibrate/core/DravikTx.h"
+#include "calibrate/forms/DravikRxFrm.h"
+#include "calibrate/forms/RxBridge.h"
+#include "calibrate/forms/SerialNumber.h"
+#include "calibrate/forms_tx_rig.h"
+#include "sim/MemoryLink.h"
+#include "sim/SimRxCalibration.h"
+
+using namespace formstest;
+using namespace gallery;
+
+// Every window of the calibration program at its default and minimum size, pictured into
+// <build>/gallery, with the checks of what a user would see as broken.
+namespace {
+
+void Exposed(QWidget& w) {
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+}
+
+// Shoots w as it is now and reports every fault under the picture's name. The eight captions of the
+// super-user tabs need more than the window's 872 pixels: there the tab bar scrolls, as Qt's tab bars do,
+// and only its own scrolling is let pass.
+void Check(QWidget& w, const QString& name, bool tabsScroll = false) {
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Shoot(&w, name).isEmpty()) << name.toStdString();
+    QStringList faults = AllFaults(&w);
+    if (tabsScroll)
+        faults.removeIf([](const QString& f) {
+            return f.startsWith("QTabBar qt_tabwidget_tabbar: tab") || f.contains("ScrollLeftButton");
+        });
+    EXPECT_EQ(faults, QStringList()) << name.toStdString();
+}
+
+// Buttons that the layout gave less height than they need (a squeezed row).
+QStringList SqueezedButtons(QWidget& w) {
+    QStringList faults;
+    for (auto* b : w.findChildren<QPushButton*>())
+        if (b->isVisibleTo(&w) && b->height() < b->minimumSizeHint().height())
+            faults << Describe(b) + QString(" is %1 high").arg(b->height());
+    return faults;
+}
+
+class CalibrateGallery : public TxFormsTest {
+protected:
+    void SetUp() override {
+        TxFormsTest::SetUp();
+        // Values of every kind and sign, so the labels carry texts as wide as real ones.
+        for (size_t i = 0; i + 4 <= 436; i += 4) {
+            float v = (i % 8 ? -1 : 1) * (123.456789f + float(i));
+            std::memcpy(&sim.Eeprom[i], &v, 4);
+        }
+        sim.SealEeprom();
+        sim.Supply[1] = 17.0f;  // orange
+        sim.Supply[2] = 20.5f;  // maroon
+    }
+    // The main window with a transmitter downloaded, shown at its default size.
+    calib::TMainFrm& Shown(const QStringList& args) {
+        auto& f = Downloaded(args);
+        Exposed(f);
+        return f;
+    }
+    void EveryPage(calib::TMainFrm& f, const QString& mode) {
+        EXPECT_EQ(f.size(), QSize(872, 594));
+        for (const QSize& size : {QSize(872, 594), f.minimumSize()}) {
+            f.resize(size);
+            const QString stem = QString("calibrate-%1-%2x%3-").arg(mode).arg(size.width()).arg(size.height());
+            for (int i = 0; i < f.PageControlDravikTx->count(); ++i) {
+                if (!f.PageControlDravikTx->isTabVisible(i)) continue;
+                f.PageControlDravikTx->setCurrentIndex(i);
+                const QString name = stem + f.PageControlDravikTx->widget(i)->objectName();
+                Check(f, name, mode == "KW");
+                EXPECT_EQ(SqueezedButtons(f), QStringList()) << name.toStdString();
+            }
+        }
+    }
+};
+
+TEST_F(CalibrateGallery, MainWindowAtStart) {
+    for (const QStringList& args : {QStringList{}, QStringList{"/KW"}}) {
+        auto& f = Make(args);
+        Exposed(f);
+        EXPECT_EQ(f.size(), QSize(872, 594));
+        Check(f, args.isEmpty() ? "calibrate-main" : "calibrate-main-KW");
+        frm.reset();
+    }
+}
+
+TEST_F(CalibrateGallery, TransmitterPagesInNormalMode) {
+    auto& f = Shown({});
+    ASSERT_TRUE(f.TxRecord);
+    EveryPage(f, "normal");
+}
+
+TEST_F(CalibrateGallery, TransmitterPagesInSuperUserMode) {
+    auto& f = Shown({"/KW"});
+    ASSERT_TRUE(f.TxRecord);
+    EveryPage(f, "KW");
+    // The serial number in its edit, as the "Change" button shows it.
+    f.resize(f.minimumSize());
+    f.PageControlDravikTx->setCurrentWidget(f.TabSheetGeneralStatus);
+    f.SpeedButtonEditSerialNumber->click();
+    ASSERT_FALSE(f.MaskEditSN->isHidden());
+    Check(f, "calibrate-KW-serial-edit", true);
+    EXPECT_EQ(SqueezedButtons(f), QStringList());
+    f.MaskEditSN->setText("99999");
+    f.SpeedButtonEditSerialNumber->click();  // refused: the edit stays
+}
+
+TEST_F(CalibrateGallery, Dialogs) {
+    auto& f = Make();
+    calib::TSerialNumberFrm serial(&f, prompts);
+    calib::TDravikTxFrm tx(&f);
+    TAboutBoxFrm about(&f);
+    about.setObjectName("AboutBoxFrm");
+    for (QDialog* d : std::initializer_list<QDialog*>{&serial, &tx, &about}) {
+        Exposed(*d);
+        Check(*d, "calibrate-" + d->objectName());
+        d->resize(d->minimumSizeHint());
+        Check(*d, "calibrate-" + d->objectName() + "-min");
+        d->hide();
+    }
+}
+
+TEST_F(CalibrateGallery, ReceiverDialogInBothModes) {
+    SimRxCalibration rx;
+    MemoryLink rxLink{prompts.host.virtualClock, [&](uint8_t b, std::vector<uint8_t>& out) { rx.Feed(b, out); }};
+    calib::SetSerialControlFactory(
+        [&] { return std::unique_ptr<SerialControl>(std::make_unique<MemorySerialControl>(rxLink)); });
+    auto& f = Make();
+    int shown = 0;
+    f.RxDialog = [&](QDialog& d) {
+        Exposed(d);
+        const QString name = QString("calibrate-DravikRxFrm-%1").arg(shown++ ? "upload" : "download");
+        Check(d, name);
+        d.resize(d.minimumSizeHint());
+        Check(d, name + "-min");
+        d.reject();
+    };
+    f.DownloadDravikRxClick();
+    ASSERT_TRUE(f.RxRecord);
+    f.UploadDravikRxClick();
+    EXPECT_EQ(shown, 2);
+}
+
+}  // namespace
