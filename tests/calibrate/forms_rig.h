@@ -116,6 +116,11 @@ protected:
         QDir::setCurrent(dir.path());
     }
     void TearDown() override {
+        if (frm) {
+            std::string unknown;
+            for (const std::string& name : frm->UnknownControls) unknown += " " + name;
+            EXPECT_TRUE(unknown.empty()) << "the transmitter core wrote controls the window lacks:" << unknown;
+        }
         frm.reset();
         calib::ReleaseLinkPort();
         calib::SetSerialControlFactory(nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 
 #include "base/NumberFormat.h"
 #include "calibrate/core/TxCommands.h"
@@ -217,13 +218,21 @@ TEST(TxCommands, ShuntTextIgnoresTheCLibraryLocale) {
     // The windows set the C library's locale from the environment; a comma locale must not refuse
     // every shunt.
     const std::string saved = setlocale(LC_NUMERIC, nullptr);
-    bool comma = false;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"})
-        if (setlocale(LC_NUMERIC, name) != nullptr) {
-            comma = true;
-            break;
-        }
-    if (!comma) GTEST_SKIP() << "no comma locale on this machine";
+    auto commaLocale = [] {
+        for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"})
+            if (setlocale(LC_NUMERIC, name) != nullptr) return true;
+        return false;
+    };
+    if (!commaLocale()) {
+        // A machine with no such locale installed: compile one from the locale sources.
+        const std::string dir = ::testing::TempDir() + "zelmo-locales";
+        const std::string make = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
+                                 "/de_DE.UTF-8' >/dev/null 2>&1";
+        // localedef may warn about the sources and still write the locale: try it either way.
+        [[maybe_unused]] const int rc = std::system(make.c_str());
+        setenv("LOCPATH", dir.c_str(), 1);
+    }
+    if (!commaLocale()) GTEST_SKIP() << "no comma locale on this machine";
     const char oldSep = UserDecimalSeparator();
     SetUserDecimalSeparator(',');
     TxRig rig;

@@ -695,21 +695,30 @@ void TMainFrm::ShowTxReport(const std::vector<TxReportLine>& lines) {
     }
 }
 
+// The transmitter core names the controls it writes; a name no control carries means the two have
+// drifted apart: the window ignores it and keeps it for the tests to see.
+template <class W>
+W* TMainFrm::Named(const std::string& name) {
+    W* w = findChild<W*>(Q(name));
+    if (!w) UnknownControls.push_back(name);
+    return w;
+}
+
 void TMainFrm::SetLabel(const std::string& name, const std::string& text) {
-    if (auto* l = Label(Q(name))) l->setText(Q(text));
+    if (auto* l = Named<QLabel>(name)) l->setText(Q(text));
 }
 void TMainFrm::SetLabelColour(const std::string& name, uint32_t colour) {
-    if (auto* l = Label(Q(name))) {
+    if (auto* l = Named<QLabel>(name)) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, FromColourRef(colour));
         l->setPalette(p);
     }
 }
 void TMainFrm::SetLabelEnabled(const std::string& name, bool enabled) {
-    if (auto* l = Label(Q(name))) l->setEnabled(enabled);
+    if (auto* l = Named<QLabel>(name)) l->setEnabled(enabled);
 }
 void TMainFrm::SetTabHighlighted(const std::string& tabName, bool highlighted) {
-    QWidget* tab = findChild<QWidget*>(Q(tabName));
+    QWidget* tab = Named<QWidget>(tabName);
     int index = tab ? PageControlDravikTx->indexOf(tab) : -1;
     if (index < 0) return;
     tab->setProperty("Highlighted", highlighted);
@@ -720,7 +729,7 @@ bool TMainFrm::TabHighlighted(const QString& tabName) const {
     return tab && tab->property("Highlighted").toBool();
 }
 void TMainFrm::SetControlEnabled(const std::string& name, bool enabled) {
-    if (auto* w = Control(Q(name))) w->setEnabled(enabled);
+    if (auto* w = Named<QWidget>(name)) w->setEnabled(enabled);
 }
 int TMainFrm::MultiEmFrequencyStep() { return BtnMultiEmChgFreq->property("Tag").toInt(); }
 

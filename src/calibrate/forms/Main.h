@@ -129,6 +129,8 @@ public:
     void SetControlEnabled(const std::string& name, bool enabled) override;
     int MultiEmFrequencyStep() override;
     bool TabHighlighted(const QString& tabName) const;
+    // Names the transmitter core wrote that no control of the window carries.
+    std::vector<std::string> UnknownControls;
 
 public slots:
     void FormShow();
@@ -166,6 +168,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    template <class W>
+    W* Named(const std::string& name);
     void BuildWindow();
     void BuildTxPages();
     QWidget* BuildCalibrationGroup(QWidget* page, const QString& boxName, const QString& suffixAll,
