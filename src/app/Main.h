@@ -61,7 +61,7 @@ public:
     void SetStatusText(const std::string& text) override;
     Clock& GetClock() override;
 
-    // Settings, in declaration order of the original.
+    // Settings, in the order the settings file keeps them.
     int PortNum = 1;
     int PortNumModem = 0;
     std::string LastFile;

@@ -23,7 +23,7 @@ public:
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Information, Warning, Error, Question };
-// The values of the original message-box results.
+// Message-box results, with the values the commands compare and store.
 enum MsgResult : int { IdOk = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7 };
 
 // What the lower layers need from the window that drives them. The main window implements it;

@@ -25,7 +25,7 @@ constexpr int kPollMs = 50;
 // What every block and frame read may take beyond its first byte's time-out: a generous multiple
 // (ten) of a byte's wire time at the slowest rate the programs use (9600 baud, about 1 ms).
 constexpr int kByteAllowanceMs = 10;
-// Limits of the waits that had none: a silent instrument ends in a message, never a hang.
+// Limits of the waits: a silent instrument ends in a message, never a hang.
 constexpr int kPutComTimeoutMs = 10000;
 constexpr int kSynchronizeAttempts = 20;
 // The input drains give up after this long: an instrument that never stops sending must not hold them.

@@ -11,6 +11,6 @@ public:
     virtual bool Open(const QString& target);
     // Starts a program without waiting for it.
     virtual bool Start(const QString& program, const QStringList& arguments = {});
-    // The program's own folder + name, as the original found its helper programs.
+    // The program's own folder + name: helper programs are installed beside it.
     static QString BesideProgram(const QString& name);
 };

@@ -116,7 +116,7 @@ public:
     void ExportPcx5(const RowList& rows);
     void ExportGpx(const RowList& rows);
 
-    // Fields, in the original's order.
+    // Fields, in the order of the survey file's header.
     uint32_t FileTag = kFileTag;
     uint8_t SystemType = kSystemNone;
     ByteStream FileStream;

@@ -122,6 +122,6 @@ constexpr size_t kMeasurementBlock = 112, kMeasurementBlockEnd = 320;
 constexpr size_t kSoundingBlock = 320, kSoundingBlockEnd = 364;
 constexpr size_t kResultBlock = 364, kResultBlockEnd = 396;
 
-// Degrees from a signed ddmm.mmmm number, each step rounded to single precision as the
-// original computed it: -4530.5 gives -45.508335.
+// Degrees from a signed ddmm.mmmm number, each step rounded to single precision so that positions
+// match those in files already written: -4530.5 gives -45.508335.
 float DegreesFromDdmm(float value);

@@ -33,7 +33,8 @@ struct Keyed {
     bool operator<(const Keyed& o) const { return key < o.key || (!(o.key < key) && slot < o.slot); }
 };
 
-// The stable counterpart of one pass of the original selection sort. order[slot] is the reading
+// The stable, O(n log n) counterpart of one pass of a selection sort, whose order files and users
+// rely on. order[slot] is the reading
 // in a slot; group and key are indexed by reading. The readings whose group values are equal
 // keep the set of slots they occupy, and are ordered in it by key, ties in slot order. A reading
 // whose group value or key is NaN never compares equal or smaller, so it stays where it is.

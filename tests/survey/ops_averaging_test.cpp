@@ -8,7 +8,7 @@
 
 namespace {
 
-// The original averaging, transcribed as it stands (after the tilt correction).
+// The averaging written out step by step as its design gives it (after the tilt correction).
 void LiteralAverage(OpsStore& s) {
     s.store.RxTiltCorrection(s.rows);
     const int n = std::min(s.Count(), s.rows.Count());

@@ -11,7 +11,7 @@
 
 namespace {
 
-// The original two selection-sort passes, transcribed as they stand.
+// The two selection-sort passes written out step by step as their design gives them.
 void LiteralSelectionSort(OpsStore& s) {
     const int n = std::min(s.Count(), s.rows.Count());
     auto swap = [&](int a, int b) {
@@ -105,7 +105,7 @@ TEST(OpsSort, TiesKeepTheirOrder) {
     const int n = ours.Count();
     ASSERT_EQ(n, 1000);
     for (int i = 0; i < n; ++i) {
-        // The same positions in the same slots as the original sort...
+        // The same positions in the same slots as the selection sort...
         ASSERT_EQ(ours[i].YRx, oracle[i].YRx) << i;
         ASSERT_EQ(ours[i].XRx, oracle[i].XRx) << i;
         // ...and readings with the same keys in their original order.

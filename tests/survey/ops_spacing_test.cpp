@@ -8,7 +8,7 @@
 
 namespace {
 
-// The grid as the original built it: distinct values by a linear search, a pass per pair.
+// The grid built step by step as its design gives it: distinct values by a linear search, a pass per pair.
 std::vector<TSpacing> LiteralGrid(OpsStore& s) {
     std::vector<float> xs, ys;
     auto addDistinct = [](std::vector<float>& list, float v) {

@@ -49,7 +49,7 @@ bool LiteralHasSameSpacing(OpsStore& s) {
 
 // The walk as it stands, in double precision, with only the choice left open made as ours (a reading reached by a
 // step back is corrected only when its row is kept). False when it runs past `cap` steps: the
-// original walk then never ends.
+// walk as written then never ends.
 bool LiteralTxRx(OpsStore& s, float f, float b, long cap) {
     const int n = std::min(s.Count(), s.rows.Count());
     double g = -1;

@@ -46,7 +46,7 @@ public:
     virtual void SetProgress(int position) = 0;
 };
 
-// Limits of the upload's block handshake, which had none: a receiver that stops answering (or
+// Limits of the upload's block handshake, so a receiver that stops answering (or
 // chatters without ever sending the ready word) ends the upload with that block's message.
 constexpr int kBlockReadyTimeoutMs = 60000;
 constexpr int kBlockEchoTimeoutMs = 60000;

@@ -57,7 +57,7 @@ constexpr int TxBadImage = 2;  // Import_EEP: the same image twice, against the 
 
 constexpr int kTxEchoTimeoutMs = 2000;
 constexpr int kTxOperatorTimeoutMs = 100000;
-// Limits of the waits that had none.
+// Limits of the waits, so a silent transmitter ends in a message, never a hang.
 constexpr int kTxWakeUpAttempts = 60;    // one byte 85 every 2 s: two minutes
 constexpr int kTxEmissionWaitMs = 300000;  // a reading, as long as GetCom would wait for a byte
 constexpr int kTxImportPasses = 8;       // pairs of image reads that agree with nothing
