@@ -4,10 +4,11 @@
 
 class QLineEdit;
 class QPushButton;
+class Prompts;
 
 namespace calib {
 
-class Prompts;
+using ::Prompts;
 
 // "Please Enter Serial Number": the transmitter whose saved images the upload offers.
 class TSerialNumberFrm : public QDialog {
