@@ -15,23 +15,11 @@
 #include "app/Main.h"
 #include "sim/ScriptedHost.h"
 #include "sim/SurveyGenerator.h"
+#include "support/Modal.h"
 #include "support/ScriptedPrompts.h"
 
 // The prompts of the main window, scripted.
 using TestHost = ScriptedPrompts;
-
-// Runs f on the modal dialog once it is up (from inside its event loop).
-template <typename F>
-void WhenModal(F f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            ADD_FAILURE() << "no modal dialog";
-            return;
-        }
-        f(w);
-    });
-}
 
 class AppTest : public ::testing::Test {
 protected:

@@ -8,11 +8,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest/QTest>
-#include <functional>
 
 #include "platform/Prompts.h"
+#include "support/Modal.h"
 
 namespace {
 // Message boxes need a GUI application; made before any test, so the other tests here find it.
@@ -27,18 +26,6 @@ public:
     }
 };
 [[maybe_unused]] ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-// Runs f on the modal dialog once it is up.
-void WhenModal(std::function<void(QWidget*)> f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            ADD_FAILURE() << "no modal dialog";
-            return;
-        }
-        f(w);
-    });
-}
 
 const char* const kReportTypes = "Fichier RTF (*.RTF)|*.RTF|Fichier texte (*.TXT)|*.TXT|Tous les fichiers (*.*)|*.*";
 }  // namespace
