@@ -96,13 +96,7 @@ void TMainFrm::ProcessMessages() {
     prompts_->ProcessMessages();
 }
 
-void TMainFrm::SetBusyCursor(bool busy) {
-    if (busy) {
-        if (cursorDepth_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else if (cursorDepth_ > 0 && --cursorDepth_ == 0) {
-        QApplication::restoreOverrideCursor();
-    }
-}
+void TMainFrm::SetBusyCursor(bool busy) { prompts_->SetBusyCursor(busy); }
 
 void TMainFrm::SetProgressRange(int min, int max) { ProgressBar1->setRange(min, std::max(min, max)); }
 void TMainFrm::SetProgressPosition(int pos) { ProgressBar1->setValue(pos); }

@@ -259,7 +259,6 @@ private:
     QTimer* deviceTimer_ = nullptr;
     int lastUsbCount_ = -1;
     int busy_ = 0;
-    int cursorDepth_ = 0;
     bool closePending_ = false;
     bool shownOnce_ = false;
     bool positioned_ = false;

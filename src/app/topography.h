@@ -8,7 +8,8 @@
 #include "survey/GpsTrackFile.h"
 #include "survey/Tools.h"
 
-class FileDialogs;
+class Prompts;
+using FileDialogs = Prompts;
 class QTableWidget;
 class QPushButton;
 class QProgressBar;

@@ -15,72 +15,11 @@
 #include "app/Main.h"
 #include "sim/ScriptedHost.h"
 #include "sim/SurveyGenerator.h"
+#include "support/Modal.h"
+#include "support/ScriptedPrompts.h"
 
-// The prompts of the main window, scripted: message boxes and input queries as ScriptedHost,
-// plus file and folder choices from a queue (nullopt is Cancel).
-class TestHost : public ScriptedHost, public FileDialogs {
-public:
-    TestHost() = default;
-    explicit TestHost(Clock& clock) : ScriptedHost(clock) {}
-    void AnswerFile(std::optional<std::string> name) { files_.push_back(std::move(name)); }
-    bool OpenFile(const std::string& folder, const std::string& filter, std::string& name) override {
-        return Next("open", folder, filter, name);
-    }
-    bool SaveFile(const std::string& folder, const std::string& filter, const std::string&, std::string& name) override {
-        return Next("save", folder, filter, name);
-    }
-    bool SelectFolder(const std::string& start, std::string& folder) override { return Next("folder", start, "", folder); }
-    bool FilesUsed() const { return files_.empty(); }
-    // The proposed values of the input queries, in order.
-    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override {
-        proposals.push_back(value);
-        return ScriptedHost::InputQuery(caption, prompt, value);
-    }
-    std::vector<std::string> proposals;
-
-    struct Shown {
-        std::string Kind, Folder, Filter, Proposed;
-    };
-    std::vector<Shown> fileDialogs;
-    // Runs as each file dialog comes up, before its answer.
-    std::function<void()> onFileDialog;
-
-private:
-    bool Next(const char* kind, const std::string& folder, const std::string& filter, std::string& name) {
-        fileDialogs.push_back({kind, folder, filter, name});
-        if (onFileDialog) onFileDialog();
-        if (files_.empty()) {
-            ADD_FAILURE() << "unexpected " << kind << " dialog";
-            return false;
-        }
-        auto answer = files_.front();
-        files_.pop_front();
-        if (!answer) return false;
-        name = *answer;
-        return true;
-    }
-    std::deque<std::optional<std::string>> files_;
-};
-
-class RecordingShell : public Shell {
-public:
-    bool Open(const QString& target) override { opened.push_back(target.toStdString()); return true; }
-    bool Start(const QString& program, const QStringList&) override { started.push_back(program.toStdString()); return true; }
-    std::vector<std::string> opened, started;
-};
-
-// Runs f on the modal dialog once it is up (from inside its event loop).
-template <typename F>
-void WhenModal(F f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            ADD_FAILURE() << "no modal dialog";
-            return;
-        }
-        f(w);
-    });
-}
+// The prompts of the main window, scripted.
+using TestHost = ScriptedPrompts;
 
 class AppTest : public ::testing::Test {
 protected:

@@ -244,7 +244,7 @@ TEST_F(ExportTest, GoogleEarthWritesBesideTheDataFileAndOpensIt) {
     const std::string kml = FileText(Path("a.b/line1.kml"));
     EXPECT_EQ(kml, Buffer(*f.SurveyData));
     EXPECT_NE(kml.find("<name>" + Path("a.b/line1.kml") + "</name>"), std::string::npos);
-    EXPECT_EQ(shell.opened, std::vector<std::string>{Path("a.b/line1.kml")});
+    EXPECT_EQ(shell.opened, QStringList{QString::fromStdString(Path("a.b/line1.kml"))});
     EXPECT_FALSE(f.DataSaved);
     EXPECT_TRUE(host.fileDialogs.empty());
 }

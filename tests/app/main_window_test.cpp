@@ -380,3 +380,14 @@ TEST_F(AppTest, WindowIsNeverSmallerThan600By400) {
     f.resize(800, 500);
     EXPECT_EQ(f.width(), 800);
 }
+
+// The hourglass is the prompts' to show, as in the calibration program: a window's busy scope reaches them.
+TEST_F(AppTest, BusyCursorGoesToThePrompts) {
+    TMainFrm& f = Make();
+    {
+        BusyCursor outer(f);
+        BusyCursor inner(f);
+        EXPECT_EQ(host.busyDepth, 2);
+    }
+    EXPECT_EQ(host.busyDepth, 0);
+}

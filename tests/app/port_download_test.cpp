@@ -54,7 +54,7 @@ TEST_F(AppTest, UsbStartsNorvickEveryTimeAndTheIconFollowsTheAdapter) {
     f.ComCheck(f.Usb);
     f.ComCheck(f.Usb);
     ASSERT_EQ(shell.started.size(), 2u);
-    EXPECT_TRUE(QString::fromStdString(shell.started[0]).endsWith("/Norvick"));
+    EXPECT_TRUE(shell.started[0].endsWith("/Norvick"));
     EXPECT_EQ(f.PortImageIndex(), 0);
     f.Norvick1Click();
     EXPECT_EQ(shell.started.size(), 3u);

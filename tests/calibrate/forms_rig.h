@@ -16,77 +16,12 @@
 #include "platform/Help.h"
 #include "platform/Shell.h"
 #include "sim/ScriptedHost.h"
+#include "support/ScriptedPrompts.h"
 
 namespace formstest {
 
-// Prompts with scripted answers: message boxes and inputs through a ScriptedHost, file dialogs,
-// the print dialog (to a PDF file) and the font dialog from their own queues.
-class ScriptedPrompts : public calib::Prompts {
-public:
-    ScriptedHost host;
-    std::deque<QString> openAnswers, saveAnswers;  // empty text: the user cancels
-    std::vector<FileChoice> openAsked, saveAsked;
-    QString printTo;  // empty: print dialog cancelled
-    int busy = 0;
-
-    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override {
-        return host.MessageBox(text, caption, buttons, icon);
-    }
-    bool InputQuery(const std::string& c, const std::string& p, std::string& v) override {
-        return host.InputQuery(c, p, v);
-    }
-    void ProcessMessages() override { host.ProcessMessages(); }
-    void SetBusyCursor(bool b) override { busy += b ? 1 : -1; }
-    void SetProgressRange(int, int) override {}
-    void SetProgressPosition(int) override {}
-    void SetStatusText(const std::string&) override {}
-    Clock& GetClock() override { return clock ? *clock : host.GetClock(); }
-    Clock* clock = nullptr;  // the virtual clock of the host unless set (a pty runs in real time)
-    bool OpenFile(FileChoice& c) override { return Take(openAnswers, openAsked, c); }
-    bool SaveFile(FileChoice& c) override { return Take(saveAnswers, saveAsked, c); }
-    bool PrintSetup(QPrinter& printer) override {
-        if (printTo.isEmpty()) return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printTo);
-        return true;
-    }
-    bool ChooseFont(QFont& font) override {
-        font = QFont("DejaVu Sans", 15);
-        return true;
-    }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> v;
-        for (const auto& m : host.messages) v.push_back(m.Text);
-        return v;
-    }
-
-private:
-    bool Take(std::deque<QString>& answers, std::vector<FileChoice>& asked, FileChoice& c) {
-        asked.push_back(c);
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected file dialog";
-            return false;
-        }
-        QString a = answers.front();
-        answers.pop_front();
-        if (a.isEmpty()) return false;
-        c.fileName = a;
-        return true;
-    }
-};
-
-class RecordingShell : public Shell {
-public:
-    bool Open(const QString& target) override {
-        opened << target;
-        return true;
-    }
-    bool Start(const QString& program, const QStringList& = {}) override {
-        started << program;
-        return true;
-    }
-    QStringList opened, started;
-};
+using ::RecordingShell;
+using ::ScriptedPrompts;
 
 class RecordingHelp : public Help {
 public:

@@ -1,8 +1,10 @@
 // The calibration program's main window with each of its transmitter pages, and its dialogs, as
 // pictures in <build>/gallery, so that every window of both programs can be looked at together.
+#include <QComboBox>
 #include <QLayout>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include "WindowChecks.h"
@@ -55,4 +57,37 @@ TEST_F(CalibratePictures, Dialogs) {
     }
     calib::TSerialNumberFrm serial(&f, prompts);
     Take(serial, "calibrate_serial_number");
+}
+
+// The calibration program's prompts are Zelmo's: a message without a caption is titled with the
+// program's name, and the report's save dialog lists its types once.
+TEST_F(CalibratePictures, Prompts) {
+    calib::TMainFrm& f = Make();
+    calib::QtPrompts real(&f);
+    const QString name = QApplication::applicationName();
+    QApplication::setApplicationName("DravikCalibrate");
+    QTimer::singleShot(0, [] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->windowTitle(), "DravikCalibrate");
+        EXPECT_FALSE(gallery::Shoot(w, "calibrate_prompt_error").isEmpty());
+        w->close();
+    });
+    real.MessageBox("Upload successfull but Eeprom write failed", "", MsgButtons::Ok, MsgIcon::Error);
+    QApplication::setApplicationName(name);
+
+    QTimer::singleShot(0, [] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_TRUE(w);
+        auto* types = w->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_TRUE(types);
+        EXPECT_EQ(types->itemText(0), "Fichier RTF (*.RTF)");
+        EXPECT_FALSE(gallery::Shoot(w, "calibrate_save_report").isEmpty());
+        w->close();
+    });
+    calib::Prompts::FileChoice choice;
+    choice.folder = dir.path();
+    choice.filter = "Fichier RTF (*.RTF)|*.RTF|Fichier texte (*.TXT)|*.TXT|Tous les fichiers (*.*)|*.*";
+    choice.defaultExt = "TXT";
+    EXPECT_FALSE(real.SaveFile(choice));
 }

@@ -27,8 +27,9 @@ struct ShownMessage {
 };
 
 // A host for tests: answers prompts from a queue, records every text it was shown, and fails the
-// test on a prompt that was not scripted. A message with only an OK button needs no answer.
-class ScriptedHost : public Host {
+// test on a prompt that was not scripted. A message with only an OK button needs no answer. Host is a
+// virtual base, so that a scripted host can be the Host part of the windows' scripted prompts.
+class ScriptedHost : public virtual Host {
 public:
     ScriptedHost() : clock_(&virtualClock) {}
     // Where an unscripted prompt is reported: a failed test in the test programs (sim/GTestReport),

@@ -4,10 +4,11 @@
 
 class QLineEdit;
 class QPushButton;
+class Prompts;
 
 namespace calib {
 
-class Prompts;
+using ::Prompts;
 
 // A transmitter's serial number: up to five digits, blanks shown as "_".
 inline constexpr char kSerialMask[] = "00000;_";

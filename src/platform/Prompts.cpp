@@ -1,20 +1,24 @@
-#include "app/Prompts.h"
+#include "platform/Prompts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QGridLayout>
-#include <QLabel>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStringList>
+#include <vector>
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
-QString QtFilter(const std::string& filter) {
-    const QStringList parts = Q(filter).split('|');
+// One Qt filter per type of "label|patterns|label|patterns".
+QStringList FilterEntries(const QString& filter) {
+    const QStringList parts = filter.split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         // The description may carry its own pattern list in brackets; Qt shows the patterns once, so
@@ -25,10 +29,9 @@ QString QtFilter(const std::string& filter) {
         patterns.replace(';', ' ');
         out << label + " (" + patterns + ")";
     }
-    return out.join(";;");
+    return out;
 }
 
-namespace {
 // A prompt wide enough to read, with its caption repeated in bold above the text: a title bar
 // may cut it short, and it often holds the question's subject.
 constexpr int kPromptWidth = 380;
@@ -38,11 +41,58 @@ QString Headed(const std::string& caption, const std::string& text) {
     if (caption.empty()) return body;
     return "<b>" + Q(caption).toHtmlEscaped() + "</b><br><br>" + body;
 }
+
+// A title bar is never blank: without a caption it names the program.
+QString Title(const std::string& caption) { return caption.empty() ? QApplication::applicationName() : Q(caption); }
 }  // namespace
+
+QString QtFilterList(const QString& filter) { return FilterEntries(filter).join(";;"); }
+
+QString QtFilterAt(const QString& filter, int index) {
+    const QStringList list = FilterEntries(filter);
+    return index >= 1 && index <= list.size() ? list[index - 1] : QString();
+}
+
+QString QtFilter(const std::string& filter) { return QtFilterList(Q(filter)); }
+
+QString DefaultExtAt(const QString& filter, int index, const QString& fallback) {
+    const QStringList parts = filter.split('|');
+    const int at = 2 * (index - 1) + 1;
+    if (index < 1 || at >= parts.size()) return fallback;
+    const QString first = parts[at].section(';', 0, 0).trimmed();
+    const QString ext = first.startsWith("*.") ? first.mid(2) : QString();
+    if (ext.isEmpty() || ext.contains('*') || ext.contains('?')) return fallback;
+    return ext;
+}
+
+int DismissedResult(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok: return IdOk;
+        // A question dismissed is not a yes: a caller that asks "quit without saving?" must not quit.
+        case MsgButtons::YesNo: return IdNo;
+        case MsgButtons::AbortRetryIgnore: return IdAbort;
+        default: return IdCancel;
+    }
+}
+
+bool Prompts::OpenFile(const std::string& folder, const std::string& filter, std::string& name) {
+    FileChoice choice{Q(folder), Q(name), Q(filter), QString()};
+    if (!OpenFile(choice)) return false;
+    name = choice.fileName.toStdString();
+    return true;
+}
+
+bool Prompts::SaveFile(const std::string& folder, const std::string& filter, const std::string& defaultExt,
+                       std::string& name) {
+    FileChoice choice{Q(folder), Q(name), Q(filter), Q(defaultExt)};
+    if (!SaveFile(choice)) return false;
+    name = choice.fileName.toStdString();
+    return true;
+}
 
 int QtPrompts::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
     QMessageBox box(parent_);
-    box.setWindowTitle(Q(caption));
+    box.setWindowTitle(Title(caption));
     box.setTextFormat(Qt::RichText);
     box.setText(Headed(caption, text));
 
@@ -80,12 +130,12 @@ int QtPrompts::MessageBox(const std::string& text, const std::string& caption, M
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const B& b : list)
         if (b.Qt == pressed) return b.Id;
-    return buttons == MsgButtons::Ok ? IdOk : IdCancel;
+    return DismissedResult(buttons);
 }
 
 bool QtPrompts::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
     QInputDialog dialog(parent_);
-    dialog.setWindowTitle(Q(caption));
+    dialog.setWindowTitle(Title(caption));
     dialog.setLabelText(Headed(caption, prompt));
     dialog.setTextValue(Q(value));
     // The dialog's layout fixes its size from its contents: the label carries the width.
@@ -100,22 +150,40 @@ bool QtPrompts::InputQuery(const std::string& caption, const std::string& prompt
 
 void QtPrompts::ProcessMessages() { QApplication::processEvents(); }
 
-bool QtPrompts::OpenFile(const std::string& folder, const std::string& filter, std::string& name) {
-    const QString start = name.empty() ? Q(folder) : QDir(Q(folder)).filePath(Q(name));
-    const QString chosen = QFileDialog::getOpenFileName(parent_, "Open", start, QtFilter(filter));
+void QtPrompts::SetBusyCursor(bool busy) {
+    if (busy) {
+        if (busyDepth_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busyDepth_ > 0 && --busyDepth_ == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+bool QtPrompts::OpenFile(FileChoice& c) {
+    const QString start = c.fileName.isEmpty() ? c.folder : QDir(c.folder).filePath(c.fileName);
+    QString selected = QtFilterAt(c.filter, c.filterIndex);
+    const QString chosen = QFileDialog::getOpenFileName(parent_, "Open", start, QtFilterList(c.filter), &selected);
     if (chosen.isEmpty()) return false;
-    name = chosen.toStdString();
+    const int index = int(FilterEntries(c.filter).indexOf(selected));
+    if (index >= 0) c.filterIndex = index + 1;
+    c.fileName = chosen;
     return true;
 }
 
-bool QtPrompts::SaveFile(const std::string& folder, const std::string& filter, const std::string& defaultExt,
-                         std::string& name) {
-    QFileDialog dialog(parent_, "Save as", Q(folder), QtFilter(filter));
+bool QtPrompts::SaveFile(FileChoice& c) {
+    QFileDialog dialog(parent_, "Save as", c.folder, QtFilterList(c.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(Q(defaultExt));
-    if (!name.empty()) dialog.selectFile(Q(name));
+    const QStringList types = FilterEntries(c.filter);
+    if (const QString selected = QtFilterAt(c.filter, c.filterIndex); !selected.isEmpty())
+        dialog.selectNameFilter(selected);
+    dialog.setDefaultSuffix(c.defaultExt);
+    // The default extension follows the chosen type.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& f) {
+        c.filterIndex = int(types.indexOf(f)) + 1;
+        dialog.setDefaultSuffix(DefaultExtAt(c.filter, c.filterIndex, c.defaultExt));
+    });
+    if (!c.fileName.isEmpty()) dialog.selectFile(c.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    name = dialog.selectedFiles().first().toStdString();
+    c.fileName = dialog.selectedFiles().first();
     return true;
 }
 
@@ -125,4 +193,16 @@ bool QtPrompts::SelectFolder(const std::string& start, std::string& folder) {
     if (chosen.isEmpty()) return false;
     folder = chosen.toStdString();
     return true;
+}
+
+bool QtPrompts::PrintSetup(QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtPrompts::ChooseFont(QFont& font) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, parent_);
+    if (ok) font = chosen;
+    return ok;
 }

@@ -1,0 +1,75 @@
+#pragma once
+#include <QFont>
+#include <QString>
+#include <string>
+
+#include "base/Host.h"
+
+class QPrinter;
+class QWidget;
+
+// Every question a window asks: message boxes and inputs (Host), and the file, folder, print and font
+// dialogs. Both programs use real dialogs; tests script the answers. Host is a virtual base so that a
+// scripted host can serve as the Host part of a scripted Prompts.
+class Prompts : public virtual Host {
+public:
+    struct FileChoice {
+        QString folder, fileName, filter, defaultExt;
+        int filterIndex = 1;  // 1-based, as the filter text lists them
+    };
+    // fileName on entry is the proposed name, on OK the chosen full path; filterIndex the chosen type.
+    virtual bool OpenFile(FileChoice& choice) = 0;
+    virtual bool SaveFile(FileChoice& choice) = 0;
+    // A folder that may not exist yet; the caller creates it.
+    virtual bool SelectFolder(const std::string& start, std::string& folder) = 0;
+    virtual bool PrintSetup(QPrinter& printer) = 0;
+    virtual bool ChooseFont(QFont& font) = 0;
+
+    // The same with UTF-8 names. name: on entry the proposed file (may be empty), on OK the chosen one.
+    bool OpenFile(const std::string& folder, const std::string& filter, std::string& name);
+    bool SaveFile(const std::string& folder, const std::string& filter, const std::string& defaultExt,
+                  std::string& name);
+};
+
+// The file and folder choices, under the name the main window of Zelmo knows them by.
+using FileDialogs = Prompts;
+
+// The prompts as real dialogs over a parent window.
+class QtPrompts : public Prompts {
+public:
+    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+    void ProcessMessages() override;
+    // The hourglass nests: it goes when the last of the calls that showed it ends.
+    void SetBusyCursor(bool busy) override;
+    void SetProgressRange(int, int) override {}
+    void SetProgressPosition(int) override {}
+    void SetStatusText(const std::string&) override {}
+    Clock& GetClock() override { return SystemClock::Instance(); }
+
+    using Prompts::OpenFile;
+    using Prompts::SaveFile;
+    bool OpenFile(FileChoice& choice) override;
+    bool SaveFile(FileChoice& choice) override;
+    bool SelectFolder(const std::string& start, std::string& folder) override;
+    bool PrintSetup(QPrinter& printer) override;
+    bool ChooseFont(QFont& font) override;
+
+private:
+    QWidget* parent_;
+    int busyDepth_ = 0;
+};
+
+// The answer of a message box closed without a button: what Escape would have pressed.
+int DismissedResult(MsgButtons buttons);
+
+// "Text (*.txt)|*.txt|All (*.*)|*.*" as a Qt filter list; the type by 1-based index (empty when out of range).
+QString QtFilterList(const QString& filter);
+QString QtFilterAt(const QString& filter, int index);
+QString QtFilter(const std::string& filter);
+// The extension a save takes for the type at index: its first pattern's, or fallback for a pattern
+// such as "*.*" that names none.
+QString DefaultExtAt(const QString& filter, int index, const QString& fallback);

@@ -1,0 +1,164 @@
+// The one prompt layer of both programs: message boxes, file types and the busy cursor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include "platform/Prompts.h"
+#include "support/Modal.h"
+
+namespace {
+// Message boxes need a GUI application; made before any test, so the other tests here find it.
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test_platform";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QApplication(argc, argv);  // lives for the whole run
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+const char* const kReportTypes = "Fichier RTF (*.RTF)|*.RTF|Fichier texte (*.TXT)|*.TXT|Tous les fichiers (*.*)|*.*";
+}  // namespace
+
+TEST(Prompts, FileTypesShowTheirPatternsOnceAndAreFoundByIndex) {
+    const std::pair<const char*, const char*> lists[] = {
+        {"Dravik Tx calibration (*.dtx)|*.dtx|Dravik Rx calibration (*.drx)|*.drx|All (*.*)|*.*",
+         "Dravik Tx calibration (*.dtx);;Dravik Rx calibration (*.drx);;All (*.*)"},
+        // Only the trailing bracket is the pattern list: one inside the label stays.
+        {"Data (raw) files (*.x)|*.x", "Data (raw) files (*.x)"},
+        {"Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", "Zelmo (*.zel *.dvk)"},
+        {"", ""},
+    };
+    for (const auto& [filter, shown] : lists) EXPECT_EQ(QtFilterList(filter), shown) << filter;
+
+    EXPECT_EQ(QtFilterAt(kReportTypes, 2), "Fichier texte (*.TXT)");
+    EXPECT_EQ(QtFilterAt(kReportTypes, 0), "");
+    EXPECT_EQ(QtFilterAt(kReportTypes, 4), "");
+}
+
+TEST(Prompts, DefaultExtensionFollowsTheType) {
+    struct Case {
+        const char* filter;
+        int index;
+        const char* ext;
+    };
+    const Case cases[] = {
+        {kReportTypes, 1, "RTF"},
+        {kReportTypes, 2, "TXT"},
+        {kReportTypes, 3, "fallback"},  // "*.*" names no extension
+        {kReportTypes, 0, "fallback"},
+        {kReportTypes, 4, "fallback"},
+        {"Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", 1, "zel"},
+        {"Any|*", 1, "fallback"},
+        {"Backups|*.b?k", 1, "fallback"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DefaultExtAt(c.filter, c.index, "fallback"), c.ext) << c.filter << " " << c.index;
+}
+
+TEST(Prompts, SaveTakesTheExtensionOfTheChosenType) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QtPrompts prompts;
+    Prompts::FileChoice choice;
+    choice.folder = dir.path();
+    choice.filter = kReportTypes;
+    choice.defaultExt = "TXT";
+    choice.filterIndex = 2;
+    WhenModal([](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_TRUE(dialog);
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_TRUE(types);
+        ASSERT_EQ(types->currentIndex(), 1);
+        QTest::keyClick(types, Qt::Key_Up);  // the user picks "Fichier RTF"
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("report");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(prompts.SaveFile(choice));
+    EXPECT_EQ(choice.fileName.toStdString(), (dir.path() + "/report.RTF").toStdString());
+    EXPECT_EQ(choice.filterIndex, 1);
+}
+
+// Every message box closed without a button answers as its Escape button would.
+TEST(Prompts, DismissedMessageBoxAnswersLikeEscape) {
+    const std::pair<MsgButtons, int> cases[] = {
+        {MsgButtons::Ok, IdOk},         {MsgButtons::OkCancel, IdCancel},    {MsgButtons::YesNo, IdNo},
+        {MsgButtons::YesNoCancel, IdCancel}, {MsgButtons::RetryCancel, IdCancel}, {MsgButtons::AbortRetryIgnore, IdAbort},
+    };
+    QtPrompts prompts;
+    for (const auto& [buttons, answer] : cases) {
+        WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+        EXPECT_EQ(prompts.MessageBox("Closed", "Caption", buttons, MsgIcon::Warning), answer) << int(buttons);
+    }
+}
+
+TEST(Prompts, MessageBoxDefaultsAndTitle) {
+    QtPrompts prompts;
+    struct Seen {
+        QString title, text;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    } seen;
+    auto look = [&seen](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(box);
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        // Enter presses the default button.
+        if (box->defaultButton())
+            box->defaultButton()->click();
+        else
+            box->reject();
+    };
+
+    // A warning whose safe answer is No defaults to it.
+    WhenModal(look);
+    EXPECT_EQ(prompts.MessageBox("Quit without saving ?", "Data not stored", MsgButtons::YesNo, MsgIcon::Warning), IdNo);
+    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+    EXPECT_EQ(seen.title, "Data not stored");
+    EXPECT_TRUE(seen.text.startsWith("<b>Data not stored</b>")) << seen.text.toStdString();
+
+    // A plain question keeps Yes first.
+    WhenModal(look);
+    prompts.MessageBox("Accept ?", "Accept new parameters ?", MsgButtons::YesNo, MsgIcon::None);
+    EXPECT_NE(seen.defaultButton, QMessageBox::No);
+
+    // No caption: the title bar names the program, and no heading is shown.
+    const QString name = QApplication::applicationName();
+    QApplication::setApplicationName("DravikCalibrate");
+    WhenModal(look);
+    prompts.MessageBox("Upload Failed", "", MsgButtons::Ok, MsgIcon::Error);
+    QApplication::setApplicationName(name);
+    EXPECT_EQ(seen.title, "DravikCalibrate");
+    EXPECT_EQ(seen.text, "Upload Failed");
+}
+
+TEST(Prompts, BusyCursorNestsAndIgnoresAnExtraEnd) {
+    QtPrompts prompts;
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    prompts.SetBusyCursor(true);
+    prompts.SetBusyCursor(true);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    prompts.SetBusyCursor(false);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr) << "the outer busy scope still runs";
+    prompts.SetBusyCursor(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // An end without a start must not take away a cursor somebody else set.
+    QApplication::setOverrideCursor(Qt::CrossCursor);
+    prompts.SetBusyCursor(false);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    QApplication::restoreOverrideCursor();
+}
