@@ -861,12 +861,12 @@ void TMainFrm::FontBtnClick() {
 bool TMainFrm::AcquireAndOpenPort() { return OpenLinkPort(*this, Usb1->isChecked(), PortNum); }
 
 void TMainFrm::DownloadDravikTxClick() {
-    if (busy_) return;
+    if (Busy()) return;
     if (MessageBox("Please connect Dravik TX.\n\nAfter pressing OK button, switch ON the unit.\n(if the unit is "
                    "already ON, switch it OFF and ON)",
                    "Connection Manager", MsgButtons::OkCancel, MsgIcon::Information) != IdOk)
         return;
-    busy_ = true;
+    BusyScope busy(*this);
     BusyCursor cursor(*this);
     auto restore = [&] {
         PageControlDravikTx->setVisible(false);
@@ -884,7 +884,6 @@ void TMainFrm::DownloadDravikTxClick() {
     TxRecord = std::make_unique<TDravikTx>();
     if (!AcquireAndOpenPort()) {
         restore();
-        busy_ = false;
         return;
     }
     // The pages show the record being made, not the transmitter before it.
@@ -902,11 +901,10 @@ void TMainFrm::DownloadDravikTxClick() {
         TxRecord.reset();
         restore();
     }
-    busy_ = false;
 }
 
 void TMainFrm::UploadDravikTxClick() {
-    if (busy_) return;
+    if (Busy()) return;
     uint16_t serial = 0;
     if (!AskSerialNumber(serial)) return;
     RequestedSerial = serial;
@@ -919,7 +917,7 @@ void TMainFrm::UploadDravikTxClick() {
     if (!prompts_->OpenFile(choice)) return;
     QFileInfo info(choice.fileName);
     if (!info.isFile() || info.suffix().toUpper() != "DTX") return;
-    busy_ = true;
+    BusyScope busy(*this);
     try {
         {
             BusyCursor cursor(*this);
@@ -938,11 +936,10 @@ void TMainFrm::UploadDravikTxClick() {
     } catch (const std::exception& e) {
         MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);
     }
-    busy_ = false;
 }
 
 void TMainFrm::SpeedButtonEditSerialNumberClick() {
-    if (busy_ || !TxRecord) return;
+    if (Busy() || !TxRecord) return;
     auto* button = SpeedButtonEditSerialNumber;
     QList<QWidget*> tabs = {TabSheetTextLog, TabSheetLoop0Capas, TabSheetLoop1Capas,
                             TabSheetGains,   TabSheetCurrent,    TabSheetChannels};
@@ -975,7 +972,7 @@ void TMainFrm::SpeedButtonEditSerialNumberClick() {
         finish();
         return;
     }
-    busy_ = true;
+    BusyScope busy(*this);
     ProgressBar1->setValue(0);
     if (AcquireAndOpenPort()) RunTxSerialChange(*TxRecord, *this, uint16_t(value));
     button->setProperty("Tag", 0);
@@ -987,7 +984,6 @@ void TMainFrm::SpeedButtonEditSerialNumberClick() {
         PageControlDravikTx->setTabVisible(PageControlDravikTx->indexOf(t), !workshop || SuperUser);
     }
     TxRecord->Display(*this);
-    busy_ = false;
     finish();
 }
 
@@ -1000,8 +996,8 @@ struct TMainFrm::CalibSpec {
 };
 
 void TMainFrm::RunCalibration(const CalibSpec& spec, QObject* sender) {
-    if (busy_ || !TxRecord) return;
-    busy_ = true;
+    if (Busy() || !TxRecord) return;
+    BusyScope busy(*this);
     int tag = 0;
     if (spec.tagged) {
         StopRequest = false;
@@ -1025,7 +1021,6 @@ void TMainFrm::RunCalibration(const CalibSpec& spec, QObject* sender) {
     TxRecord->Display(*this);
     SetStatus(1, "");
     ProcessMessages();
-    busy_ = false;
 }
 
 QList<int> TMainFrm::LockTabs(QWidget* keep) {
@@ -1052,7 +1047,7 @@ void TMainFrm::RestoreTabs(const QList<int>& hidden) {
 }
 
 void TMainFrm::RunEmission(bool multi) {
-    if (busy_ || !TxRecord) return;
+    if (Busy() || !TxRecord) return;
     QWidget* other = findChild<QWidget*>(multi ? "GroupBox17" : "GroupBox16");
     QList<QWidget*> inputs = multi ? QList<QWidget*>{BtnStartMultiEm, MaskEditMultiLVL}
                                    : QList<QWidget*>{BtnStartAutoEm, MaskEditAutoLVL, MaskEditAutoTime};
@@ -1070,7 +1065,7 @@ void TMainFrm::RunEmission(bool multi) {
         other->setVisible(true);
         return;
     }
-    busy_ = true;
+    BusyScope busy(*this);
     QList<int> hidden = LockTabs(TabSheetTestMode);
     if (multi) BtnMultiEmChgFreq->setEnabled(true);
     stop->setVisible(true);
@@ -1093,7 +1088,6 @@ void TMainFrm::RunEmission(bool multi) {
     SetStatus(1, "");
     ProcessMessages();
     other->setVisible(true);
-    busy_ = false;
 }
 
 void TMainFrm::BtnStartMultiEmClick() { RunEmission(true); }
@@ -1164,8 +1158,8 @@ void TMainFrm::OpenRxFile(const QString& name) {
 }
 
 void TMainFrm::DownloadDravikRxClick() {
-    if (busy_) return;
-    busy_ = true;
+    if (Busy()) return;
+    BusyScope busy(*this);
     ReportMemo->setVisible(true);
     PageControlDravikTx->setVisible(false);
     ToolBar2->setVisible(false);
@@ -1174,11 +1168,10 @@ void TMainFrm::DownloadDravikRxClick() {
     // Saved whatever the transfer gave: a failed download still leaves a file to look at.
     EnregistrerSousClick();
     if (RxRecord) DisplayRxRecord(*RxRecord, *ReportMemo);
-    busy_ = false;
 }
 
 void TMainFrm::UploadDravikRxClick() {
-    if (busy_) return;
+    if (Busy()) return;
     ReportMemo->setVisible(true);
     PageControlDravikTx->setVisible(false);
     ToolBar2->setVisible(false);
@@ -1188,9 +1181,8 @@ void TMainFrm::UploadDravikRxClick() {
                    MsgIcon::Warning);
         return;
     }
-    busy_ = true;
+    BusyScope busy(*this);
     RunRxDialog(this, false, Usb1->isChecked(), PortNum, *RxRecord, *this, RxDialog);
-    busy_ = false;
 }
 
 bool TMainFrm::AskSerialNumber(uint16_t& serial) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/BusyScope.h"
 #include "calibrate/core/TxView.h"
 #include "calibrate/forms/Prompts.h"
 #include "calibrate/forms/RxBridge.h"
@@ -31,7 +32,7 @@ class TCorvex;
 
 // The calibration program's main window: receiver report, transmitter pages, port menu with the
 // port lock, calibration files and the transmitter commands.
-class TMainFrm : public QMainWindow, public TxView {
+class TMainFrm : public QMainWindow, public TxView, public BusyHolder {
     Q_OBJECT
 public:
     // arguments: the program's command line after the program name. prompts, help and shell
@@ -200,7 +201,6 @@ private:
     QActionGroup* portGroup_ = nullptr;
     QAction* checkedPort_ = nullptr;
     bool toldCalibrationFolder_ = false;
-    bool busy_ = false;  // a transmitter command is running: keeps a second one out
     int busyCursorDepth_ = 0;
 };
 
