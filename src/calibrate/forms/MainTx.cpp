@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 
+#include "base/Colour.h"
 #include "base/NumberFormat.h"
 #include "calibrate/core/DravikTx.h"
 #include "calibrate/core/Portvirt.h"
@@ -25,12 +26,6 @@
 
 namespace calib {
 
-namespace {
-
-QColor FromColourRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
-}  // namespace
-
 ::TPortVirt* TMainFrm::Port() { return LinkPort.get(); }
 bool TMainFrm::StopRequested() { return StopRequest; }
 
@@ -40,7 +35,7 @@ void TMainFrm::AppendLog(const std::string& text, bool bold, uint32_t colour) {
     if (!RichEditEventsLog->document()->isEmpty()) cursor.insertBlock();
     QTextCharFormat format;
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    format.setForeground(FromColourRef(colour));
+    format.setForeground(FromBgr<QColor>(colour));
     cursor.insertText(Q(text), format);
 }
 
@@ -56,7 +51,7 @@ void TMainFrm::ShowTxReport(const std::vector<TxReportLine>& lines) {
                                  RichEditReportTx->logicalDpiX());
         QTextCharFormat format;
         format.setFontWeight(line.Bold ? QFont::Bold : QFont::Normal);
-        format.setForeground(FromColourRef(line.Colour));
+        format.setForeground(FromBgr<QColor>(line.Colour));
         cursor.insertText(Q(line.Text), format);
     }
 }
@@ -76,7 +71,7 @@ void TMainFrm::SetLabel(const std::string& name, const std::string& text) {
 void TMainFrm::SetLabelColour(const std::string& name, uint32_t colour) {
     if (auto* l = Named<QLabel>(name)) {
         QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, FromColourRef(colour));
+        p.setColor(QPalette::WindowText, FromBgr<QColor>(colour));
         l->setPalette(p);
     }
 }

@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "base/Colour.h"
 #include "calibrate/core/Corvex.h"
 #include "calibrate/core/DravikRx.h"
 #include "calibrate/forms/DravikRxFrm.h"
@@ -58,8 +59,7 @@ void DisplayRxRecord(TCorvex& record, QTextEdit& memo) {
         first = false;
         QTextCharFormat format;
         format.setFontWeight(line.Bold ? QFont::Bold : QFont::Normal);
-        uint32_t c = line.Colour;
-        format.setForeground(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+        format.setForeground(FromBgr<QColor>(line.Colour));
         cursor.insertText(QString::fromStdString(line.Text), format);
     }
 }
