@@ -20,7 +20,7 @@
 #include "calibrate/core/DravikTx.h"
 #include "calibrate/forms/CalibFiles.h"
 #include "calibrate/forms/MainShared.h"
-#include "calibrate/forms/RtfWriter.h"
+#include "calibrate/forms/ReportDocument.h"
 
 namespace calib {
 
@@ -48,8 +48,8 @@ void TMainFrm::EnregistrerSousClick() {
             TxRecord->SaveToFile((CalibrationFolder() + Q(name)).toStdString(), *this);
         } else {
             if (!RxRecord) return;
-            name = RxFileName(RxSerialNumber(*RxRecord), now);
-            SaveRxRecord(*RxRecord, (CalibrationFolder() + Q(name)).toStdString());
+            name = RxFileName(RxRecord->SerialNumber, now);
+            RxRecord->SaveToFile((CalibrationFolder() + Q(name)).toStdString());
         }
     } catch (const std::exception& e) {
         prompts_->MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);
@@ -175,7 +175,7 @@ void TMainFrm::OpenRxFile(const QString& name) {
     SetStatus(1, kOpeningText);
     ProcessMessages();
     RxRecord = LoadRxRecord(image, *this);
-    DisplayRxRecord(*RxRecord, *ReportMemo);
+    DisplayRxRecord();
     SetStatus(1, name);
     LastFileName = name;
     ProcessMessages();

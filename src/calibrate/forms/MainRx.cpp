@@ -6,7 +6,10 @@
 #include <QTextEdit>
 #include <QToolBar>
 
+#include "calibrate/core/DravikRx.h"
+#include "calibrate/forms/DravikRxFrm.h"
 #include "calibrate/forms/MainShared.h"
+#include "calibrate/forms/ReportDocument.h"
 
 namespace calib {
 
@@ -16,11 +19,11 @@ void TMainFrm::DownloadDravikRxClick() {
     ReportMemo->setVisible(true);
     PageControlDravikTx->setVisible(false);
     ToolBar2->setVisible(false);
-    RxRecord = NewRxRecord(*this);
-    RunRxDialog(this, true, Usb1->isChecked(), PortNum, *RxRecord, *this, RxDialog);
+    RxRecord = std::make_unique<TDravikRx>(*this);
+    RunRxDialog(true);
     // Saved whatever the transfer gave: a failed download still leaves a file to look at.
     EnregistrerSousClick();
-    if (RxRecord) DisplayRxRecord(*RxRecord, *ReportMemo);
+    if (RxRecord) DisplayRxRecord();
 }
 
 void TMainFrm::UploadDravikRxClick() {
@@ -29,13 +32,31 @@ void TMainFrm::UploadDravikRxClick() {
     PageControlDravikTx->setVisible(false);
     ToolBar2->setVisible(false);
     if (!RxRecord) return;
-    if (!HasRxTables(*RxRecord)) {
+    if (!dynamic_cast<TDravikRx*>(RxRecord.get())) {
         MessageBox("This receiver file holds no calibration tables to upload", "Upload", MsgButtons::Ok,
                    MsgIcon::Warning);
         return;
     }
     BusyScope busy(*this);
-    RunRxDialog(this, false, Usb1->isChecked(), PortNum, *RxRecord, *this, RxDialog);
+    RunRxDialog(false);
+}
+
+void TMainFrm::RunRxDialog(bool download) {
+    auto* rx = dynamic_cast<TDravikRx*>(RxRecord.get());
+    if (!rx) return;  // a bare base record has no tables to send
+    TDravikRxFrm dialog(this, download, "", Usb1->isChecked() ? 1 : 0, PortNum, rx, *this);
+    dialog.OnHelp = [this](int context) { ShowHelp(context); };
+    if (RxDialog)
+        RxDialog(dialog);
+    else
+        dialog.exec();
+}
+
+void TMainFrm::DisplayRxRecord() {
+    if (!dynamic_cast<TDravikRx*>(RxRecord.get())) return;
+    ReportBox box;
+    RxRecord->Display(box);
+    ShowReport(*ReportMemo, box.Lines);
 }
 
 }  // namespace calib

@@ -21,7 +21,7 @@
 #include "calibrate/core/TxCommands.h"
 #include "calibrate/forms/CalibFiles.h"
 #include "calibrate/forms/MainShared.h"
-#include "calibrate/forms/RtfWriter.h"
+#include "calibrate/forms/ReportDocument.h"
 #include "calibrate/forms/SerialNumber.h"
 
 namespace calib {
@@ -30,31 +30,10 @@ namespace calib {
 bool TMainFrm::StopRequested() { return StopRequest; }
 
 void TMainFrm::AppendLog(const std::string& text, bool bold, uint32_t colour) {
-    QTextCursor cursor(RichEditEventsLog->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!RichEditEventsLog->document()->isEmpty()) cursor.insertBlock();
-    QTextCharFormat format;
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    format.setForeground(FromBgr<QColor>(colour));
-    cursor.insertText(Q(text), format);
+    AppendReportLine(*RichEditEventsLog, {text, bold, colour, {}});
 }
 
-void TMainFrm::ShowTxReport(const std::vector<TxReportLine>& lines) {
-    RichEditReportTx->clear();
-    QTextCursor cursor(RichEditReportTx->document());
-    bool first = true;
-    for (const auto& line : lines) {
-        if (!first) cursor.insertBlock();
-        first = false;
-        if (line.TabStops)
-            SetParagraphTabStops(cursor, {std::begin(kTxReportTabStops), std::end(kTxReportTabStops)},
-                                 RichEditReportTx->logicalDpiX());
-        QTextCharFormat format;
-        format.setFontWeight(line.Bold ? QFont::Bold : QFont::Normal);
-        format.setForeground(FromBgr<QColor>(line.Colour));
-        cursor.insertText(Q(line.Text), format);
-    }
-}
+void TMainFrm::ShowTxReport(const std::vector<ReportLine>& lines) { ShowReport(*RichEditReportTx, lines); }
 
 // The transmitter core names the controls it writes; a name no control carries means the two have
 // drifted apart: the window ignores it and keeps it for the tests to see.
