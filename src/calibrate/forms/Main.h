@@ -11,8 +11,8 @@
 
 
 class QAction;
-class QDialog;
 class QActionGroup;
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
