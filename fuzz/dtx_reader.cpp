@@ -21,7 +21,7 @@ public:
     ::TPortVirt* Port() override { return nullptr; }
     bool StopRequested() override { return true; }
     void AppendLog(const std::string&, bool, uint32_t) override {}
-    void ShowTxReport(const std::vector<calib::TxReportLine>& lines) override { count += lines.size(); }
+    void ShowTxReport(const std::vector<calib::ReportLine>& lines) override { count += lines.size(); }
     void SetLabel(const std::string&, const std::string& text) override { count += text.size(); }
     void SetLabelColour(const std::string&, uint32_t) override {}
     void SetLabelEnabled(const std::string&, bool) override {}

@@ -437,15 +437,13 @@ bool TMainFrm::FormCloseQuery() {
     return true;
 }
 
-void TMainFrm::BeginBusy() {
-    if (busy_++ > 0) return;
+void TMainFrm::BusyBegan() {
     menuBar()->setEnabled(false);
     ToolBar1->setEnabled(false);
     TabMesureCLstView->setEnabled(false);
 }
 
-void TMainFrm::EndBusy() {
-    if (--busy_ > 0) return;
+void TMainFrm::BusyEnded() {
     menuBar()->setEnabled(true);
     ToolBar1->setEnabled(true);
     TabMesureCLstView->setEnabled(true);

@@ -6,6 +6,7 @@
 
 #include "app/Prompts.h"
 #include "app/ReadingModel.h"
+#include "base/BusyScope.h"
 #include "base/Host.h"
 #include "platform/Help.h"
 #include "platform/Shell.h"
@@ -45,7 +46,7 @@ struct MainServices {
 
 // The main window of Zelmo: menus, tool bar, the list of readings, the busy panel, the status
 // bar. It owns the survey store and is the Host through which the lower layers reach the user.
-class TMainFrm : public QMainWindow, public Host {
+class TMainFrm : public QMainWindow, public Host, public BusyHolder {
     Q_OBJECT
 public:
     explicit TMainFrm(const MainServices& services = {}, QWidget* parent = nullptr);
@@ -92,7 +93,6 @@ public:
     // Reads the settings now (the constructor does it once); writes them back.
     void ReadSettings();
     void WriteSettings();
-    bool Busy() const { return busy_ > 0; }
     // The pseudo-section window that the section commands fill (created at start-up).
     void SetSectionWindow(TPEGraphFrm* window) { PEGraphFrm = window; }
     TPEGraphFrm* PEGraphFrm = nullptr;
@@ -209,7 +209,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    friend class BusyScope;
     void BuildMenus();
     void BuildBody();
     void FormCreate();
@@ -225,8 +224,9 @@ private:
     void ImportInstrumentFile(const std::string& name);
     void OpenSurveyFile(const std::string& name);
     void EmptyList();
-    void BeginBusy();
-    void EndBusy();
+    // Commands and list input off while busy; a close asked for meanwhile waits for the end.
+    void BusyBegan() override;
+    void BusyEnded() override;
     std::string SaveDialogName();
     // The link side (MainLink.cpp).
     std::unique_ptr<TCorvex> MakeCorvex();
@@ -258,23 +258,10 @@ private:
     QLabel* panel1_ = nullptr;
     QTimer* deviceTimer_ = nullptr;
     int lastUsbCount_ = -1;
-    int busy_ = 0;
     bool closePending_ = false;
     bool shownOnce_ = false;
     bool positioned_ = false;
     std::string startFile_;
     std::string lastOpenName_;  // the name last chosen through the open dialog
     std::string lastSaveName_;  // the name last chosen through the save dialog
-};
-
-// Holds the main window busy for a scope: commands and list input stay off, closing waits.
-class BusyScope {
-public:
-    explicit BusyScope(TMainFrm& f) : f_(f) { f_.BeginBusy(); }
-    ~BusyScope() { f_.EndBusy(); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    TMainFrm& f_;
 };

@@ -10,13 +10,12 @@
 #include "app/ViewIp.h"
 #include "app/ViewLatLong.h"
 #include "app/viewgraph.h"
+#include "base/Colour.h"
 #include "survey/Columns.h"
 
 namespace {
 // The columns whose values are plotted against row numbers rather than midpoints.
 bool ByRowNumber(int id) { return id >= 30 && id <= 35; }
-
-QColor Bgr(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
 // Both profile commands: a window over the main window, a point for each kept reading of a known
 // frequency (a reading of unknown frequency has no series to go to), then shown modally when
@@ -101,10 +100,10 @@ void TMainFrm::InPhaseProfileClick(int tag) {
         [&](TViewGraphFrm& w, TCorvex& store, int i, int k) {
             while (w.Chart1->SeriesCount() <= 3 * k) {
                 const QString f = QString::number(store.FrequencyOfIndex(w.Chart1->SeriesCount() / 3));
-                w.AddSeries("Hz " + f, Bgr(255));
-                w.AddSeries("Hx " + f, Bgr(0xFF0000));
+                w.AddSeries("Hz " + f, FromBgr<QColor>(255));
+                w.AddSeries("Hx " + f, FromBgr<QColor>(0xFF0000));
                 // Green dark enough to read on the white chart.
-                w.AddSeries("Hy " + f, Bgr(0x008000));
+                w.AddSeries("Hy " + f, FromBgr<QColor>(0x008000));
             }
             const TMeasure& m = *store.Measures[static_cast<size_t>(i)];
             const float mid = store.GetMidPoint(i);

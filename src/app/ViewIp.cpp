@@ -8,13 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Colour.h"
 #include "chart/line/LineChart.h"
 #include "survey/Corvex.h"
-
-namespace {
-// Colours as red in the low byte.
-QColor Bgr(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
-}  // namespace
 
 TLineChart* TViewIpFrm::FrequencyChart(const char* title) {
     auto* c = new TLineChart(this);
@@ -43,7 +39,7 @@ TLineChart* TViewIpFrm::FrequencyChart(const char* title) {
     TChartSeries op;
     op.Title = "Op";
     op.Style = TChartSeries::Line;
-    op.Color = Bgr(8404992);
+    op.Color = FromBgr<QColor>(8404992);
     op.PointerStyle = TChartSeries::Rectangle;
     c->AddSeries(op);
     return c;

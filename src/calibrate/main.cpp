@@ -2,7 +2,7 @@
 
 #include "app/about.h"
 #include "calibrate/core/Portvirt.h"
-#include "calibrate/forms/RxBridge.h"
+#include "calibrate/forms/DravikRxFrm.h"
 #include "calibrate/forms/Main.h"
 #include "calibrate/forms/SerialNumber.h"
 #include "platform/Application.h"
@@ -26,7 +26,7 @@ int main(int argc, char* argv[]) {
 
     QStringList arguments = QApplication::arguments().mid(1);
     calib::TMainFrm mainFrm(arguments);
-    auto dravikRxFrm = calib::MakeStartupRxForm(&mainFrm, mainFrm);
+    calib::TDravikRxFrm dravikRxFrm(&mainFrm, true, "", 0, 1, nullptr, mainFrm);
     TAboutBoxFrm aboutBoxFrm(&mainFrm);
     calib::TDravikTxFrm dravikTxFrm(&mainFrm);
     calib::QtPrompts serialPrompts(&mainFrm);

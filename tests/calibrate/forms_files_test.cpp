@@ -7,8 +7,7 @@
 #include <QToolBar>
 
 #include "calibrate/core/DravikRx.h"
-#include "calibrate/forms/RtfWriter.h"
-#include "calibrate/forms/RxBridge.h"
+#include "calibrate/forms/ReportDocument.h"
 #include "forms_rig.h"
 
 using namespace formstest;
@@ -258,15 +257,26 @@ TEST_F(FilesTest, ReportOfTheShownBoxPrintsToPdf) {
 
 }  // namespace
 
-TEST(ReceiverReportFile, RichTextKeepsTheTabStopsAndTheRuleIsEightBit) {
+TEST(ReceiverReportFile, RichTextKeepsTheTabStopsFromTheFirstSectionAndTheRuleIsEightBit) {
     EnsureApplication();
     calib::TDravikRx rx;
     rx.SystemType = 2;
     rx.BatPlus = 6.5f;
     QTextEdit memo;
-    calib::DisplayRxRecord(rx, memo);
+    calib::ReportBox box;
+    rx.Display(box);
+    calib::ShowReport(memo, box.Lines);
     const std::string rtf = calib::DocumentToRtf(*memo.document());
-    EXPECT_NE(rtf.find("\\pard\\tx400\\tx520\\tx600\\f0 "), std::string::npos) << rtf.substr(0, 300);
+    // As in the transmitter report: the identification lines have none, "POWER" and every line
+    // after it have the three stops.
+    const size_t start = rtf.find("\\pard\\f0 ");
+    const size_t stops = rtf.find("\\pard\\tx400\\tx520\\tx600 ");
+    ASSERT_NE(start, std::string::npos) << rtf.substr(0, 300);
+    ASSERT_NE(stops, std::string::npos) << rtf.substr(0, 600);
+    EXPECT_LT(start, stops);
+    EXPECT_LT(stops, rtf.find("POWER}"));
+    EXPECT_LT(rtf.rfind("s/n:"), stops);
+    EXPECT_EQ(rtf.find("\\pard", stops + 1), std::string::npos);  // kept to the end
     EXPECT_NE(rtf.find("\\tab Bat pos:\\tab 6.5 V}"), std::string::npos);
     std::string dashes;
     for (int i = 0; i < 37; ++i) dashes += "\\'97";

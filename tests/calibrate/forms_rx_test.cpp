@@ -8,7 +8,6 @@
 #include <QTextEdit>
 
 #include "calibrate/forms/DravikRxFrm.h"
-#include "calibrate/forms/RxBridge.h"
 #include "forms_rig.h"
 #include "sim/MemoryLink.h"
 #include "sim/SimRxCalibration.h"
@@ -89,7 +88,7 @@ TEST_F(RxFormsTest, DownloadThroughTheDialogThenSavedAndShown) {
     EXPECT_EQ(prompts.host.messages[0].Text, kDownloadPrompt);
     EXPECT_EQ(prompts.host.messages[0].Caption, "Download");
     ASSERT_NE(f.RxRecord, nullptr);
-    EXPECT_EQ(calib::RxSerialNumber(*f.RxRecord), 4321u);
+    EXPECT_EQ(f.RxRecord->SerialNumber, 4321u);
     // The dialog ended the lock: LinkPort is gone.
     EXPECT_FALSE(calib::LinkPort);
     ASSERT_EQ(CalibrationFiles().size(), 1);
@@ -193,7 +192,7 @@ TEST_F(RxFormsTest, ASecondPressDuringTheTransferStartsNoTransferInsideIt) {
     EXPECT_EQ(prompts.host.messages[0].Text, kDownloadPrompt);
     EXPECT_EQ(std::count(sim.Received.begin(), sim.Received.end(), uint8_t('@')), 1);
     ASSERT_NE(f.RxRecord, nullptr);
-    EXPECT_EQ(calib::RxSerialNumber(*f.RxRecord), 4321u);
+    EXPECT_EQ(f.RxRecord->SerialNumber, 4321u);
     EXPECT_FALSE(calib::LinkPort);
 }
 
@@ -241,7 +240,7 @@ TEST_F(RxFormsTest, ALockedPortLeftByTheTransmitterIsReusedThenReleased) {
         Button(d, "DownloadBtn")->click();
     };
     f.DownloadDravikRxClick();
-    EXPECT_EQ(calib::RxSerialNumber(*f.RxRecord), 4321u);
+    EXPECT_EQ(f.RxRecord->SerialNumber, 4321u);
     EXPECT_FALSE(calib::LinkPort);
     // The next command makes a new object.
     ASSERT_TRUE(calib::OpenLinkPort(prompts.host, false, 1));

@@ -252,6 +252,39 @@ TEST_F(TxFormsTest, AllGainsWithStopAfterTheFrequencyInProgress) {
     EXPECT_TRUE(prompts.host.AllAnswersUsed());
 }
 
+// While one command runs, the window still takes clicks: every other command is refused, and the
+// window takes commands again when the first has ended, however it ended.
+TEST_F(TxFormsTest, NoSecondCommandStartsWhileOneRuns) {
+    auto& f = Downloaded();
+    ASSERT_NE(f.TxRecord, nullptr);
+    sim.Dialogues[calib::CmdCalibGains] = {Say({1}), Expect(1), Expect(1, Measured(1.0f))};
+    prompts.host.Answer(IdOk);  // the calibration box at 110 Hz
+    int dialogs = 0;
+    f.RxDialog = [&](QDialog&) { ++dialogs; };
+    bool tried = false;
+    prompts.host.onProcessMessages = [&] {
+        if (tried || !f.Busy()) return;
+        tried = true;
+        const size_t messages = prompts.host.messages.size();
+        f.DownloadDravikTxClick();  // would ask for the unit to be connected
+        f.DownloadDravikRxClick();  // would run the receiver dialog
+        f.UploadDravikRxClick();
+        f.BtnCalibrateVinClick();
+        f.BtnStartAutoEmClick();
+        f.SpeedButtonEditSerialNumberClick();
+        EXPECT_EQ(prompts.host.messages.size(), messages);
+        EXPECT_EQ(f.SpeedButtonEditSerialNumber->property("Tag").toInt(), 0);
+        f.BtnStopCalibrateAllGains->click();  // ends the calibration after 110 Hz
+    };
+    qobject_cast<QPushButton*>(f.Control("BtnCalibrateAllGains"))->click();
+    prompts.host.onProcessMessages = nullptr;
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(f.Busy());  // the calibration ended in a failure: the window is free all the same
+    f.DownloadDravikRxClick();
+    EXPECT_EQ(dialogs, 1);
+}
+
 TEST_F(TxFormsTest, CalibrationPreconditionsFailWithTheirTexts) {
     struct Case {
         const char* button;

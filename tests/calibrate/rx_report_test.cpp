@@ -20,8 +20,11 @@ const std::string kRule = [] {
 }();
 constexpr uint32_t kRed = 255, kBlue = 0xFF0000;
 
-ReportLine Plain(const std::string& t) { return {t, false, 0}; }
-ReportLine Bold(const std::string& t) { return {t, true, 0}; }
+// The lines after the identification carry the report's tab stops; Head lines have none.
+const std::vector<int>& kStops = calib::kReportTabStops;
+ReportLine Plain(const std::string& t) { return {t, false, 0, kStops}; }
+ReportLine Bold(const std::string& t) { return {t, true, 0, kStops}; }
+ReportLine Head(const std::string& t, bool bold) { return {t, bold, 0, {}}; }
 
 float Centre(const calib::AcceptWindow& w) { return static_cast<float>((w.Low + w.High) / 2); }
 
@@ -74,7 +77,7 @@ TEST(RxReport, NominalRecordWordForWord) {
     const auto lines = Report(rx);
     ASSERT_EQ(lines.size(), 234u);
     const std::vector<ReportLine> head = {
-        Bold("Dravik 10"), Bold("s/n:\t00042"), Plain(kRule), Bold("POWER"), Plain("\tBat pos:\t6.5 V"),
+        Head("Dravik 10", true), Head("s/n:\t00042", true), Head(kRule, false), Bold("POWER"), Plain("\tBat pos:\t6.5 V"),
         Plain("\tBat neg:\t6.5 V"), Plain("\t  V pos:\t+5.0 V"), Plain("\t  V neg:\t-5.0 V"), Plain(kRule),
         Bold("INCLINOMETER 1"), Plain("\t  Slope:\t1.200"), Plain("\t Offset:\t0.250"), Bold("INCLINOMETER 2"),
         Plain("\t  Slope:\t-1.200"), Plain("\t Offset:\t-0.500"), Plain(kRule), Bold("SENSOR HZ"),
@@ -102,7 +105,7 @@ TEST(RxReport, NominalRecordWordForWord) {
         Bold("PHASE VI"), Plain("\t  110 Hz:\t0.0 mRd"), Plain("\t  220 Hz:\t0.0 mRd"), Plain("\t  440 Hz:\t0.0 mRd"),
         Plain("\t  880 Hz:\t1.0 mRd"), Plain("\t 1760 Hz:\t2.0 mRd"), Plain("\t 3520 Hz:\t1.0 mRd"),
         Plain("\t 7040 Hz:\t5.0 mRd"), Plain("\t14080 Hz:\t11.0 mRd"), Plain("\t28160 Hz:\t10.0 mRd"),
-        Plain("\t56320 Hz:\t16.0 mRd"), Plain(kRule), ReportLine{"Values OK", true, kBlue}, Plain(kRule)};
+        Plain("\t56320 Hz:\t16.0 mRd"), Plain(kRule), ReportLine{"Values OK", true, kBlue, kStops}, Plain(kRule)};
     for (size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(lines[220 + i], tail[i]) << 220 + i;
     EXPECT_TRUE(RedLines(lines).empty());
 }
@@ -147,7 +150,7 @@ TEST(RxReport, SingleValuesAtTheBoundsOfTheirWindows) {
         EXPECT_EQ(RedLines(lines).size(), static_cast<size_t>(c.red == 0 ? 0 : c.red + 2)) << c.what;
         if (c.red == 1) {
             ASSERT_EQ(lines.size(), 235u) << c.what;
-            EXPECT_EQ(lines[lines.size() - 3], (ReportLine{"Out of range values on 1 lines.", true, kRed})) << c.what;
+            EXPECT_EQ(lines[lines.size() - 3], (ReportLine{"Out of range values on 1 lines.", true, kRed, kStops})) << c.what;
         }
     }
 }
@@ -217,22 +220,22 @@ TEST(RxReport, VerdictCountsLinesAndTitleFollowsTheType) {
     rx.Calibration[1].Phase[4] = 0.0f;
     rx.CableCalibration[9].Phase[9] = std::numeric_limits<float>::infinity();
     auto lines = Report(rx);
-    EXPECT_EQ(lines[0], Bold("s/n:\t00042"));
+    EXPECT_EQ(lines[0], Head("s/n:\t00042", true));
     ASSERT_EQ(lines.size(), 234u);
     EXPECT_EQ(RedLines(lines).size(), 5u);  // three values and the two verdict lines
-    EXPECT_EQ(lines[3], (ReportLine{"\tBat pos:\t9.0 V", true, kRed}));
-    EXPECT_EQ(lines[231], (ReportLine{"Out of range values on 3 lines.", true, kRed}));
-    EXPECT_EQ(lines[232], (ReportLine{" Verify red lines.", true, kRed}));
+    EXPECT_EQ(lines[3], (ReportLine{"\tBat pos:\t9.0 V", true, kRed, kStops}));
+    EXPECT_EQ(lines[231], (ReportLine{"Out of range values on 3 lines.", true, kRed, kStops}));
+    EXPECT_EQ(lines[232], (ReportLine{" Verify red lines.", true, kRed, kStops}));
     EXPECT_EQ(lines[233], Plain(kRule));
 
     rx.SystemType = 3;
     rx.SerialNumber = 123456;
     lines = Report(rx);
-    EXPECT_EQ(lines[0], Bold("Dravik 4"));
-    EXPECT_EQ(lines[1], Bold("s/n:\t123456"));
+    EXPECT_EQ(lines[0], Head("Dravik 4", true));
+    EXPECT_EQ(lines[1], Head("s/n:\t123456", true));
     // "%05d" of the 32-bit serial, as the transmitter report writes its own.
     rx.SerialNumber = 0xFFFFFFFF;
-    EXPECT_EQ(Report(rx)[1], Bold("s/n:\t-0001"));
+    EXPECT_EQ(Report(rx)[1], Head("s/n:\t-0001", true));
 }
 
 TEST(RxReport, DecimalSeparatorOfTheUser) {

@@ -130,7 +130,7 @@ TEST(TxReport, TabStopsFromTheFirstSectionOn) {
         const auto lines = tx.Report();
         const size_t header = type == 2 ? 6 : 5;
         ASSERT_EQ(lines[header].Text, "HEADER");
-        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].TabStops, i >= header) << i;
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].TabStops, i >= header ? calib::kReportTabStops : std::vector<int>{}) << i;
     }
 }
 

@@ -22,8 +22,8 @@ public:
     ::TPortVirt* port = nullptr;
     bool stop = false;
     int frequencyStep = 0;
-    std::vector<calib::TxReportLine> log;
-    std::vector<calib::TxReportLine> report;
+    std::vector<calib::ReportLine> log;
+    std::vector<calib::ReportLine> report;
     int reportsShown = 0;
     std::map<std::string, std::string> labels;
     std::map<std::string, uint32_t> colours;
@@ -51,8 +51,8 @@ public:
 
     ::TPortVirt* Port() override { return port; }
     bool StopRequested() override { return stop; }
-    void AppendLog(const std::string& text, bool bold, uint32_t colour) override { log.push_back({text, bold, colour}); }
-    void ShowTxReport(const std::vector<calib::TxReportLine>& lines) override {
+    void AppendLog(const std::string& text, bool bold, uint32_t colour) override { log.push_back({text, bold, colour, {}}); }
+    void ShowTxReport(const std::vector<calib::ReportLine>& lines) override {
         report = lines;
         ++reportsShown;
     }

@@ -12,7 +12,6 @@
 #include "app/about.h"
 #include "calibrate/core/DravikTx.h"
 #include "calibrate/forms/DravikRxFrm.h"
-#include "calibrate/forms/RxBridge.h"
 #include "calibrate/forms/SerialNumber.h"
 #include "calibrate/forms_tx_rig.h"
 #include "sim/MemoryLink.h"

@@ -13,7 +13,8 @@ void ReportBox::Add(const std::string& text) {
     size_t start = 0;
     for (;;) {
         const size_t end = text.find("\r\n", start);
-        Lines.push_back({text.substr(start, end == std::string::npos ? std::string::npos : end - start), bold_, colour_});
+        Lines.push_back(
+            {text.substr(start, end == std::string::npos ? std::string::npos : end - start), bold_, colour_, TabStops});
         if (end == std::string::npos) break;
         start = end + 2;
     }

@@ -13,13 +13,19 @@ constexpr uint32_t kColourBlack = 0;
 constexpr uint32_t kColourRed = 0x0000FF;
 constexpr uint32_t kColourBlue = 0xFF0000;
 
-// One line of a report as the rich-text box shows it. Text is UTF-8.
+// One line of a report as the rich-text box shows it: bold and colour apply to that line only.
+// Text is UTF-8.
 struct ReportLine {
     std::string Text;
     bool Bold = false;
     uint32_t Colour = kColourBlack;
+    // The paragraph's tab stops in points; none when empty.
+    std::vector<int> TabStops;
     bool operator==(const ReportLine&) const = default;
 };
+
+// The paragraph tab stops both calibration reports set after their identification lines, in points.
+inline const std::vector<int> kReportTabStops = {20, 26, 30};
 
 // The report box as the records write into it: attributes set before an append apply to that
 // append only. An appended text holding "\r\n" becomes several lines with the same attributes.
@@ -28,7 +34,7 @@ public:
     void Clear();
     void AddBold() { bold_ = true; }
     void SetColour(uint32_t colour) { colour_ = colour; }
-    // Paragraph tab stops in points, from here on.
+    // Paragraph tab stops in points, for the lines appended from here on.
     void SetTabStops(std::vector<int> points) { TabStops = std::move(points); }
     void Add(const std::string& text);
 

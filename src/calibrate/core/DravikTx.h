@@ -170,7 +170,7 @@ public:
     int EmAuto(TxView& view, int level, int deadTimeS);
 
     // The report as lines, and Display: the report into its box, then the status pages.
-    std::vector<TxReportLine> Report() const;
+    std::vector<ReportLine> Report() const;
     void Display(TxView& view) const;
     // Status pages.
     uint32_t CalibrationItemColour(int item, uint32_t mask) const;

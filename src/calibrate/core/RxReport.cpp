@@ -116,7 +116,7 @@ void WriteRxReport(const TDravikRx& rx, ReportBox& memo) {
     memo.AddBold();
     memo.Add(StrPrintf("s/n:\t%05d", static_cast<int>(rx.SerialNumber)));
     out.Rule();
-    memo.SetTabStops({20, 26, 30});
+    memo.SetTabStops(kReportTabStops);
 
     out.Heading("POWER");
     out.Value("\tBat pos:\t", "0.0 V", rx.BatPlus, rx.BatPlus, w.Battery);

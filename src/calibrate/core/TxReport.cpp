@@ -47,9 +47,9 @@ uint32_t SupplyColour(float v, double maroonBelow, double orangeBelow) {
     return kColourGreen;
 }
 
-std::vector<TxReportLine> TDravikTx::Report() const {
-    std::vector<TxReportLine> lines;
-    bool tabStops = false;
+std::vector<ReportLine> TDravikTx::Report() const {
+    std::vector<ReportLine> lines;
+    std::vector<int> tabStops;
     auto add = [&](std::string text, bool bold = false) {
         lines.push_back({std::move(text), bold, kColourBlack, tabStops});
     };
@@ -61,7 +61,7 @@ std::vector<TxReportLine> TDravikTx::Report() const {
     add("Hardware version:\t" + Pad5(Ident.HardVersion));
     add("Software version:\t" + Pad5(Ident.SoftVersion));
     add(rule);
-    tabStops = true;
+    tabStops = kReportTabStops;
 
     const TTxEeprom& e = Eeprom;
     add("HEADER", true);

@@ -16,16 +16,6 @@ constexpr uint32_t kColourMaroon = 128;
 constexpr uint32_t kColourGreen = 0x8000;
 constexpr uint32_t kColourOrange = 33023;
 
-// One line of a report: bold and colour apply to that line only.
-struct TxReportLine {
-    std::string Text;
-    bool Bold = false;
-    uint32_t Colour = kColourBlack;
-    // The paragraph carries the report's tab stops (every line after the identification).
-    bool TabStops = false;
-};
-// Paragraph tab stops of the transmitter report, in points.
-constexpr int kTxReportTabStops[3] = {20, 26, 30};
 
 // What the transmitter record and its procedures need from the main window. The main window
 // implements it; tests use a scripted one. Texts are UTF-8. Labels, tabs and buttons are named by
@@ -41,7 +31,7 @@ public:
     virtual void AppendLog(const std::string& text, bool bold, uint32_t colour) = 0;
 
     // The "Raw text report" box: cleared and filled with these lines.
-    virtual void ShowTxReport(const std::vector<TxReportLine>& lines) = 0;
+    virtual void ShowTxReport(const std::vector<ReportLine>& lines) = 0;
 
     // Page labels.
     virtual void SetLabel(const std::string& name, const std::string& text) = 0;

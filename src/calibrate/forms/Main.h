@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "base/BusyScope.h"
 #include "calibrate/core/TxView.h"
 #include "calibrate/forms/Prompts.h"
-#include "calibrate/forms/RxBridge.h"
 
 
 class QAction;
 class QActionGroup;
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,7 +32,7 @@ class TCorvex;
 
 // The calibration program's main window: receiver report, transmitter pages, port menu with the
 // port lock, calibration files and the transmitter commands.
-class TMainFrm : public QMainWindow, public TxView {
+class TMainFrm : public QMainWindow, public TxView, public BusyHolder {
     Q_OBJECT
 public:
     // arguments: the program's command line after the program name. prompts, help and shell
@@ -43,7 +44,7 @@ public:
     bool SuperUser = false;
     QString LastFileName;
     std::string PhoneNumber;
-    RxRecordPtr RxRecord;
+    std::unique_ptr<TCorvex> RxRecord;
     std::unique_ptr<TDravikTx> TxRecord;
     bool StopRequest = false;
     uint16_t RequestedSerial = 0;
@@ -106,7 +107,7 @@ public:
     std::function<bool(uint16_t&)> SerialNumberAsker;
     bool AskSerialNumber(uint16_t& serial);
     // Runs the receiver dialog; tests replace it to drive the dialog.
-    RxDialogRunner RxDialog;
+    std::function<void(QDialog&)> RxDialog;
     bool PortLocked() const;
 
     // TxView.
@@ -121,7 +122,7 @@ public:
     ::TPortVirt* Port() override;
     bool StopRequested() override;
     void AppendLog(const std::string& text, bool bold, uint32_t colour) override;
-    void ShowTxReport(const std::vector<TxReportLine>& lines) override;
+    void ShowTxReport(const std::vector<ReportLine>& lines) override;
     void SetLabel(const std::string& name, const std::string& text) override;
     void SetLabelColour(const std::string& name, uint32_t colour) override;
     void SetLabelEnabled(const std::string& name, bool enabled) override;
@@ -176,6 +177,11 @@ private:
                                    const QString& perFreq, const QString& stopName, bool inclinometers);
     void FormCloseQuery();
     void OpenRxFile(const QString& name);
+    // The receiver report of RxRecord into its box; a bare base record writes none and the box
+    // keeps its text.
+    void DisplayRxRecord();
+    // The receiver dialog over RxRecord, which must hold the tables.
+    void RunRxDialog(bool download);
     QTextEdit* ChosenReport() const;
     void SetOfflineControls(bool enabled);
     void FailureCatch(const std::string& text, bool logIt);
@@ -200,7 +206,6 @@ private:
     QActionGroup* portGroup_ = nullptr;
     QAction* checkedPort_ = nullptr;
     bool toldCalibrationFolder_ = false;
-    bool busy_ = false;  // a transmitter command is running: keeps a second one out
     int busyCursorDepth_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Colour.h"
 #include "chart/engine/ChartObject.h"
 #include "chart/engine/PropertyTable.h"
 
@@ -20,10 +21,6 @@ void PutReal(ChartObject& o, int id, double v) { std::memcpy(&o.Reals[id], &v, 8
 
 // The scale's colour of band k of n, spread over the whole scale.
 int ScaleIndex(int k, int n) { return n <= 1 ? 0 : (k * (kScaleColors - 1) + (n - 1) / 2) / (n - 1); }
-
-QColor Qc(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-QRgb Rgb(uint32_t c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 QString Number(double v, int decimals) {
     if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0;  // no "-0"
@@ -46,7 +43,7 @@ Qt::PenStyle GridPen(int style) {
 
 void DrawInsetBorder(QPainter& p, const QRect& r, int w, const Scene& s) {
     p.setPen(Qt::NoPen);
-    p.setBrush(Qc(s.Shadow));
+    p.setBrush(FromBgr<QColor>(s.Shadow));
     p.drawRect(QRect(r.left(), r.top(), r.width(), w));
     p.drawRect(QRect(r.left(), r.top(), w, r.height()));
     p.setBrush(Qt::white);
@@ -78,11 +75,11 @@ QImage BandImage(const ChartObject& o, const Layout& L, QSize size) {
     RasterizeBands(m, s.Levels, pm, w, h, bands);
     std::vector<QRgb> table(static_cast<size_t>(s.Levels.Bands));
     for (int k = 0; k < s.Levels.Bands; ++k)
-        table[static_cast<size_t>(k)] = s.Colors ? Rgb(s.BandColors[static_cast<size_t>(k)]) : Rgb(s.GraphBack);
+        table[static_cast<size_t>(k)] = FromBgr<QColor>(s.Colors ? s.BandColors[static_cast<size_t>(k)] : s.GraphBack).rgb();
     std::vector<uint8_t> lines;
     if (s.Lines) IsolineMask(bands, w, h, lines);
     // Lines alone are drawn in the text colour: the grid's colour is too light to read them by.
-    const QRgb lineColor = Rgb(s.Colors ? 0x000000 : s.Text);
+    const QRgb lineColor = FromBgr<QColor>(s.Colors ? 0x000000 : s.Text).rgb();
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
         const size_t base = static_cast<size_t>(y) * static_cast<size_t>(w);
@@ -243,7 +240,7 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, antialias);
-    p.fillRect(rect, Qc(s.Desk));
+    p.fillRect(rect, FromBgr<QColor>(s.Desk));
 
     // Sizes follow the rectangle, so a page prints like the window at its own resolution.
     const double divisor = s.FontSize == 0 ? 34.0 : s.FontSize == 2 ? 50.0 : 42.0;
@@ -252,7 +249,7 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     const int border = s.Border == 3 || s.Border == 0 ? std::max(2, base / 6) : (s.Border == 1 ? 1 : 0);
     if (s.Border == 3) DrawInsetBorder(p, rect, border, s);
     else if (s.Border == 0 || s.Border == 1) {
-        p.setPen(QPen(Qc(s.Shadow), border));
+        p.setPen(QPen(FromBgr<QColor>(s.Shadow), border));
         p.drawRect(rect.adjusted(0, 0, -1, -1));
     }
 
@@ -266,7 +263,7 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     labelFont.setPixelSize(base);
     const QFontMetrics fmLabel(labelFont, p.device());
 
-    p.setPen(Qc(s.Text));
+    p.setPen(FromBgr<QColor>(s.Text));
     int top = rect.top() + border + gap;
     if (!s.MainTitle.trimmed().isEmpty()) {
         const QFontMetrics fm(titleFont, p.device());
@@ -345,12 +342,12 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     L.Plot = QRect(QPoint(left, ptop), QPoint(std::max(left + 10, right), std::max(ptop + 10, bottom)));
     const QRect& P = L.Plot;
 
-    p.fillRect(P, Qc(s.GraphBack));
+    p.fillRect(P, FromBgr<QColor>(s.GraphBack));
     auto pxOfX = [&](double x) { return L.PixX(x); };
     auto pyOfY = [&](double y) { return L.PixY(y); };
     const Ticks xt = MakeTicks(x0, x1, P.width(), base * 7.0);
     auto drawGrid = [&] {
-        QPen pen(Qc(s.GraphFore), s.GridStyle == 1 ? std::max(2, base / 8) : std::max(1, base / 16), GridPen(s.GridStyle));
+        QPen pen(FromBgr<QColor>(s.GraphFore), s.GridStyle == 1 ? std::max(2, base / 8) : std::max(1, base / 16), GridPen(s.GridStyle));
         p.setPen(pen);
         if (xGrid)
             for (int i = 0; i < xt.Count; ++i) {
@@ -376,13 +373,13 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
         p.drawImage(P.topLeft(), bands);
 
     if (s.GridInFront) drawGrid();
-    p.setPen(QPen(Qc(s.Text), std::max(1, base / 12)));
+    p.setPen(QPen(FromBgr<QColor>(s.Text), std::max(1, base / 12)));
     p.setBrush(Qt::NoBrush);
     p.drawRect(P.adjusted(0, 0, -1, -1));
 
     // X axis: round numbers and the label, on top or below.
     p.setFont(labelFont);
-    p.setPen(Qc(s.Text));
+    p.setPen(FromBgr<QColor>(s.Text));
     if (xNumbers) {
         const int ny = s.XOnTop ? P.top() - gap - th : P.bottom() + gap;
         for (int i = 0; i < xt.Count; ++i) {
@@ -430,9 +427,9 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
         L.Legend = QRect(lx, P.top(), legendW, static_cast<int>(boxH * nb) + th);
         for (int k = 0; k < nb; ++k) {
             const double y = ltop + (nb - 1 - k) * boxH;
-            p.fillRect(QRectF(lx, y, boxW, boxH), Qc(s.BandColors[static_cast<size_t>(k)]));
+            p.fillRect(QRectF(lx, y, boxW, boxH), FromBgr<QColor>(s.BandColors[static_cast<size_t>(k)]));
         }
-        p.setPen(Qc(s.Text));
+        p.setPen(FromBgr<QColor>(s.Text));
         p.drawRect(QRectF(lx, ltop, boxW, boxH * nb));
         const int every = std::max(1, static_cast<int>(std::ceil(th / std::max(1.0, boxH))));
         for (int k = 0; k <= nb; k += every) {
@@ -444,8 +441,8 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
         const double boxW = static_cast<double>(P.width()) / nb;
         L.Legend = QRect(P.left(), rowLegendY, P.width(), rowLegendH);
         for (int k = 0; k < nb; ++k)
-            p.fillRect(QRectF(P.left() + k * boxW, rowLegendY, boxW, base), Qc(s.BandColors[static_cast<size_t>(k)]));
-        p.setPen(Qc(s.Text));
+            p.fillRect(QRectF(P.left() + k * boxW, rowLegendY, boxW, base), FromBgr<QColor>(s.BandColors[static_cast<size_t>(k)]));
+        p.setPen(FromBgr<QColor>(s.Text));
         p.drawRect(QRectF(P.left(), rowLegendY, boxW * nb, base));
         const int tw = legendTextW;
         const int every = std::max(1, static_cast<int>(std::ceil((tw + gap) / std::max(1.0, boxW))));

@@ -1,14 +1,16 @@
-#include "calibrate/forms/RtfWriter.h"
+#include "calibrate/forms/ReportDocument.h"
 
 #include <QColor>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextFragment>
 #include <QVariant>
 #include <vector>
 
 #include "base/ByteStream.h"
+#include "base/Colour.h"
 #include "base/NumberFormat.h"
 #include "base/Text.h"
 
@@ -43,39 +45,63 @@ int ColourIndex(std::vector<QRgb>& table, QRgb rgb) {
 
 constexpr int kParagraphTabStops = QTextFormat::UserProperty + 1;
 
-// The paragraph's tab stops as rich text: its own, else the document's.
-std::string TabStops(const QTextDocument& document, const QTextBlock& block) {
-    QVariant points = block.blockFormat().property(kParagraphTabStops);
-    if (!points.isValid()) points = document.property(kTabStopsProperty);
+// The paragraph's tab stops as rich text.
+std::string TabStops(const QTextBlock& block) {
+    const QVariant points = block.blockFormat().property(kParagraphTabStops);
     std::string out;
     for (const QVariant& p : points.toList()) out += StrPrintf("\\tx%d", p.toInt() * 20);
     return out;
 }
 
-}  // namespace
-
-void SetParagraphTabStops(QTextCursor& cursor, const std::vector<int>& points, double dpi) {
+// The cursor's paragraph takes the line's tab stops, on screen (at `dpi`) and for the rich text,
+// and the line's text in its bold and colour.
+void WriteLine(QTextCursor& cursor, const ReportLine& line, double dpi) {
     QTextBlockFormat block = cursor.blockFormat();
     QList<QTextOption::Tab> tabs;
     QVariantList saved;
-    for (int p : points) {
+    for (int p : line.TabStops) {
         tabs << QTextOption::Tab(p * dpi / 72.0, QTextOption::LeftTab);
         saved << p;
     }
     block.setTabPositions(tabs);
-    block.setProperty(kParagraphTabStops, saved);
+    if (saved.isEmpty()) block.clearProperty(kParagraphTabStops);
+    else block.setProperty(kParagraphTabStops, saved);
     cursor.setBlockFormat(block);
+    QTextCharFormat format;
+    format.setFontWeight(line.Bold ? QFont::Bold : QFont::Normal);
+    format.setForeground(FromBgr<QColor>(line.Colour));
+    cursor.insertText(QString::fromStdString(line.Text), format);
+}
+
+}  // namespace
+
+void ShowReport(QTextEdit& box, const std::vector<ReportLine>& lines) {
+    box.clear();
+    QTextCursor cursor(box.document());
+    bool first = true;
+    for (const auto& line : lines) {
+        if (!first) cursor.insertBlock();
+        first = false;
+        WriteLine(cursor, line, box.logicalDpiX());
+    }
+}
+
+void AppendReportLine(QTextEdit& box, const ReportLine& line) {
+    QTextCursor cursor(box.document());
+    cursor.movePosition(QTextCursor::End);
+    if (!box.document()->isEmpty()) cursor.insertBlock();
+    WriteLine(cursor, line, box.logicalDpiX());
 }
 
 std::string DocumentToRtf(const QTextDocument& document) {
     std::vector<QRgb> colours;
     std::string body;
     QString family = document.defaultFont().family();
-    const std::string firstTabs = TabStops(document, document.begin());
+    const std::string firstTabs = TabStops(document.begin());
     std::string tabs = firstTabs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         // A paragraph whose stops differ from the one before starts its own paragraph format.
-        if (std::string own = TabStops(document, block); own != tabs) {
+        if (std::string own = TabStops(block); own != tabs) {
             tabs = own;
             body += "\\pard" + own + ' ';
         }

@@ -1,0 +1,184 @@
+// The main window's files and reports: calibration files saved and opened, the report boxes printed and saved.
+#include "calibrate/forms/Main.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include "base/DateTime.h"
+#include "base/Exception.h"
+#include "calibrate/core/DravikTx.h"
+#include "calibrate/forms/CalibFiles.h"
+#include "calibrate/forms/MainShared.h"
+#include "calibrate/forms/ReportDocument.h"
+
+namespace calib {
+
+QString TMainFrm::CalibrationFolder() {
+    const QString beside = ProgramFolder + "/Calibration/";
+    const QString user = UserDataFolder + "/Calibration/";
+    const QString folder = FirstWritableFolder({beside, user});
+    if (folder.isEmpty() || folder == beside) return beside;
+    if (!toldCalibrationFolder_) {
+        toldCalibrationFolder_ = true;
+        prompts_->MessageBox("The program's folder cannot be written.\nCalibration results are saved in " +
+                                 QDir::toNativeSeparators(folder).toStdString(),
+                             "", MsgButtons::Ok, MsgIcon::Information);
+    }
+    return folder;
+}
+
+void TMainFrm::EnregistrerSousClick() {
+    DateTimeParts now = DecodeDateTime(GetClock().Now());
+    std::string name;
+    try {
+        if (!PageControlDravikTx->isHidden()) {
+            if (!TxRecord) return;
+            name = TxFileName(TxRecord->Ident.SerialNumber, now);
+            TxRecord->SaveToFile((CalibrationFolder() + Q(name)).toStdString(), *this);
+        } else {
+            if (!RxRecord) return;
+            name = RxFileName(RxRecord->SerialNumber, now);
+            RxRecord->SaveToFile((CalibrationFolder() + Q(name)).toStdString());
+        }
+    } catch (const std::exception& e) {
+        prompts_->MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    SetStatus(1, "Saved : " + Q(name));
+    LastFileName = Q(name);
+}
+
+void TMainFrm::Ouvrir1Click() { OpenCalibrationFile(QString(), false); }
+
+void TMainFrm::SetOfflineControls(bool enabled) {
+    for (QGroupBox* box : {GroupBox7, GroupBox14, GroupBox5, GroupBox9})
+        for (auto* b : box->findChildren<QPushButton*>())
+            if (b->objectName().contains("BtnCalibrate")) b->setEnabled(enabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{MaskEditShunt, BtnCalibrateVin, BtnCalibrateBridge,
+                                                      SpeedButtonEditSerialNumber, BtnStartMultiEm, MaskEditMultiLVL,
+                                                      BtnStartAutoEm, MaskEditAutoLVL, MaskEditAutoTime})
+        w->setEnabled(enabled);
+}
+
+void TMainFrm::OpenCalibrationFile(const QString& fileName, bool direct) {
+    Prompts::FileChoice choice;
+    if (!fileName.isEmpty()) {
+        QFileInfo info(fileName);
+        choice.folder = info.absolutePath();
+        choice.fileName = info.fileName();
+    } else {
+        choice.folder = CalibrationFolder();
+    }
+    choice.filter = "Dravik Tx calibration (*.dtx)|*.dtx|Dravik Rx calibration (*.drx)|*.drx|All (*.*)|*.*";
+    choice.filterIndex = 1;
+    choice.defaultExt = "drx";
+    if (direct)
+        choice.fileName = fileName;
+    else if (!prompts_->OpenFile(choice))
+        return;
+    QString name = choice.fileName;
+    if (!QFileInfo(name).isFile()) return;
+    try {
+        switch (KindOfFile(name.toStdString())) {
+            case CalibFileKind::Tx: {
+                PageControlDravikTx->setVisible(true);
+                ToolBar2->setVisible(true);
+                ReportMemo->setVisible(false);
+                BusyCursor busy(*this);
+                SetOfflineControls(false);
+                UploadDravikTx->setEnabled(true);
+                auto record = std::make_unique<TDravikTx>();
+                record->LoadFromFile(name.toStdString(), *this);
+                TxRecord = std::move(record);
+                setWindowTitle("DRAVIK Tx");
+                AppendLog("File Opened : " + QFileInfo(name).fileName().toStdString(), false, kColourBlack);
+                SetStatus(1, kOpeningText);
+                TxRecord->Display(*this);
+                PageControlDravikTx->setCurrentIndex(1);
+                {
+                    // The panel takes the bar's width but the port icon's; the name is shortened to fit.
+                    int width = statusBar()->width() - 134;
+                    if (width > 4) StatusPanel1->setMinimumWidth(width);
+                    SetStatus(1, width > 4 ? StatusPanel1->fontMetrics().elidedText(name, Qt::ElideMiddle, width - 4)
+                                           : name);
+                }
+                StatusPanel1->setToolTip(name);
+                LastFileName = name;
+                break;
+            }
+            case CalibFileKind::Rx:
+                OpenRxFile(name);
+                break;
+            case CalibFileKind::None: break;
+        }
+    } catch (const std::exception& e) {
+        prompts_->MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);
+    }
+}
+
+QTextEdit* TMainFrm::ChosenReport() const { return ReportMemo->isHidden() ? RichEditReportTx : ReportMemo; }
+
+void TMainFrm::PrintReport(QPrinter& printer) {
+    printer.setDocName(Q(DateTimeToStr(prompts_->GetClock().Now())));
+    ChosenReport()->document()->print(&printer);
+}
+
+void TMainFrm::PrintBtnClick() {
+    QPrinter printer;
+    if (prompts_->PrintSetup(printer)) PrintReport(printer);
+}
+
+void TMainFrm::SaveBtnClick() {
+    Prompts::FileChoice choice;
+    choice.folder = QDir::currentPath();
+    choice.filter = "Fichier RTF (*.RTF)|*.RTF|Fichier texte (*.TXT)|*.TXT|Tous les fichiers (*.*)|*.*";
+    choice.defaultExt = "TXT";
+    if (!prompts_->SaveFile(choice)) return;
+    try {
+        SaveReport(*ChosenReport()->document(), choice.fileName);
+    } catch (const std::exception& e) {
+        prompts_->MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);
+    }
+}
+
+void TMainFrm::FontBtnClick() {
+    QFont font = ReportMemo->currentFont();
+    if (!prompts_->ChooseFont(font)) return;
+    ReportMemo->setCurrentFont(font);
+    RichEditReportTx->setCurrentFont(font);
+}
+
+void TMainFrm::OpenRxFile(const QString& name) {
+    ReportMemo->setVisible(true);
+    PageControlDravikTx->setVisible(false);
+    ToolBar2->setVisible(false);
+    BusyCursor busy(*this);
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) throw Exception("Cannot open file \"" + name.toStdString() + "\"");
+    QByteArray image = file.readAll();
+    RxRecord.reset();
+    const char* caption = RxCaptionForType(RxFileType(image));
+    if (!*caption) return;
+    setWindowTitle(caption);
+    UploadDravikTx->setEnabled(false);
+    SetStatus(1, kOpeningText);
+    ProcessMessages();
+    RxRecord = LoadRxRecord(image, *this);
+    DisplayRxRecord();
+    SetStatus(1, name);
+    LastFileName = name;
+    ProcessMessages();
+}
+
+}  // namespace calib

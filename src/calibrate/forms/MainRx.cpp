@@ -1,0 +1,62 @@
+// The main window's receiver commands: the receiver dialog over the receiver record.
+#include "calibrate/forms/Main.h"
+
+#include <QAction>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include "calibrate/core/DravikRx.h"
+#include "calibrate/forms/DravikRxFrm.h"
+#include "calibrate/forms/MainShared.h"
+#include "calibrate/forms/ReportDocument.h"
+
+namespace calib {
+
+void TMainFrm::DownloadDravikRxClick() {
+    if (Busy()) return;
+    BusyScope busy(*this);
+    ReportMemo->setVisible(true);
+    PageControlDravikTx->setVisible(false);
+    ToolBar2->setVisible(false);
+    RxRecord = std::make_unique<TDravikRx>(*this);
+    RunRxDialog(true);
+    // Saved whatever the transfer gave: a failed download still leaves a file to look at.
+    EnregistrerSousClick();
+    if (RxRecord) DisplayRxRecord();
+}
+
+void TMainFrm::UploadDravikRxClick() {
+    if (Busy()) return;
+    ReportMemo->setVisible(true);
+    PageControlDravikTx->setVisible(false);
+    ToolBar2->setVisible(false);
+    if (!RxRecord) return;
+    if (!dynamic_cast<TDravikRx*>(RxRecord.get())) {
+        MessageBox("This receiver file holds no calibration tables to upload", "Upload", MsgButtons::Ok,
+                   MsgIcon::Warning);
+        return;
+    }
+    BusyScope busy(*this);
+    RunRxDialog(false);
+}
+
+void TMainFrm::RunRxDialog(bool download) {
+    auto* rx = dynamic_cast<TDravikRx*>(RxRecord.get());
+    if (!rx) return;  // a bare base record has no tables to send
+    TDravikRxFrm dialog(this, download, "", Usb1->isChecked() ? 1 : 0, PortNum, rx, *this);
+    dialog.OnHelp = [this](int context) { ShowHelp(context); };
+    if (RxDialog)
+        RxDialog(dialog);
+    else
+        dialog.exec();
+}
+
+void TMainFrm::DisplayRxRecord() {
+    if (!dynamic_cast<TDravikRx*>(RxRecord.get())) return;
+    ReportBox box;
+    RxRecord->Display(box);
+    ShowReport(*ReportMemo, box.Lines);
+}
+
+}  // namespace calib
