@@ -207,16 +207,18 @@ TEST_F(AppTest, HugeFilesAreReadOnlyAsFarAsTheyCanBeUsed) {
     EXPECT_EQ(host.messages[0].Text, "64000 data points max kept");
     EXPECT_EQ(host.messages[0].Caption, "WARNING");
 
-    // A 3 GB survey file (sparse: it takes no disk): 64000 readings and the same warning.
+    // A 3 GB survey file (sparse: it takes no disk): 64000 readings and the same warning. The
+    // import above was not saved, so opening asks first.
     host.messages.clear();
+    host.Answer(IdYes);  // "Quit without saving ?"
     const std::string zel = WriteSurvey("huge.zel", SmallSpec());
     QFile(QString::fromStdString(zel)).resize(3'000'000'000LL);
     Open(zel);
     ASSERT_NE(f.SurveyData, nullptr);
     EXPECT_EQ(f.SurveyData->Count(), kMaxMeasures);
     EXPECT_LE(f.SurveyData->FileStream.Size(), static_cast<int64_t>(kFileHeaderSize + (kMaxMeasures + 1) * kMeasureSize));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].Text, "64000 data points max kept");
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].Text, "64000 data points max kept");
 }
 
 TEST_F(AppTest, BadInstrumentFileKeepsTheSurveyLoaded) {
