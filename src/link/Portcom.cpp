@@ -41,7 +41,11 @@ void TPortCOM::ResetControl(int port) {
     SetRts(0);
     SetDtr(0);
     SetXonXoff(0);
-    for (int index : {41, 42, 43, 46, 44, 45, 47, 48}) PortControl->SetProperty(index, 0);
+    for (int index : {SerialControl::IssueBreakDetectEvent, SerialControl::IssueCtsChangeEvent,
+                      SerialControl::IssueDsrChangeEvent, SerialControl::IssueCdChangeEvent,
+                      SerialControl::IssueLineStatusErrorEvent, SerialControl::IssueRingEvent,
+                      SerialControl::IssueRxDataEvent, SerialControl::IssueRxTriggerEvent})
+        PortControl->SetProperty(index, 0);
 }
 
 void TPortCOM::SettleLines() {
@@ -116,8 +120,8 @@ void TPortCOM::SyncDrain() {
 
 int TPortCOM::SyncReadReply() {
     if (!PortControl) return 0;
-    for (int index : {SerialControl::LineError17, SerialControl::LineError18, SerialControl::LineError16,
-                      SerialControl::LineError15}) {
+    for (int index : {SerialControl::OverrunError, SerialControl::ParityError, SerialControl::FramingError,
+                      SerialControl::BreakError}) {
         if (PortControl->GetProperty(index) != 0) {
             PortControl->ClearLineStatus();
             return 0;

@@ -3,6 +3,8 @@
 #include "base/Exception.h"
 
 namespace {
+constexpr int kLatencyMs = 2;
+
 // No backend installed: no device, every call fails.
 class NoFtdi : public Ftdi {
 public:
@@ -75,18 +77,25 @@ TPortUSB::TPortUSB(Host& h, std::unique_ptr<Ftdi> ftdi) : TPortVirt(h), ftdi_(ft
 TPortUSB::~TPortUSB() = default;
 
 int TPortUSB::Open(int port, int baud, int writeDelayMs, const std::string&, bool, const std::string&) {
+    ResetDevice(writeDelayMs);
+    do {
+        if (host.MessageBox("Connect USB link between computer and instrument click <OK Button>", "Communication",
+                            MsgButtons::OkCancel, MsgIcon::Information) != IdOk)
+            return 0;
+    } while (GetUsbDeviceCount(*ftdi_) <= 0);
+    return OpenAndSettle(port, baud, kLatencyMs);
+}
+
+void TPortUSB::ResetDevice(int writeDelayMs) {
     WriteDelay = writeDelayMs;
     if (Handle) {
         ftdi_->Close();
         Handle = false;
     }
     State = -1;
-    do {
-        if (host.MessageBox("Connect USB link between computer and instrument click <OK Button>", "Communication",
-                            MsgButtons::OkCancel, MsgIcon::Information) != IdOk)
-            return 0;
-    } while (GetUsbDeviceCount(*ftdi_) <= 0);
+}
 
+int TPortUSB::OpenAndSettle(int port, int baud, int latencyMs) {
     Handle = ftdi_->Open(0) == Ftdi::kOk;
     // The modem lines are only touched on a device that opened.
     if (Handle) {
@@ -98,12 +107,12 @@ int TPortUSB::Open(int port, int baud, int writeDelayMs, const std::string&, boo
 
     ftdi_->SetBaudRate(baud);
     ftdi_->SetTimeouts(500, 500);
-    State = port;
+    SetState(port);
     ftdi_->SetDtr();
     ftdi_->SetRts();
-    ftdi_->SetLatencyTimer(2);
+    if (latencyMs > 0) ftdi_->SetLatencyTimer(latencyMs);
     clock().SleepMs(400);
-    return GetState();
+    return port;
 }
 
 void TPortUSB::Close() {

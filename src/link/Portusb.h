@@ -63,6 +63,12 @@ public:
     int Dtr = 0, Rts = 0;
 
 protected:
+    // How every Open starts: the device closed when it was open, the port not open yet.
+    void ResetDevice(int writeDelayMs);
+    // Opens the first device and settles it: lines down, a second's pause, rate and time-outs, the
+    // port's state, lines up, the latency timer when latencyMs > 0, and a pause. The port number,
+    // 0 when the device did not open.
+    int OpenAndSettle(int port, int baud, int latencyMs);
     void SyncDrain() override;
     int SyncReadReply() override;
     int SyncFastRate() override { return 115200; }

@@ -19,11 +19,11 @@ public:
         Dtr = 9,
         Rts = 10,
         DsrState = 14,
-        // The four line-error indicators (read only).
-        LineError15 = 15,
-        LineError16 = 16,
-        LineError17 = 17,
-        LineError18 = 18,
+        // The four line-error indicators (read only): errors seen since the last ClearLineStatus.
+        BreakError = 15,
+        FramingError = 16,
+        OverrunError = 17,
+        ParityError = 18,
         RxCount = 28,
         TxCount = 29,
         IssueBreakDetectEvent = 41,
@@ -35,6 +35,8 @@ public:
         IssueRxDataEvent = 47,
         IssueRxTriggerEvent = 48,
     };
+    // Indices run from 0 to kPropertyCount - 1.
+    static constexpr int kPropertyCount = 64;
 
     virtual ~SerialControl() = default;
     // Opens the port named by the PortNumber property with the line settings of the properties.

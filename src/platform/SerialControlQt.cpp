@@ -74,10 +74,10 @@ int SerialControlQt::LineError(int index) {
     const LineErrorCounts now = Counts();
     int64_t n = 0;
     switch (index) {
-        case LineError15: n = now.brk - cleared_.brk; break;
-        case LineError16: n = now.frame - cleared_.frame; break;
-        case LineError17: n = now.overrun - cleared_.overrun; break;
-        case LineError18: n = now.parity - cleared_.parity; break;
+        case BreakError: n = now.brk - cleared_.brk; break;
+        case FramingError: n = now.frame - cleared_.frame; break;
+        case OverrunError: n = now.overrun - cleared_.overrun; break;
+        case ParityError: n = now.parity - cleared_.parity; break;
         default: break;
     }
     // Counters wrap or restart with the device: only a rise counts.
@@ -175,10 +175,10 @@ void SerialControlQt::ClearTxBuffer() {
 int SerialControlQt::GetProperty(int index) {
     switch (index) {
         case DsrState: return IsOpen() && (port_->pinoutSignals() & QSerialPort::DataSetReadySignal) ? 1 : 0;
-        case LineError15:
-        case LineError16:
-        case LineError17:
-        case LineError18: return LineError(index);
+        case BreakError:
+        case FramingError:
+        case OverrunError:
+        case ParityError: return LineError(index);
         case RxCount: return Available();
         case TxCount: {
             if (!IsOpen()) return 0;
@@ -187,12 +187,12 @@ int SerialControlQt::GetProperty(int index) {
             const int queued = tty_.outputQueue ? tty_.outputQueue(Handle()) : 0;
             return static_cast<int>(port_->bytesToWrite()) + queued;
         }
-        default: return index >= 0 && index < 64 ? props_[index] : 0;
+        default: return index >= 0 && index < kPropertyCount ? props_[index] : 0;
     }
 }
 
 void SerialControlQt::SetProperty(int index, int value) {
-    if (index < 0 || index >= 64) return;
+    if (index < 0 || index >= kPropertyCount) return;
     props_[index] = value;
     Apply(index);
 }

@@ -24,7 +24,7 @@ struct TtyDriver {
 // The serial-port control over QSerialPort. Line settings are kept while the port is closed and
 // applied when it opens. Modem lines may be refused (a pty has none): that is not an error.
 // The four line-error indicators are the kernel's counts since the port opened or the last
-// ClearLineStatus: 15 break, 16 framing, 17 overrun, 18 parity; always 0 without counters.
+// ClearLineStatus; always 0 without counters.
 class SerialControlQt : public SerialControl {
 public:
     explicit SerialControlQt(PortDeviceOverride devices = {}, TtyDriver tty = TtyDriver::Kernel());
@@ -54,5 +54,5 @@ private:
     TtyDriver tty_;
     LineErrorCounts cleared_;
     std::unique_ptr<QSerialPort> port_;
-    int props_[64] = {};
+    int props_[kPropertyCount] = {};
 };

@@ -361,3 +361,52 @@ TEST(TxProcedures, CurrentSensorOneAndAll) {
         EXPECT_EQ(zeros, 9u);  // the shunt 0.1 has no zero byte
     }
 }
+
+// A transmitter that falls silent in the middle of a procedure: its long reads let the window run,
+// so a Cancel that closes the port is seen within a second and ends the read within another.
+TEST(TxProcedures, PortClosedDuringALongReadEndsItWithinASecond) {
+    struct Case {
+        const char* where;
+        uint8_t cmd;
+        SimTransmitter::Dialogue dialogue;
+        std::vector<int> answers;
+        std::function<int(TDravikTx&, FakeTxView&)> run;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"the multimeter, transmitter first", CmdCalibGains, {}, {IdCancel},
+         [](TDravikTx& tx, FakeTxView& v) { return tx.Calib_Gains(v, 1); }, TxRefused},
+        {"the multimeter, operator first", CmdCalibChannel, {}, {IdOk},
+         [](TDravikTx& tx, FakeTxView& v) { return tx.Calib_Bridge(v); }, TxLinkFailure},
+        {"the calibration box", CmdCalibGains, {Say({1}), Expect(1)}, {IdOk, IdCancel},
+         [](TDravikTx& tx, FakeTxView& v) { return tx.Calib_Gains(v, 1); }, TxRefused},
+        {"the end of the measurement", CmdCalibGains, {Say({1}), Expect(1), Expect(1, Cat({{1}, Ticks(16)}))}, {IdOk},
+         [](TDravikTx& tx, FakeTxView& v) { return tx.Calib_Gains(v, 1); }, TxLinkFailure},
+        {"the shunt's acknowledgement", CmdCalibCurrent, {}, {},
+         [](TDravikTx& tx, FakeTxView& v) { return tx.Calib_Current(v, 1, 0.1f); }, TxRefused},
+        {"an inclinometer position", CmdCalibInclino, {}, {},
+         [](TDravikTx& tx, FakeTxView& v) { return tx.Calib_Inclino(v, 0); }, TxLinkFailure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        TxRig rig;
+        rig.sim.Dialogues[c.cmd] = c.dialogue;
+        rig.sim.Dialogues[c.cmd].push_back(Expect(1000));  // then takes every byte and says nothing
+        for (int a : c.answers) rig.view.host.Answer(a);
+        const int64_t closeAt = rig.Now() + 2 * kTxEchoTimeoutMs;
+        int64_t closedAt = -1;
+        rig.view.host.onProcessMessages = [&] {
+            if (closedAt < 0 && rig.Now() >= closeAt) {
+                rig.port->Close();
+                closedAt = rig.Now();
+            }
+        };
+        EXPECT_EQ(c.run(rig.tx, rig.view), c.expected);
+        EXPECT_GE(closedAt, 0) << "the window never ran during the read";
+        if (closedAt < 0) continue;
+        // Close itself keeps the lines down for a second.
+        EXPECT_LE(closedAt - closeAt, 1000 + 1000);
+        EXPECT_LE(rig.Now() - closedAt, 1000);
+        EXPECT_TRUE(rig.view.host.AllAnswersUsed());
+    }
+}

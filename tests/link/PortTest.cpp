@@ -429,6 +429,18 @@ TEST(SerialPort, OpenCancelFailureAndReopen) {
     EXPECT_EQ(rig.port->GetPortNumber(), 3);
 }
 
+// The control's property numbers as the control knows them, in the order the port sets them.
+TEST(SerialPort, OpenResetsTheControlPropertiesInOrder) {
+    LinkRig rig;
+    rig.control->Sets.clear();
+    rig.host.Answer(IdOk);
+    ASSERT_EQ(rig.port->Open(3, 9600, 0, "", false, ""), 3);
+    using P = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(rig.control->Sets, (P{{1, 3},  {8, 0},  {7, 0},  {10, 0}, {9, 0},  {6, 0},  {41, 0}, {42, 0},
+                                    {43, 0}, {46, 0}, {44, 0}, {45, 0}, {47, 0}, {48, 0}, {2, 9600},
+                                    {9, 0},  {10, 0}, {10, 1}, {9, 1}}));
+}
+
 TEST(SerialPort, PutComEndsWhenTheByteIsNeverTakenOrNeverLeaves) {
     struct Case {
         const char* what;

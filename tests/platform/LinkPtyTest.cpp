@@ -231,6 +231,7 @@ TEST(SerialControlQt, LineErrorsAndTheOutputQueueComeFromTheDriver) {
     const std::string path = pty.SlavePath();
     FakeTty tty;
     SerialControlQt control([path](int) { return path; }, tty.Driver());
+    // Break, framing, overrun and parity, by the numbers the control's users know them by.
     auto errors = [&] {
         std::vector<int> v;
         for (int i : {15, 16, 17, 18}) v.push_back(control.GetProperty(i));

@@ -105,13 +105,14 @@ int MemorySerialControl::GetProperty(int index) {
     switch (index) {
         case RxCount: return open_ ? link_.Pending() : 0;
         case TxCount: ++TxQueries; return TxStuck ? 1 : 0;
-        case LineError16: return LineErrors;
-        default: return index >= 0 && index < 64 ? props[index] : 0;
+        case FramingError: return LineErrors;
+        default: return index >= 0 && index < kPropertyCount ? props[index] : 0;
     }
 }
 
 void MemorySerialControl::SetProperty(int index, int value) {
-    if (index < 0 || index >= 64) return;
+    Sets.emplace_back(index, value);
+    if (index < 0 || index >= kPropertyCount) return;
     props[index] = value;
     if (index == BaudRate && open_) link_.Rate = value;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "link/SerialControl.h"
@@ -77,7 +78,9 @@ public:
     int TimedReads = 0;
     // Write tries and transmit-queue queries: how hard a wait polls.
     int WriteTries = 0, TxQueries = 0;
-    int props[64] = {};
+    int props[kPropertyCount] = {};
+    // Every SetProperty as (index, value), in order.
+    std::vector<std::pair<int, int>> Sets;
 
 private:
     MemoryLink& link_;

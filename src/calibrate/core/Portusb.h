@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <utility>
 
 #include "calibrate/core/Portvirt.h"
 #include "link/Portusb.h"
@@ -17,12 +16,6 @@ public:
     int Open(int port, int baud, int writeDelayMs, const std::string& modemInit, bool waitDsr,
              const std::string& dialString) override;
     void SetState(int state) override;
-
-private:
-    using Backend = std::pair<Ftdi*, std::unique_ptr<Ftdi>>;
-    static Backend MakeBackend(std::unique_ptr<Ftdi> ftdi);
-    TPortUSB(Host& host, Backend&& backend);
-    Ftdi* device_;
 };
 
 }  // namespace calib

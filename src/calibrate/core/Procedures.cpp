@@ -74,7 +74,7 @@ bool TDravikTx::AskCalibrationBoxFrequency(TxView& view, ::TPortVirt& port, int 
             return false;
         }
         port.WriteByte(ReplyOk);
-        if (port.ReadByteTimed(kTxOperatorTimeoutMs) == ReplyOk) return true;
+        if (port.ReadByteWithin(kTxOperatorTimeoutMs) == ReplyOk) return true;
     }
 }
 
@@ -87,7 +87,7 @@ namespace {
     view.SetProgressRange(0, progressMax);
     setProgress(0);
     port->WriteByte(cmd);
-    return port->ReadByteTimed(kTxEchoTimeoutMs) == cmd ? port : nullptr;
+    return port->ReadByteWithin(kTxEchoTimeoutMs) == cmd ? port : nullptr;
 }
 
 // Phase B2: the transmitter looks for the multimeter first, the operator is asked after each miss.
@@ -95,7 +95,7 @@ int MultimeterTransmitterFirst(TxView& view, ::TPortVirt& port) {
     std::string status = "Waiting For Multimeter.";
     view.SetStatusText(status);
     for (;;) {
-        if (port.ReadByteTimed(kTxOperatorTimeoutMs) == ReplyOk) return TxOk;
+        if (port.ReadByteWithin(kTxOperatorTimeoutMs) == ReplyOk) return TxOk;
         status += ".";
         view.SetStatusText(status);
         if (view.MessageBox(kFlukeQuestion, kFlukeCaption, MsgButtons::OkCancel, MsgIcon::None) != IdOk) {
@@ -116,7 +116,7 @@ int MultimeterPromptFirst(TxView& view, ::TPortVirt& port) {
         }
         port.WriteByte(ReplyOk);
         view.SetStatusText("Waiting For Multimeter..");
-        const int b = port.ReadByteTimed(kTxOperatorTimeoutMs);
+        const int b = port.ReadByteWithin(kTxOperatorTimeoutMs);
         if (b == -1) return TxLinkFailure;
         if (b == ReplyOk) return TxOk;
     }
@@ -141,7 +141,7 @@ int AcceptAndWrite(TxView& view, ::TPortVirt& port, const Acceptance& a, uint32_
     }
     port.WriteByte(ReplyOk);
     if (!a.eepromStatus.empty()) view.SetStatusText(a.eepromStatus);
-    const int b = port.ReadByteTimed(kTxEchoTimeoutMs);
+    const int b = port.ReadByteWithin(kTxEchoTimeoutMs);
     if (b == -1) return TxLinkFailure;
     if (a.clearStatus) view.SetStatusText("");
     if (b != ReplyOk) {
@@ -169,7 +169,7 @@ int TDravikTx::CalibChannel(TxView& view, uint8_t channel) {
     port->WriteByte(channel);
     view.SetStatusText("Calibrating...");
     WaitProgressTicks(view, *port, 16);
-    if (port->ReadByteTimed(kTxOperatorTimeoutMs) != TickDone) return TxLinkFailure;
+    if (port->ReadByteWithin(kTxOperatorTimeoutMs) != TickDone) return TxLinkFailure;
     view.SetStatusText("Waiting For Results...");
     const int pairs = vin ? 4 : 1;
     uint8_t block[32];
@@ -247,7 +247,7 @@ int TDravikTx::Calib_Gains(TxView& view, int k) {
     if (!AskCalibrationBoxFrequency(view, *port, k)) return TxRefused;
     view.SetStatusText("Calibrating Gains At " + TxFrequencyName(k) + " Hz");
     WaitProgressTicks(view, *port, 16);
-    if (port->ReadByteTimed(kTxOperatorTimeoutMs) != TickDone) return TxLinkFailure;
+    if (port->ReadByteWithin(kTxOperatorTimeoutMs) != TickDone) return TxLinkFailure;
     view.SetStatusText("Waiting For Results...");
     uint8_t b[4];
     port->GetBlock(b, 4);
@@ -293,7 +293,7 @@ int SendShunt(::TPortVirt& port, float shunt) {
     uint8_t b[4];
     le::Put<float>(b, shunt);
     PutBuffer(port, b, 4);
-    return port.ReadByteTimed(kTxOperatorTimeoutMs) == ReplyOk ? TxOk : TxRefused;
+    return port.ReadByteWithin(kTxOperatorTimeoutMs) == ReplyOk ? TxOk : TxRefused;
 }
 
 }  // namespace
@@ -312,7 +312,7 @@ int TDravikTx::Calib_Current(TxView& view, int k, float shunt) {
     if (!AskCalibrationBoxFrequency(view, *port, k)) return TxRefused;
     view.SetStatusText("Calibrating Current At " + TxFrequencyTitle(k) + " Hz");
     WaitProgressTicks(view, *port, 16);
-    if (port->ReadByteTimed(kTxOperatorTimeoutMs) != TickDone) return TxLinkFailure;
+    if (port->ReadByteWithin(kTxOperatorTimeoutMs) != TickDone) return TxLinkFailure;
     uint8_t b[4];
     port->GetBlock(b, 4);
     const float current = le::F32(b);
@@ -470,7 +470,7 @@ int TDravikTx::Calib_Inclino(TxView& view, int loop) {
         view.MessageBox(std::string("Position ") + pos, "Waiting", MsgButtons::Ok, MsgIcon::None);
         port->WriteByte(ReplyOk);
         view.SetStatusText(std::string("Calibrating ") + pos + " ...");
-        if (port->ReadByteTimed(kTxOperatorTimeoutMs) != TickDone) return TxLinkFailure;
+        if (port->ReadByteWithin(kTxOperatorTimeoutMs) != TickDone) return TxLinkFailure;
         AdvanceProgress(view);
     }
     float got[4];
