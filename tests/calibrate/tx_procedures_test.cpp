@@ -410,3 +410,33 @@ TEST(TxProcedures, PortClosedDuringALongReadEndsItWithinASecond) {
         EXPECT_TRUE(rig.view.host.AllAnswersUsed());
     }
 }
+
+// The two-second answers (a command's echo, the stop byte's answer, the EEPROM write of a serial
+// number) let the window run too, so a Cancel that closes the port ends them within a second.
+TEST(TxProcedures, ShortAnswersLetTheWindowRunAndEndOnAClose) {
+    struct Case {
+        const char* where;
+        std::function<int(TDravikTx&, FakeTxView&)> run;
+    };
+    const std::vector<Case> cases = {
+        {"a command's echo", [](TDravikTx& tx, FakeTxView& v) { return tx.EnterCalibMode(v); }},
+        {"the serial number's write", [](TDravikTx& tx, FakeTxView& v) { return tx.GetIdent(v, 7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        TxRig rig;
+        rig.sim.Silent = true;
+        const int64_t closeAt = rig.Now() + 300;
+        int64_t closedAt = -1;
+        rig.view.host.onProcessMessages = [&] {
+            if (closedAt < 0 && rig.Now() >= closeAt) {
+                rig.port->Close();
+                closedAt = rig.Now();
+            }
+        };
+        EXPECT_EQ(c.run(rig.tx, rig.view), TxLinkFailure);
+        ASSERT_GE(closedAt, 0) << "the window never ran during the wait";
+        // Close itself keeps the lines down for a second.
+        EXPECT_LE(rig.Now() - closeAt, 1000 + 1000);
+    }
+}

@@ -191,7 +191,7 @@ void TDravikTx::LoadFromFile(const std::string& name, Host& host) {
 
 int TDravikTx::SendExpectEcho(::TPortVirt& port, uint8_t cmd) {
     port.WriteByte(cmd);
-    return port.ReadByteTimed(kTxEchoTimeoutMs) == cmd ? TxOk : TxLinkFailure;
+    return port.ReadByteWithin(kTxEchoTimeoutMs) == cmd ? TxOk : TxLinkFailure;
 }
 
 int ReadByteOrStop(TxView& view, ::TPortVirt& port, int timeoutMs) {
@@ -334,7 +334,7 @@ int TDravikTx::Export_EEP(TxView& view) {
             return TxLinkFailure;
         }
         port->WriteByte(ReplyOk);
-        const int r = port->ReadByteTimed(kTxEchoTimeoutMs);
+        const int r = port->ReadByteWithin(kTxEchoTimeoutMs);
         if (r == ReplyOk) {
             view.MessageBox("Upload successfull\nEeprom write successfull", "Upload Sucessful", MsgButtons::Ok,
                             MsgIcon::None);
@@ -356,7 +356,7 @@ int TDravikTx::GetIdent(TxView& view, uint16_t serial) {
     le::Put<uint16_t>(b, serial);
     PutBuffer(*port, b, 2);
     view.SetStatusText("Waiting For EEprom write...");
-    const int r = port->ReadByteTimed(kTxEchoTimeoutMs);
+    const int r = port->ReadByteWithin(kTxEchoTimeoutMs);
     view.SetStatusText("");
     if (r == -1) return TxLinkFailure;
     if (r == ReplyOk) {

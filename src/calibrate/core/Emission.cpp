@@ -27,7 +27,7 @@ int ReadEmissionBlock(TxView& view, ::TPortVirt& port, uint8_t* b, int n) {
 // answers with one of its bytes, which the pause and the clearing of the input after it absorb.
 int StopEmission(::TPortVirt& port) {
     port.PutCom(CmdStopEmission);
-    port.ReadByteTimed(kTxEchoTimeoutMs);
+    port.ReadByteWithin(kTxEchoTimeoutMs);
     return TxOk;
 }
 
