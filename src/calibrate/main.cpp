@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 
 #include "app/about.h"
 #include "calibrate/core/Portvirt.h"
@@ -26,6 +27,9 @@ int main(int argc, char* argv[]) {
 
     QStringList arguments = QApplication::arguments().mid(1);
     calib::TMainFrm mainFrm(arguments);
+    // The name as the file system's bytes: QApplication::arguments() would mangle one that is not
+    // UTF-8. The application object has taken its own options out of argv already.
+    if (argc > 1 && std::string(argv[1]) != "/KW") mainFrm.StartFile = argv[1];
     calib::TDravikRxFrm dravikRxFrm(&mainFrm, true, "", 0, 1, nullptr, mainFrm);
     TAboutBoxFrm aboutBoxFrm(&mainFrm);
     calib::TDravikTxFrm dravikTxFrm(&mainFrm);

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
+#include <fstream>
 
 #include "calibrate/core/DravikRx.h"
 #include "calibrate/forms/ReportDocument.h"
@@ -45,7 +46,7 @@ TEST_F(FilesTest, TransmitterFileOpensOfflineAndSavesBackUnchanged) {
     auto& f = Make({"/KW"});
     QString name = Path("unit 321.DTX");  // upper-case extension counts
     WriteFile(name, GoldenDtx(321));
-    f.OpenCalibrationFile(name, true);
+    f.OpenCalibrationFile(name.toStdString(), true);
 
     EXPECT_EQ(f.windowTitle(), "DRAVIK Tx");
     EXPECT_FALSE(f.PageControlDravikTx->isHidden());
@@ -81,7 +82,7 @@ TEST_F(FilesTest, ReceiverFilesByTypeCode) {
     f.ReportMemo->setPlainText("before");
 
     WriteFile(Path("bare.drx"), GoldenDrx(1, 0, 0x80000001));
-    f.OpenCalibrationFile(Path("bare.drx"), true);
+    f.OpenCalibrationFile(Path("bare.drx").toStdString(), true);
     EXPECT_EQ(f.windowTitle(), "Corvex (Rx)");
     EXPECT_EQ(f.ReportMemo->toPlainText(), "before");  // a bare record writes no report
     EXPECT_FALSE(f.UploadDravikTx->isEnabled());
@@ -95,7 +96,7 @@ TEST_F(FilesTest, ReceiverFilesByTypeCode) {
 
     prompts.host.virtualClock.Advance(2000);
     WriteFile(Path("rx.drx"), GoldenDrx(2, 4567));
-    f.OpenCalibrationFile(Path("rx.drx"), true);
+    f.OpenCalibrationFile(Path("rx.drx").toStdString(), true);
     EXPECT_EQ(f.windowTitle(), "DRAVIK 10 (Rx)");
     EXPECT_NE(f.ReportMemo->toPlainText(), "before");
     EXPECT_EQ(f.StatusText(1), Path("rx.drx"));
@@ -103,11 +104,11 @@ TEST_F(FilesTest, ReceiverFilesByTypeCode) {
     EXPECT_EQ(ReadFile(Path("Calibration/DravikRx 04567 2026-07-01 09.00.02.drx")), GoldenDrx(2, 4567));
 
     WriteFile(Path("four.drx"), GoldenDrx(3, 9));
-    f.OpenCalibrationFile(Path("four.drx"), true);
+    f.OpenCalibrationFile(Path("four.drx").toStdString(), true);
     EXPECT_EQ(f.windowTitle(), "DRAVIK 4 (Rx)");
 
     WriteFile(Path("odd.drx"), GoldenDrx(5, 9));
-    f.OpenCalibrationFile(Path("odd.drx"), true);
+    f.OpenCalibrationFile(Path("odd.drx").toStdString(), true);
     EXPECT_EQ(f.RxRecord, nullptr);
     EXPECT_EQ(f.windowTitle(), "DRAVIK 4 (Rx)");
     int before = CalibrationFiles().size();
@@ -143,6 +144,28 @@ TEST_F(FilesTest, FileGivenOnTheCommandLineOpensAtShow) {
     f.FormShow();
     EXPECT_EQ(f.windowTitle(), "DRAVIK Tx");
     EXPECT_EQ(f.Label("LabelSerialNumber")->text(), "00055");
+}
+
+// A name that is not UTF-8 (Latin-1 "été") still opens: the program takes it as the file system's bytes.
+TEST_F(FilesTest, StartFileWhoseNameIsNotUtf8Opens) {
+    const std::string folder = dir.path().toStdString() + "/";
+    struct Case {
+        std::string name;
+        QByteArray image;
+        const char* title;
+    };
+    for (const Case& c : {Case{"\xE9t\xE9.dtx", GoldenDtx(55), "DRAVIK Tx"},
+                          Case{"\xE9t\xE9.drx", GoldenDrx(2, 4567), "DRAVIK 10 (Rx)"}}) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(folder + c.name, std::ios::binary);
+            out.write(c.image.constData(), c.image.size());
+        }
+        auto& f = Make();
+        f.StartFile = folder + c.name;
+        f.FormShow();
+        EXPECT_EQ(f.windowTitle(), c.title);
+    }
 }
 
 void FillReport(QTextEdit& box) {
@@ -194,7 +217,7 @@ TEST_F(FilesTest, ReportSavedAsRichTextWhenTheNameSaysRtf) {
 TEST_F(FilesTest, TransmitterReportSavedAsRichTextKeepsItsTabStopsFromTheFirstSection) {
     auto& f = Make({"/KW"});
     WriteFile(Path("unit.dtx"), GoldenDtx(321));
-    f.OpenCalibrationFile(Path("unit.dtx"), true);
+    f.OpenCalibrationFile(Path("unit.dtx").toStdString(), true);
     prompts.saveAnswers.push_back(Path("tx report.rtf"));
     f.SaveBtnClick();
     const std::string rtf = ReadFile(Path("tx report.rtf")).toStdString();
@@ -216,7 +239,7 @@ TEST_F(FilesTest, ResultsGoToTheUsersFolderWhenTheProgramsCannotBeWritten) {
     f.ProgramFolder = Path("program");
     f.UserDataFolder = Path("user data");
     WriteFile(Path("unit.dtx"), GoldenDtx(321));
-    f.OpenCalibrationFile(Path("unit.dtx"), true);
+    f.OpenCalibrationFile(Path("unit.dtx").toStdString(), true);
     f.EnregistrerSousClick();
     f.EnregistrerSousClick();
     const QString folder = Path("user data/Calibration/");

@@ -121,7 +121,10 @@ void TMainFrm::ApplyUserMode() {
 }
 
 void TMainFrm::FormShow() {
-    if (!arguments_.isEmpty() && arguments_.first() != "/KW") OpenCalibrationFile(arguments_.first(), true);
+    if (!StartFile.empty())
+        OpenCalibrationFile(StartFile, true);
+    else if (!arguments_.isEmpty() && arguments_.first() != "/KW")
+        OpenCalibrationFile(arguments_.first().toLocal8Bit().toStdString(), true);
 }
 
 bool TMainFrm::PortLocked() const { return IsLocked(LinkPort.get()); }

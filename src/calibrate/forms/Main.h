@@ -102,7 +102,11 @@ public:
     void ShowPortImage();
     void ShowHelp(int context);
     void ComCheck(QAction* item);
-    void OpenCalibrationFile(const QString& fileName, bool direct);
+    // fileName in the file system's bytes; direct: without the open dialog.
+    void OpenCalibrationFile(const std::string& fileName, bool direct);
+    // The file the program opens when first shown, in the file system's bytes (the command line's
+    // second word when it is not "/KW").
+    std::string StartFile;
     // The serial-number dialog of the upload; tests replace it.
     std::function<bool(uint16_t&)> SerialNumberAsker;
     bool AskSerialNumber(uint16_t& serial);
@@ -176,7 +180,7 @@ private:
     QWidget* BuildCalibrationGroup(QWidget* page, const QString& boxName, const QString& suffixAll,
                                    const QString& perFreq, const QString& stopName, bool inclinometers);
     void FormCloseQuery();
-    void OpenRxFile(const QString& name);
+    void OpenRxFile(const std::string& path);
     // The receiver report of RxRecord into its box; a bare base record writes none and the box
     // keeps its text.
     void DisplayRxRecord();

@@ -1,6 +1,9 @@
 // The main window's files and reports: calibration files saved and opened, the report boxes printed and saved.
 #include "calibrate/forms/Main.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,7 +62,7 @@ void TMainFrm::EnregistrerSousClick() {
     LastFileName = Q(name);
 }
 
-void TMainFrm::Ouvrir1Click() { OpenCalibrationFile(QString(), false); }
+void TMainFrm::Ouvrir1Click() { OpenCalibrationFile(std::string(), false); }
 
 void TMainFrm::SetOfflineControls(bool enabled) {
     for (QGroupBox* box : {GroupBox7, GroupBox14, GroupBox5, GroupBox9})
@@ -71,10 +74,10 @@ void TMainFrm::SetOfflineControls(bool enabled) {
         w->setEnabled(enabled);
 }
 
-void TMainFrm::OpenCalibrationFile(const QString& fileName, bool direct) {
+void TMainFrm::OpenCalibrationFile(const std::string& fileName, bool direct) {
     Prompts::FileChoice choice;
-    if (!fileName.isEmpty()) {
-        QFileInfo info(fileName);
+    if (!fileName.empty()) {
+        QFileInfo info(QString::fromLocal8Bit(fileName));
         choice.folder = info.absolutePath();
         choice.fileName = info.fileName();
     } else {
@@ -83,14 +86,18 @@ void TMainFrm::OpenCalibrationFile(const QString& fileName, bool direct) {
     choice.filter = "Dravik Tx calibration (*.dtx)|*.dtx|Dravik Rx calibration (*.drx)|*.drx|All (*.*)|*.*";
     choice.filterIndex = 1;
     choice.defaultExt = "drx";
-    if (direct)
-        choice.fileName = fileName;
-    else if (!prompts_->OpenFile(choice))
-        return;
-    QString name = choice.fileName;
-    if (!QFileInfo(name).isFile()) return;
+    // A file named on the command line is opened by its bytes, whatever their encoding; the name
+    // shown is only for reading.
+    std::string path = fileName;
+    if (!direct) {
+        if (!prompts_->OpenFile(choice)) return;
+        path = choice.fileName.toLocal8Bit().toStdString();
+    }
+    const QString name = QString::fromLocal8Bit(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return;
     try {
-        switch (KindOfFile(name.toStdString())) {
+        switch (KindOfFile(path)) {
             case CalibFileKind::Tx: {
                 PageControlDravikTx->setVisible(true);
                 ToolBar2->setVisible(true);
@@ -99,7 +106,7 @@ void TMainFrm::OpenCalibrationFile(const QString& fileName, bool direct) {
                 SetOfflineControls(false);
                 UploadDravikTx->setEnabled(true);
                 auto record = std::make_unique<TDravikTx>();
-                record->LoadFromFile(name.toStdString(), *this);
+                record->LoadFromFile(path, *this);
                 TxRecord = std::move(record);
                 setWindowTitle("DRAVIK Tx");
                 AppendLog("File Opened : " + QFileInfo(name).fileName().toStdString(), false, kColourBlack);
@@ -118,7 +125,7 @@ void TMainFrm::OpenCalibrationFile(const QString& fileName, bool direct) {
                 break;
             }
             case CalibFileKind::Rx:
-                OpenRxFile(name);
+                OpenRxFile(path);
                 break;
             case CalibFileKind::None: break;
         }
@@ -159,14 +166,16 @@ void TMainFrm::FontBtnClick() {
     RichEditReportTx->setCurrentFont(font);
 }
 
-void TMainFrm::OpenRxFile(const QString& name) {
+void TMainFrm::OpenRxFile(const std::string& path) {
     ReportMemo->setVisible(true);
     PageControlDravikTx->setVisible(false);
     ToolBar2->setVisible(false);
     BusyCursor busy(*this);
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) throw Exception("Cannot open file \"" + name.toStdString() + "\"");
-    QByteArray image = file.readAll();
+    const QString name = QString::fromLocal8Bit(path);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw Exception("Cannot open file \"" + path + "\"");
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    QByteArray image = QByteArray::fromStdString(bytes);
     RxRecord.reset();
     const char* caption = RxCaptionForType(RxFileType(image));
     if (!*caption) return;
