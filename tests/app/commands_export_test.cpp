@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <cstring>
 
-#include "AppTestSupport.h"
+#include "app_support.h"
 #include "app/Export.h"
 
 namespace {

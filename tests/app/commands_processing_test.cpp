@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "AppTestSupport.h"
+#include "app_support.h"
 #include "app/RejectNode.h"
 #include "app/ReplaceNode.h"
 #include "app/filter.h"

@@ -6,7 +6,7 @@
 #include <QGroupBox>
 #include <QMenu>
 
-#include "AppTestSupport.h"
+#include "app_support.h"
 #include "app/report.h"
 #include "base/LittleEndian.h"
 #include "sim/SimReceiver.h"

@@ -1,7 +1,7 @@
 // Texts as the windows show them: file filters and reading-list captions.
 #include <QFontMetrics>
 
-#include "AppTestSupport.h"
+#include "app_support.h"
 #include "app/Prompts.h"
 #include "app/ReadingHeader.h"
 

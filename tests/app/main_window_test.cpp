@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QItemSelectionModel>
 
-#include "AppTestSupport.h"
+#include "app_support.h"
 #include "app/RhoGraph.h"
 #include "app/SelCol.h"
 #include "base/LittleEndian.h"

@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
 
-#include "AppTestSupport.h"
+#include "app_support.h"
 #include "app/DravikFrm.h"
 #include "app/about.h"
 #include "link/Portcom.h"

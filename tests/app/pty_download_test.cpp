@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "AppTestSupport.h"
+#include "app_support.h"
 #include "app/DravikFrm.h"
 #include "link/Portvirt.h"
 #include "platform/Settings.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
+#include "app_support.h"
 #include "app/RhoGraph.h"
 #include "link/Dravik.h"
 

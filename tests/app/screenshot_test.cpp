@@ -6,7 +6,7 @@
 #include <QtTest/QTest>
 #include <set>
 
-#include "AppTestSupport.h"
+#include "app_support.h"
 
 // The main window with the sample survey listed, kept as a picture in the build folder.
 TEST_F(AppTest, ScreenshotOfTheSampleSurvey) {

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <cmath>
 
-#include "AppTestSupport.h"
+#include "app_support.h"
 #include "app/AxisMinMax.h"
 #include "app/ViewIp.h"
 #include "app/ViewLatLong.h"

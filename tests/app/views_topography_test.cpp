@@ -9,7 +9,7 @@
 #include <array>
 #include <cmath>
 
-#include "AppTestSupport.h"
+#include "app_support.h"
 #include "app/InsertGPS.h"
 #include "app/SelectGPSPoint.h"
 #include "app/topography.h"

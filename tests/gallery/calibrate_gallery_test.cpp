@@ -8,7 +8,7 @@
 #include <QToolBar>
 #include <cstring>
 
-#include "WindowChecks.h"
+#include "window_checks.h"
 #include "app/about.h"
 #include "calibrate/core/DravikTx.h"
 #include "calibrate/forms/DravikRxFrm.h"

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "WindowChecks.h"
+#include "window_checks.h"
 #include "calibrate/core/DravikRx.h"
 #include "calibrate/forms/DravikRxFrm.h"
 #include "calibrate/forms/SerialNumber.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WindowChecks.h"
+#include "window_checks.h"
 #include "chart/line/LineChart.h"
 
 namespace {

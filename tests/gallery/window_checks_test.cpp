@@ -9,7 +9,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include "WindowChecks.h"
+#include "window_checks.h"
 #include "chart/line/LineChart.h"
 
 using namespace gallery;

@@ -14,8 +14,8 @@
 #include <QToolBar>
 #include <QtTest/QTest>
 
-#include "AppTestSupport.h"
-#include "WindowChecks.h"
+#include "app_support.h"
+#include "window_checks.h"
 #include "app/AxisMinMax.h"
 #include "app/DravikFrm.h"
 #include "app/Export.h"

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "sim/SurveyGenerator.h"
-#include "survey/ops_Fixture.h"
+#include "survey/ops_fixture.h"
 
 namespace {
 

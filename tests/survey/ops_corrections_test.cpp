@@ -4,7 +4,7 @@
 #include <numbers>
 #include <random>
 
-#include "survey/ops_Fixture.h"
+#include "survey/ops_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "sim/SurveyGenerator.h"
-#include "survey/ops_Fixture.h"
+#include "survey/ops_fixture.h"
 
 namespace {
 

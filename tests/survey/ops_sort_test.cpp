@@ -7,7 +7,7 @@
 
 #include "base/Text.h"
 #include "sim/SurveyGenerator.h"
-#include "survey/ops_Fixture.h"
+#include "survey/ops_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "survey/ops_Fixture.h"
+#include "survey/ops_fixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "sim/ScriptedHost.h"
 #include "sim/SimPty.h"
 #include "sim/SimReceiver.h"
-#include "../link/LinkRigs.h"
+#include "../link/link_rigs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "WindowChecks.h"
+#include "window_checks.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/LittleEndian.h"
-#include "link/LinkRigs.h"
+#include "link/link_rigs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "base/Exception.h"
 #include "base/LittleEndian.h"
-#include "link/LinkRigs.h"
+#include "link/link_rigs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "app_support.h"
 
 #include <QDir>
 #include <QFile>

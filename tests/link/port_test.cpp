@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "base/Exception.h"
-#include "link/LinkRigs.h"
+#include "link/link_rigs.h"
 
 namespace {
 
