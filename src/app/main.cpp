@@ -9,12 +9,7 @@
 #include "platform/Application.h"
 
 int main(int argc, char* argv[]) {
-    GuardedApplication app(argc, argv);
-    QApplication::setApplicationName("Zelmo");
-    QApplication::setApplicationDisplayName("Zelmo");
-    QApplication::setOrganizationName("Veva Zuduvuruzev");
-    QApplication::setApplicationVersion("2.3.2.0");
-    app.setProperty("Comments", QStringList{"Dravik survey data download and processing"});
+    GuardedApplication app(argc, argv, {"Zelmo", "Zelmo", "2.3.2.0", "Dravik survey data download and processing"});
 
 
     StartPlatform();

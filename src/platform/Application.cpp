@@ -5,9 +5,20 @@
 #include <exception>
 #include <sys/resource.h>
 
+#include "base/Host.h"
 #include "base/NumberFormat.h"
 #include "platform/FtdiLib.h"
 #include "platform/Settings.h"
+
+GuardedApplication::GuardedApplication(int& argc, char** argv, const ProgramIdentity& identity)
+    : QApplication(argc, argv) {
+    setApplicationName(identity.name);
+    setApplicationDisplayName(identity.displayName);
+    setOrganizationName(Settings::kOrganisation);
+    setApplicationVersion(identity.version);
+    setProperty("Comments", QStringList{identity.comments});
+    SetProgramTitle(identity.displayName);
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,11 +1,20 @@
 #pragma once
 #include <QApplication>
 
+// What tells the two programs apart: the settings' application name, the title of their windows
+// and messages, and what the about box shows.
+struct ProgramIdentity {
+    const char* name;
+    const char* displayName;
+    const char* version;
+    const char* comments;
+};
+
 // The application object of both programs: a failure that reaches the event loop is shown, and
 // the window stays usable.
 class GuardedApplication : public QApplication {
 public:
-    using QApplication::QApplication;
+    GuardedApplication(int& argc, char** argv, const ProgramIdentity& identity);
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
