@@ -1,0 +1,153 @@
+#pragma once
+// What the fuzz targets share: a host on a virtual clock that answers every prompt, a reader of
+// the fuzz input, and an instrument whose answers the input scripts.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/Host.h"
+#include "sim/MemoryLink.h"
+
+namespace fuzz {
+
+// Takes bytes off the front of the fuzz input; past its end every take gives zeros.
+class InputReader {
+public:
+    InputReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+    uint16_t U16() {
+        const uint16_t lo = Byte();
+        return static_cast<uint16_t>(lo | Byte() << 8);
+    }
+    float Float() {
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(Byte()) << (8 * i);
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
+    // Up to n bytes, fewer at the end of the input.
+    std::vector<uint8_t> Bytes(size_t n) {
+        n = std::min(n, Left());
+        std::vector<uint8_t> out(data_ + at_, data_ + at_ + n);
+        at_ += n;
+        return out;
+    }
+    const uint8_t* Here() const { return data_ + at_; }
+    size_t Left() const { return size_ - at_; }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+// A host without a user: every question gets its "go on" answer, every text prompt is cancelled,
+// and time is virtual, so no wait of the program ever sleeps.
+class FuzzHost : public Host {
+public:
+    int MessageBox(const std::string& text, const std::string&, MsgButtons buttons, MsgIcon) override {
+        ++Messages;
+        LastMessage = text;
+        switch (buttons) {
+            case MsgButtons::YesNo:
+            case MsgButtons::YesNoCancel: return IdYes;
+            case MsgButtons::RetryCancel: return IdCancel;
+            case MsgButtons::AbortRetryIgnore: return IdAbort;
+            default: return IdOk;
+        }
+    }
+    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
+    void ProcessMessages() override {
+        if (OnPump) OnPump();
+    }
+    void SetBusyCursor(bool) override {}
+    void SetProgressRange(int, int) override {}
+    void SetProgressPosition(int) override {}
+    void SetStatusText(const std::string&) override {}
+    Clock& GetClock() override { return clock; }
+    // Ready for the next input.
+    void Reset() {
+        clock = VirtualClock();
+        Messages = 0;
+        LastMessage.clear();
+        OnPump = nullptr;
+    }
+
+    VirtualClock clock;
+    int Messages = 0;
+    std::string LastMessage;
+    // Runs where the window would let its messages run: where the operator presses Cancel.
+    std::function<void()> OnPump;
+};
+
+// The far end of the wire: what answers the program's bytes, and whether it has fallen silent
+// for good.
+struct Wire {
+    MemoryLink::Responder Respond;
+    std::function<bool()> Silent = [] { return false; };
+};
+
+// The instrument's side of a conversation, scripted by the fuzz input: the program's every byte
+// is answered by the next reply of the script, which is a two-byte little-endian length and that
+// many bytes (fewer at the end of the input). Once the script is used up the instrument is silent.
+// Answering byte by byte, never ahead, is what lets a conversation past the drains of the wake-up.
+class WireScript {
+public:
+    WireScript(const uint8_t* data, size_t size) : input_(data, size) {}
+    void Answer(uint8_t, std::vector<uint8_t>& out) {
+        if (input_.Left() == 0) return;
+        const std::vector<uint8_t> reply = input_.Bytes(input_.U16());
+        out.insert(out.end(), reply.begin(), reply.end());
+    }
+    Wire Far() {
+        return {[this](uint8_t b, std::vector<uint8_t>& out) { Answer(b, out); }, [this] { return input_.Left() == 0; }};
+    }
+
+private:
+    InputReader input_;
+};
+
+// The operator who gives up on a silent instrument: once `silent` says nothing more will come,
+// Cancel (`cancel`) is pressed at the kPatience-th message pump. Without it every input would end
+// in the program's longest wait, polled to its end in steps of a few milliseconds.
+class Operator {
+public:
+    static constexpr int kPatience = 2000;
+    Operator(std::function<bool()> silent, std::function<void()> cancel)
+        : silent_(std::move(silent)), cancel_(std::move(cancel)) {}
+    void Pump() {
+        if (pumps_ < kPatience && silent_() && ++pumps_ == kPatience) cancel_();
+    }
+
+private:
+    std::function<bool()> silent_;
+    std::function<void()> cancel_;
+    int pumps_ = 0;
+};
+
+// Writes the script a responder produced, in WireScript's layout: the seed writer's half.
+class WireRecorder {
+public:
+    explicit WireRecorder(MemoryLink::Responder inner) : inner_(std::move(inner)) {}
+    Wire Far() {
+        return {[this](uint8_t b, std::vector<uint8_t>& out) {
+            const size_t before = out.size();
+            inner_(b, out);
+            const size_t n = out.size() - before;
+            Script.push_back(static_cast<uint8_t>(n));
+            Script.push_back(static_cast<uint8_t>(n >> 8));
+            Script.insert(Script.end(), out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+        }};
+    }
+    std::vector<uint8_t> Script;
+
+private:
+    MemoryLink::Responder inner_;
+};
+
+}  // namespace fuzz
