@@ -43,6 +43,15 @@ inline void Empty(TCorvex& store) {
     store.FileTag = kFileTag;
 }
 
+// The survey store of a file target, empty and with its host ready for the next input.
+inline TCorvex& RecycledStore() {
+    static FuzzHost host;
+    static TCorvex store(host);
+    host.Reset();
+    Empty(store);
+    return store;
+}
+
 // -- download
 
 // The first byte of a download input: the range asked for and the name filter.
@@ -88,24 +97,22 @@ inline int RunDownload(TPortVirt& port, uint8_t config, bool eraseAfter) {
     return stored;
 }
 
-// A link conversation's host and wire: the operator cancels (closes `port`) once the far end is
-// silent for good.
+// A link conversation's host and wire: the operator cancels (closes `port`) on a silent instrument.
 struct LinkBench {
-    explicit LinkBench(Wire far) : link(Host().clock, std::move(far.Respond)), silent(std::move(far.Silent)) {}
+    explicit LinkBench(MemoryLink::Responder far) : link(Host().clock, std::move(far)) {}
     static FuzzHost& Host() {
         static FuzzHost host;
         return host;
     }
     void CancelClosing(TPortVirt& port) {
-        Host().OnPump = [op = std::make_shared<Operator>(silent, [&port] { port.Close(); })] { op->Pump(); };
+        Host().OnPump = [op = std::make_shared<Operator>(link, [&port] { port.Close(); })] { op->Pump(); };
     }
     ~LinkBench() { Host().Reset(); }
     MemoryLink link;
-    std::function<bool()> silent;
 };
 
 // A download over the serial port: the readings stored.
-inline int DownloadConversation(uint8_t config, Wire far) {
+inline int DownloadConversation(uint8_t config, MemoryLink::Responder far) {
     LinkBench bench(std::move(far));
     TPortCOM port(LinkBench::Host(), std::make_unique<MemorySerialControl>(bench.link));
     Require(port.Open(1, 115200, 0, "", false, "") == 1);
@@ -117,7 +124,7 @@ inline int DownloadConversation(uint8_t config, Wire far) {
 
 // The erase after a download: the two first bytes give the range; the instrument's replies are
 // the script. Only the erase byte may go out, whatever comes back.
-inline void EraseConversation(uint8_t first, uint8_t span, Wire far) {
+inline void EraseConversation(uint8_t first, uint8_t span, MemoryLink::Responder far) {
     LinkBench bench(std::move(far));
     MemoryLink& link = bench.link;
     TPortCOM port(LinkBench::Host(), std::make_unique<MemorySerialControl>(link));
@@ -179,7 +186,7 @@ private:
 };
 
 // A download over the USB port through a faulty adapter, then the erase when it completed.
-inline int UsbConversation(const std::vector<uint8_t>& faults, uint8_t config, Wire far) {
+inline int UsbConversation(const std::vector<uint8_t>& faults, uint8_t config, MemoryLink::Responder far) {
     LinkBench bench(std::move(far));
     TPortUSB port(LinkBench::Host(), std::make_unique<FaultyFtdi>(bench.link, faults));
     Require(port.Open(kUsbPortNumber, 115200, 0, "", false, "") == kUsbPortNumber);
@@ -198,7 +205,7 @@ public:
 
 // Bit 0 of config: USB rather than serial; bits 1-2: download (0), upload (1), or a download
 // whose tables then go back up (2, 3).
-inline void RxLinkConversation(uint8_t config, Wire far) {
+inline void RxLinkConversation(uint8_t config, MemoryLink::Responder far) {
     LinkBench bench(std::move(far));
     FuzzHost& host = LinkBench::Host();
     MemoryLink& link = bench.link;
@@ -209,7 +216,7 @@ inline void RxLinkConversation(uint8_t config, Wire far) {
     SilentTransferView view;
     if (calib::OpenLinkPort(host, usb, usb ? kUsbPortNumber : 1)) {
         // The dialog's Cancel releases the port.
-        host.OnPump = [op = std::make_shared<Operator>(bench.silent, [] { calib::ReleaseLinkPort(); })] { op->Pump(); };
+        host.OnPump = [op = std::make_shared<Operator>(link, [] { calib::ReleaseLinkPort(); })] { op->Pump(); };
         const int mode = (config >> 1) & 3;
         if (mode != 1) rx.DownloadCalibration(view);
         if (mode != 0) rx.UploadCalibration(view);
@@ -273,13 +280,13 @@ inline const char* TxInputAnswer(uint8_t pick) {
 
 // One transmitter command of the main window, chosen by `command`, with `param` for its options.
 // Command 1 runs a download first, so that the image it uploads is the one that came in.
-inline void TxConversation(uint8_t command, uint8_t param, Wire far) {
+inline void TxConversation(uint8_t command, uint8_t param, MemoryLink::Responder far) {
     FuzzTxView view;
-    MemoryLink link(view.host.clock, std::move(far.Respond));
+    MemoryLink link(view.host.clock, std::move(far));
     calib::TPortCOM port(view, std::make_unique<MemorySerialControl>(link));
     view.port = &port;
     // The STOP button and closing the port are how the operator ends a wait on a silent transmitter.
-    Operator op(far.Silent, [&port] { port.Close(); });
+    Operator op(link, [&port] { port.Close(); });
     view.OnPump = [&op] { op.Pump(); };
     view.InputAnswer = TxInputAnswer(param >> 5);
     view.FrequencyStep = param % 10;

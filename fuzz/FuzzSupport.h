@@ -48,27 +48,16 @@ private:
 
 // A host without a user: every question gets its "go on" answer, every text prompt is cancelled,
 // and time is virtual, so no wait of the program ever sleeps.
-class FuzzHost : public Host {
+class FuzzHost : public NullHost {
 public:
-    int MessageBox(const std::string& text, const std::string&, MsgButtons buttons, MsgIcon) override {
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override {
         ++Messages;
         LastMessage = text;
-        switch (buttons) {
-            case MsgButtons::YesNo:
-            case MsgButtons::YesNoCancel: return IdYes;
-            case MsgButtons::RetryCancel: return IdCancel;
-            case MsgButtons::AbortRetryIgnore: return IdAbort;
-            default: return IdOk;
-        }
+        return NullHost::MessageBox(text, caption, buttons, icon);
     }
-    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
     void ProcessMessages() override {
         if (OnPump) OnPump();
     }
-    void SetBusyCursor(bool) override {}
-    void SetProgressRange(int, int) override {}
-    void SetProgressPosition(int) override {}
-    void SetStatusText(const std::string&) override {}
     Clock& GetClock() override { return clock; }
     // Ready for the next input.
     void Reset() {
@@ -85,13 +74,6 @@ public:
     std::function<void()> OnPump;
 };
 
-// The far end of the wire: what answers the program's bytes, and whether it has fallen silent
-// for good.
-struct Wire {
-    MemoryLink::Responder Respond;
-    std::function<bool()> Silent = [] { return false; };
-};
-
 // The instrument's side of a conversation, scripted by the fuzz input: the program's every byte
 // is answered by the next reply of the script, which is a two-byte little-endian length and that
 // many bytes (fewer at the end of the input). Once the script is used up the instrument is silent.
@@ -104,45 +86,51 @@ public:
         const std::vector<uint8_t> reply = input_.Bytes(input_.U16());
         out.insert(out.end(), reply.begin(), reply.end());
     }
-    Wire Far() {
-        return {[this](uint8_t b, std::vector<uint8_t>& out) { Answer(b, out); }, [this] { return input_.Left() == 0; }};
+    MemoryLink::Responder Far() {
+        return [this](uint8_t b, std::vector<uint8_t>& out) { Answer(b, out); };
     }
 
 private:
     InputReader input_;
 };
 
-// The operator who gives up on a silent instrument: once `silent` says nothing more will come,
-// Cancel (`cancel`) is pressed at the kPatience-th message pump. Without it every input would end
-// in the program's longest wait, polled to its end in steps of a few milliseconds.
+// The operator who gives up on a silent instrument: when the program has waited through
+// kPatience message pumps with nothing to read and without sending a byte (the only thing an
+// instrument answers), Cancel is pressed. Without it, an input that stops answering would end in
+// the program's longest wait, polled to its end in steps of a few milliseconds.
 class Operator {
 public:
     static constexpr int kPatience = 2000;
-    Operator(std::function<bool()> silent, std::function<void()> cancel)
-        : silent_(std::move(silent)), cancel_(std::move(cancel)) {}
+    Operator(const MemoryLink& link, std::function<void()> cancel) : link_(link), cancel_(std::move(cancel)) {}
     void Pump() {
-        if (pumps_ < kPatience && silent_() && ++pumps_ == kPatience) cancel_();
+        if (!link_.rx.empty() || link_.Written.size() != written_) {
+            written_ = link_.Written.size();
+            idle_ = 0;
+        } else if (++idle_ == kPatience) {
+            cancel_();
+        }
     }
 
 private:
-    std::function<bool()> silent_;
+    const MemoryLink& link_;
     std::function<void()> cancel_;
-    int pumps_ = 0;
+    size_t written_ = 0;
+    int idle_ = 0;
 };
 
 // Writes the script a responder produced, in WireScript's layout: the seed writer's half.
 class WireRecorder {
 public:
     explicit WireRecorder(MemoryLink::Responder inner) : inner_(std::move(inner)) {}
-    Wire Far() {
-        return {[this](uint8_t b, std::vector<uint8_t>& out) {
+    MemoryLink::Responder Far() {
+        return [this](uint8_t b, std::vector<uint8_t>& out) {
             const size_t before = out.size();
             inner_(b, out);
             const size_t n = out.size() - before;
             Script.push_back(static_cast<uint8_t>(n));
             Script.push_back(static_cast<uint8_t>(n >> 8));
             Script.insert(Script.end(), out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
-        }};
+        };
     }
     std::vector<uint8_t> Script;
 

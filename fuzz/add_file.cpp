@@ -17,9 +17,7 @@ size_t Records(const std::vector<uint8_t>& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::FuzzHost host;
-    static TCorvex store(host);
-    host.Reset();
+    TCorvex& store = fuzz::RecycledStore();
     fuzz::InputReader in(data, size);
     const std::vector<uint8_t> loaded = in.Bytes(in.U16());
     const std::vector<uint8_t> added = in.Bytes(in.Left());
@@ -42,6 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         fuzz::Require(store.Count() == before);
     }
-    fuzz::Empty(store);
     return 0;
 }

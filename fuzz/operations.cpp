@@ -118,9 +118,7 @@ void Export(TCorvex& store, const VectorRowList& rows, uint8_t options) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::FuzzHost host;
-    static TCorvex store(host);
-    host.Reset();
+    TCorvex& store = fuzz::RecycledStore();
     fuzz::InputReader in(data, size);
     const uint8_t options = in.Byte();
     const uint8_t rejected = in.Byte();
@@ -156,6 +154,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.SaveToStream(2, false, 0, 0);
     fuzz::Require(store.FileStream.Size() == kFileHeaderSize + static_cast<int64_t>(kMeasureSize) * store.Count());
     for (int i = 0; i < loaded; ++i) store.Measures[static_cast<size_t>(i)].reset();
-    fuzz::Empty(store);
     return 0;
 }
