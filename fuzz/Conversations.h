@@ -13,6 +13,7 @@
 #include "base/Exception.h"
 #include "calibrate/core/DravikRx.h"
 #include "calibrate/core/Portcom.h"
+#include "calibrate/core/Portusb.h"
 #include "calibrate/core/Portvirt.h"
 #include "calibrate/core/TxCommands.h"
 #include "link/Dravik.h"
@@ -278,20 +279,25 @@ inline const char* TxInputAnswer(uint8_t pick) {
     return answers[pick % 8];
 }
 
-// One transmitter command of the main window, chosen by `command`, with `param` for its options.
+// One transmitter command of the main window, chosen by the low three bits of `command` (bit 3: over
+// USB rather than serial), with `param` for its options.
 // Command 1 runs a download first, so that the image it uploads is the one that came in.
 inline void TxConversation(uint8_t command, uint8_t param, MemoryLink::Responder far) {
     FuzzTxView view;
     MemoryLink link(view.host.clock, std::move(far));
-    calib::TPortCOM port(view, std::make_unique<MemorySerialControl>(link));
-    view.port = &port;
+    const bool usb = (command & 8) != 0;
+    std::unique_ptr<::TPortVirt> port;
+    if (usb) port = std::make_unique<calib::TPortUSB>(view, std::make_unique<FakeFtdi>(link));
+    else port = std::make_unique<calib::TPortCOM>(view, std::make_unique<MemorySerialControl>(link));
+    view.port = port.get();
     // The STOP button and closing the port are how the operator ends a wait on a silent transmitter.
-    Operator op(link, [&port] { port.Close(); });
+    Operator op(link, [&port] { port->Close(); });
     view.OnPump = [&op] { op.Pump(); };
     view.InputAnswer = TxInputAnswer(param >> 5);
     view.FrequencyStep = param % 10;
     calib::TDravikTx tx;
-    auto open = [&] { return port.GetState() > 0 || port.Open(7, calib::kCalibBaud, 0, "", false, "") == 7; };
+    const int number = usb ? kUsbPortNumber : 7;
+    auto open = [&] { return port->GetState() > 0 || port->Open(number, calib::kCalibBaud, 0, "", false, "") == number; };
     if (!open()) return;
     using calib::TxCalibration;
     switch (command % 8) {

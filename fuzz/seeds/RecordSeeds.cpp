@@ -136,5 +136,20 @@ int main(int argc, char** argv) {
     Tx("download_then_upload", 1, 0, tx);
     Tx("serial_change", 2, 5, tx);
     Tx("download_then_serial", 7, 0x31, tx);
+    Tx("usb_download_then_upload", 8 | 1, 0, tx);
+    // Emission: after the mode and level, readings (current, moment, battery, temperature) with the
+    // supply block, streamed until STOP.
+    SimTransmitter em = tx;
+    std::vector<uint8_t> stream;
+    for (int i = 1; i <= 8; ++i) {
+        const float reading[4] = {0.5f * static_cast<float>(i), 12345.0f, 24.5f, 31.25f};
+        const auto* p = reinterpret_cast<const uint8_t*>(reading);
+        stream.insert(stream.end(), p, p + sizeof reading);
+        const auto supply = em.SupplyBlock();
+        stream.insert(stream.end(), supply.begin(), supply.end());
+    }
+    em.Dialogues[calib::CmdEmission] = {SimTransmitter::Expect(5, stream)};
+    Tx("emission_multi", 5, 0x00, em);
+    Tx("emission_auto", 6, 0x03, em);
     return 0;
 }
