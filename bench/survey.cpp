@@ -65,7 +65,7 @@ void BM_SaveToStream(benchmark::State& state) {
     for (int i = 0; i < store.Count(); i += 3) store.SetKept(i, false);
     const size_t bytes = validOnly ? 1029 + static_cast<size_t>(store.Count() - (store.Count() + 2) / 3) * 400
                                    : Image().size();
-    Measure(state, bytes, [] {}, [&] { store.SaveToStream(2, validOnly, 0, 0); });
+    Measure(state, bytes, [] {}, [&] { store.SaveToStream(TCorvex::kSaveAll, validOnly, 0, 0); });
 }
 
 void BM_SplitOnName(benchmark::State& state) {

@@ -1,5 +1,6 @@
-// Arbitrary bytes as a GPS track file, read as GPX and as PCX5 by the topography import and the
-// point picker; the points read then place elevations on a survey grid, which is interpolated.
+// Arbitrary bytes as a GPS track file, read as GPX and as PCX5, as the topography import and the
+// point picker read them; the points read then place elevations on a survey grid, which is
+// interpolated.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +32,12 @@ void PlaceOnGrid(const std::vector<gps::TrackPoint>& points) {
     int next = 0;
     gps::MatchTrackElevations(points, rows, placement, [&](int row, std::optional<float> elevation) {
         fuzz::Require(row == next++);
-        if (!elevation) return;
+        if (!elevation) return true;
         bool fromTrack = false;
         for (const gps::TrackPoint& p : points) fromTrack |= std::memcmp(&p.Elevation, &*elevation, sizeof(float)) == 0;
         fuzz::Require(fromTrack);
         rows[static_cast<size_t>(row)].Z = *elevation;
+        return true;
     });
     fuzz::Require(next == static_cast<int>(rows.size()));
     const auto z = gps::InterpolateUnknownElevations(rows);
@@ -50,20 +52,12 @@ void PlaceOnGrid(const std::vector<gps::TrackPoint>& points) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto lines = gps::SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (gps::TrackKind kind : {gps::TrackKind::Gpx, gps::TrackKind::Pcx5}) {
-        const int count = gps::CountTrackPoints(kind, lines);
         try {
-            const auto points = gps::ReadTrackPoints(kind, lines, static_cast<size_t>(count));
-            fuzz::Require(points.size() <= static_cast<size_t>(count));
-            PlaceOnGrid(points);
-        } catch (const Exception&) {
-        }
-        try {
-            for (const std::string& line : gps::PickerLines(kind, lines)) {
-                std::string lat, lon;
-                gps::PickPosition(kind, line, lat, lon);
-            }
+            const gps::TrackFile f = gps::ParseTrackFile(kind, text);
+            fuzz::Require(f.Points.size() <= static_cast<size_t>(f.PointCount));
+            PlaceOnGrid(f.Points);
         } catch (const Exception&) {
         }
     }

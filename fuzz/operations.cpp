@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((options & 0xC0) == 0xC0) SplitIntoFolder(store);
 
     // Whatever the operations did, the file image holds exactly the readings left.
-    store.SaveToStream(2, false, 0, 0);
+    store.SaveToStream(TCorvex::kSaveAll, false, 0, 0);
     fuzz::Require(store.FileStream.Size() == kFileHeaderSize + static_cast<int64_t>(kMeasureSize) * store.Count());
     for (int i = 0; i < loaded; ++i) store.Measures[static_cast<size_t>(i)].reset();
     return 0;

@@ -6,10 +6,12 @@
 #include <QStandardPaths>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <unistd.h>
 
 #include "Conversations.h"
 #include "platform/Settings.h"
+#include "survey/Columns.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ void ReadAsAtStartUp(const QString& group) {
     }
     (void)settings.ReadString("LastFile");
     if (auto bytes = settings.ReadBinary("TabColumn")) {
-        const TabColumn flags = TabColumnFromBytes(*bytes);
+        const TabColumn flags = TabColumnFromBytes(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())));
         for (int32_t f : flags) fuzz::Require(f == 0 || f == 1);
         // What is read is what would be written back.
         fuzz::Require(TabColumnFromBytes(TabColumnToBytes(flags)) == flags);

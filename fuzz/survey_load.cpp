@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->FileStream.Write(data, static_cast<int64_t>(size));
     store->LoadFromStream();
     (void)store->CommentText();
-    store->SaveToStream(2, true, 0, 0);
+    store->SaveToStream(TCorvex::kSaveAll, true, 0, 0);
     return 0;
 }

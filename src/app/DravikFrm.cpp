@@ -68,6 +68,12 @@ TDravikFrm::TDravikFrm(QWidget* owner, Host& host, const std::string&, bool useU
     config->addWidget(BaudRateRBtn);
     layout->addWidget(GBconfiguration);
     LabelXpro = new QLabel(this);
+    // The status of a transfer wraps inside the dialog, on room kept for two lines, rather than
+    // widening it or making it jump when the first text comes.
+    LabelXpro->setWordWrap(true);
+    LabelXpro->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LabelXpro->setMinimumHeight(2 * LabelXpro->fontMetrics().lineSpacing());
+    LabelXpro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(LabelXpro);
     ProgressBarXPro = new QProgressBar(this);
     ProgressBarXPro->setValue(0);
@@ -148,19 +154,28 @@ void TDravikFrm::Download() {
     host_.ProcessMessages();
     outcome_ = store_->DownloadRecords(*LinkPort, first, last, Utf8ToCp1252(Edit1->text().toStdString()), this);
     downloaded_ = true;
-    // Erasing after a failed transfer would lose readings that never arrived.
-    if (DeleteDataCB->isChecked() && outcome_ == DownloadOutcome::Complete && LinkPort && LinkPort->GetState() > 0) {
-        LabelXpro->setText("Delete Data...");
-        try {
-            EraseRecords(*LinkPort, first, last, this);
-        } catch (const std::exception& e) {
-            host_.MessageBox(e.what(), "Download", MsgButtons::Ok, MsgIcon::Error);
-        }
-    }
+    if (DeleteDataCB->isChecked()) Erase(first, last);
     if (LinkPort) LinkPort->Close();
     running_ = false;
     if (cancelled_) QDialog::reject();
     else accept();
+}
+
+// Only a receiver that has sent its end mark waits for the erase byte; any other would take it for
+// an acknowledgement and erase nothing, so the user is told instead.
+void TDravikFrm::Erase(int first, int last) {
+    const std::string refusal = EraseRefusal(outcome_);
+    if (!refusal.empty() || !LinkPort || LinkPort->GetState() <= 0) {
+        host_.MessageBox(refusal.empty() ? EraseRefusal(DownloadOutcome::Failed) : refusal, "Download", MsgButtons::Ok,
+                         MsgIcon::Warning);
+        return;
+    }
+    LabelXpro->setText("Delete Data...");
+    try {
+        EraseRecords(*LinkPort, first, last, this);
+    } catch (const std::exception& e) {
+        host_.MessageBox(e.what(), "Download", MsgButtons::Ok, MsgIcon::Error);
+    }
 }
 
 void TDravikFrm::BitBtn1Click() {

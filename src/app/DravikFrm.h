@@ -62,6 +62,7 @@ protected:
 private:
     void EnsurePort();
     void Download();
+    void Erase(int first, int last);
 
     Host& host_;
     bool useUsb_;

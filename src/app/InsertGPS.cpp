@@ -25,9 +25,12 @@ QLineEdit* Field(QWidget* parent, const char* text) { return new QLineEdit(text,
 TInsertGPSFrm::TInsertGPSFrm(QWidget* parent) : QDialog(parent) { Build(); }
 
 TInsertGPSFrm::TInsertGPSFrm(QWidget* owner, const std::string& gpsFileName, Host* host)
+    : TInsertGPSFrm(owner, gpsFileName, gps::ReadTrackFile(gpsFileName), host) {}
+
+TInsertGPSFrm::TInsertGPSFrm(QWidget* owner, const std::string& gpsFileName, const gps::TrackFile& track, Host* host)
     : QDialog(owner), host_(host) {
     Build();
-    Picker = std::make_unique<TSelectGPSPointFrm>(this, gpsFileName);
+    Picker = std::make_unique<TSelectGPSPointFrm>(this, gpsFileName, track);
 }
 
 TInsertGPSFrm::~TInsertGPSFrm() = default;

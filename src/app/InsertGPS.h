@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "survey/GpsTrackFile.h"
+
 class Host;
 class QLabel;
 class QLineEdit;
@@ -21,6 +23,8 @@ public:
     // For one track file; reading its points for the picker may raise Exception. host reports
     // the number failures of the array fields (none shown without one).
     TInsertGPSFrm(QWidget* owner, const std::string& gpsFileName, Host* host);
+    // The same for a file already read.
+    TInsertGPSFrm(QWidget* owner, const std::string& gpsFileName, const gps::TrackFile& track, Host* host);
     ~TInsertGPSFrm() override;
 
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr,

@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/ReadingHeader.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,7 +21,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <sys/stat.h>
 
 #include "app/SelCol.h"
 #include "app/about.h"
@@ -28,6 +31,7 @@
 #include "link/Portvirt.h"
 #include "base/Exception.h"
 #include "platform/Settings.h"
+#include "platform/WindowGeometry.h"
 #include "app/RhoGraph.h"
 
 namespace {
@@ -36,6 +40,12 @@ std::string S(const QString& s) { return s.toStdString(); }
 
 const char* const kHomePage = "https://www.zuduvuruzev.example/";
 const char* const kSupportPage = "https://www.zuduvuruzev.example/support";
+
+// By the file system's bytes: a name need not be UTF-8, and a QString of it would not find it.
+bool IsFile(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 bool ContainsNoCase(const std::string& name, const char* word) {
     return QFileInfo(Q(name)).suffix().toUpper().contains(word);
@@ -237,11 +247,20 @@ void TMainFrm::BuildMenus() {
     NameLblx = new QLabel(ToolBar1);
     NameLblx->setAlignment(Qt::AlignCenter);
     NameLblx->setStyleSheet("color: navy");
-    NameLblx->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    NameLblx->setMinimumWidth(70);
+    // The label takes the room left between the buttons and "Help topics", never more.
+    NameLblx->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    NameLblx->setMinimumWidth(NameLblx->fontMetrics().horizontalAdvance("DRAVIK 10") + 8);
     ToolBar1->addWidget(NameLblx);
     ToolButton111 = ToolBar1->addAction("Help topics");
     connect(ToolButton111, &QAction::triggered, this, [this] { ShowHelp(1800); });
+    // The style's own button margins would push "Help topics" behind the overflow arrow at the
+    // default width: each button is as wide as its caption, its menu arrow and a small margin.
+    for (QAction* a : ToolBar1->actions()) {
+        auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(a));
+        if (!b) continue;
+        const int arrow = b->popupMode() == QToolButton::MenuButtonPopup || b->menu() ? 14 : 0;
+        b->setMaximumWidth(QFontMetrics(barFont).horizontalAdvance(b->text()) + 8 + arrow);
+    }
 
     PopupMenu1 = new QMenu(this);
     PopupKeep = PopupMenu1->addAction("Keep");
@@ -253,6 +272,7 @@ void TMainFrm::BuildMenus() {
 
 void TMainFrm::BuildBody() {
     TabMesureCLstView = new QTableView(this);
+    TabMesureCLstView->setHorizontalHeader(new ReadingHeader(TabMesureCLstView));
     ListModel = new ReadingModel(this);
     ListModel->Attach(&DataItems, nullptr);
     ListModel->SetDecimalSeparator(QLocale::system().decimalPoint().at(0).toLatin1());
@@ -289,7 +309,9 @@ void TMainFrm::BuildBody() {
     panel0_->setFixedWidth(128);
     panel0_->setAlignment(Qt::AlignCenter);
     panel1_ = new QLabel(this);
-    panel1_->setMinimumWidth(340);
+    // 340 pixels and more at the default width; it gives way at the smallest window size
+    // rather than run under the port icon.
+    panel1_->setMinimumWidth(100);
     panel1_->setAlignment(Qt::AlignCenter);
     Image2 = new QLabel(this);
     Image2->setFixedSize(47, 20);
@@ -310,13 +332,18 @@ void TMainFrm::ReadSettings() {
     if (auto v = settings.ReadInteger("PortNum")) PortNum = NormalisedPortNum(*v);
     auto top = settings.ReadInteger("Top"), left = settings.ReadInteger("Left");
     auto width = settings.ReadInteger("Width"), height = settings.ReadInteger("Height");
-    if (top || left) {
-        positioned_ = true;
-        move(left.value_or(x()), top.value_or(y()));
+    if (top || left || width || height) {
+        // A hand-edited or foreign file may hold any size or place: keep the window on a screen.
+        const QRect fitted = FitToScreens(left.value_or(x()), top.value_or(y()), width.value_or(this->width()),
+                                          height.value_or(this->height()), ScreenAreas(), minimumSize());
+        if (top || left) {
+            positioned_ = true;
+            move(fitted.topLeft());
+        }
+        if (width || height) resize(fitted.size());
     }
-    if (width || height) resize(std::max(width.value_or(this->width()), 600), std::max(height.value_or(this->height()), 400));
     if (auto v = settings.ReadString("LastFile")) LastFile = S(*v);
-    if (auto v = settings.ReadBinary("TabColumn")) TabColumn_ = TabColumnFromBytes(*v);
+    if (auto v = settings.ReadBinary("TabColumn")) TabColumn_ = TabColumnFromBytes(std::string_view(v->constData(), static_cast<size_t>(v->size())));
 }
 
 void TMainFrm::WriteSettings() {
@@ -329,7 +356,7 @@ void TMainFrm::WriteSettings() {
     settings.WriteInteger("Height", height());
     settings.WriteInteger("PortNumModem", PortNumModem);
     settings.WriteString("LastFile", Q(LastFile));
-    settings.WriteBinary("TabColumn", TabColumnToBytes(TabColumn_));
+    settings.WriteBinary("TabColumn", QByteArray::fromStdString(TabColumnToBytes(TabColumn_)));
     if (!settings.Flush())
         MessageBox("The settings could not be written to " + S(settings.FileName()), "Zelmo", MsgButtons::Ok,
                    MsgIcon::Error);
@@ -385,13 +412,18 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
     else event->ignore();
 }
 
+// The close's question, asked before anything drops readings that were never saved. No runs
+// "Save as..." and leaves the asking command undone; Yes lets it go on.
+bool TMainFrm::MayDropUnsavedData() {
+    if (DataSaved) return true;
+    if (MessageBox("Quit without saving ?", "Data not stored", MsgButtons::YesNo, MsgIcon::Warning) != IdNo)
+        return true;
+    EnregistrerSousClick();
+    return false;
+}
+
 bool TMainFrm::FormCloseQuery() {
-    if (!DataSaved) {
-        if (MessageBox("Quit without saving ?", "Data not stored", MsgButtons::YesNo, MsgIcon::Warning) == IdNo) {
-            EnregistrerSousClick();
-            return false;
-        }
-    }
+    if (!MayDropUnsavedData()) return false;
     try {
         WriteSettings();
     } catch (const std::exception& e) {
@@ -599,7 +631,7 @@ void TMainFrm::DeleteUnselectedDataClick() {
         return;
     {
         BusyScope busy(*this);
-        SurveyData->SaveToStream(2, true, 0, 0);
+        SurveyData->SaveToStream(TCorvex::kSaveAll, true, 0, 0);
     }
     RebuildList(true);
     DataSaved = false;
@@ -653,13 +685,19 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
         if (!files_->OpenFile(folder, "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", file)) return;
         chosen = file;
     }
+    const bool instrumentFile = ContainsNoCase(chosen, "DVK");
+    if (chosen.empty() || !IsFile(chosen) || (!instrumentFile && !ContainsNoCase(chosen, "ZEL"))) {
+        lastOpenName_ = chosen;
+        return;
+    }
+    // On No the survey stays, and so does the name "Save as..." shows for it.
+    if (!MayDropUnsavedData()) return;
     lastOpenName_ = chosen;
-    if (chosen.empty() || !QFileInfo(Q(chosen)).isFile()) return;
     // A close asked for while the new survey is listed or offered for saving waits for the whole command.
     BusyScope busy(*this);
     try {
-        if (ContainsNoCase(chosen, "DVK")) ImportInstrumentFile(chosen);
-        else if (ContainsNoCase(chosen, "ZEL")) OpenSurveyFile(chosen);
+        if (instrumentFile) ImportInstrumentFile(chosen);
+        else OpenSurveyFile(chosen);
     } catch (const std::exception& e) {
         MessageBox(e.what(), "Open", MsgButtons::Ok, MsgIcon::Error);
     }
@@ -800,11 +838,13 @@ void TMainFrm::Splitonname1Click() {
 void TMainFrm::Comments1Click() {
     if (!TypedDataLoaded() || Busy()) return;
     const std::string before = SurveyData->CommentText();
+    // The editor writes into the store's header text: the store must outlive it.
+    BusyScope busy(*this);
     {
         TReportFrm editor(this, kCommentSize, SurveyData->Comment);
         editor.exec();
     }
-    SurveyData->SaveToStream(1, false, 0, 0);
+    SurveyData->SaveToStream(TCorvex::kSaveHeader, false, 0, 0);
     if (SurveyData->CommentText() != before) DataSaved = false;
 }
 
@@ -856,20 +896,7 @@ void TMainFrm::ComCheck(QAction* item) {
     if (tag != 0) {
         PortNum = tag;
     } else {
-        if (PortNum > 98) PortNum = 1;
-        const int entry = PortNum;
-        for (;;) {
-            std::string value = std::to_string(PortNum);
-            if (!InputQuery("Enter bluetooth outgoing port number", "value (1..98) :", value)) {
-                // Cancel keeps a port that works rather than trapping the user in the question.
-                if (PortNum < 1 || PortNum > 98) PortNum = entry;
-                break;
-            }
-            bool ok = false;
-            const int n = Q(value).trimmed().toInt(&ok);
-            PortNum = ok ? n : 1;
-            if (PortNum >= 1 && PortNum <= 98) break;
-        }
+        PortNum = AskBluetoothPort(*this, PortNum);
     }
     if (PortNum == 99) StartNorvick();
     ShowPortImage();

@@ -215,6 +215,7 @@ private:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
+    bool MayDropUnsavedData();
     void SetKeptOfSelection(bool invert, bool kept);
     void WriteDataStatus();
     void StartNorvick();

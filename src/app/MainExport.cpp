@@ -59,11 +59,15 @@ void TMainFrm::SaveExport(const char* defaultExt, const char* filter, bool empty
 }
 
 // The frame of every export command: the status text while it runs, nothing without a survey.
+// Writers let window messages run while they work: the store must stay until the command ends.
 void TMainFrm::RunExport(const std::function<void()>& command) {
     if (Busy()) return;
-    panel0_->setText("Processing in progress...");
-    if (DataLoaded()) command();
-    panel0_->clear();
+    {
+        BusyScope busy(*this);
+        panel0_->setText("Processing in progress...");
+        if (DataLoaded()) command();
+        panel0_->clear();
+    }
     ProcessMessages();
 }
 
@@ -143,6 +147,7 @@ void TMainFrm::Trackgpx1Click() {
 
 void TMainFrm::ViewonGoogleEarth1Click() {
     if (!DataLoaded() || Busy()) return;
+    BusyScope busy(*this);
     const std::string name = KmlFileName(LastFile);
     if (!WriteExport([&] {
             SurveyData->ExportKml(DataItems, Utf8ToCp1252(name));

@@ -66,7 +66,7 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
 }
 
 void TMainFrm::DravikMnuClick() {
-    if (Busy()) return;
+    if (Busy() || !MayDropUnsavedData()) return;
     EmptyList();
     ListModel->BeginRebuild();
     ListModel->Attach(&DataItems, nullptr);

@@ -50,7 +50,7 @@ void TMainFrm::FinishProcessing(const std::function<void()>& operation, bool sho
         BusyCursor cursor(*this);
         try {
             if (operation) operation();
-            SurveyData->SaveToStream(2, false, 0, 0);
+            SurveyData->SaveToStream(TCorvex::kSaveAll, false, 0, 0);
         } catch (const std::exception& e) {
             if (showFailure) MessageBox(e.what(), AppTitle(), MsgButtons::Ok, MsgIcon::Error);
         }
@@ -188,10 +188,16 @@ void TMainFrm::Inserttopograhy1Click() {
     services.files = files_;
     services.showHelp = [this](int context) { ShowHelp(context); };
     {
+        // The window lets messages run while it matches track points: the store must stay.
+        BusyScope busy(*this);
         TTopographyFrm window(count, nodes, services, this);
         if (window.Exec() != QDialog::Accepted) return;
     }
-    FinishProcessing([&] { SurveyData->SetTopographyGrid(count, nodes, DataItems); }, true);
+    int unmatched = 0;
+    FinishProcessing([&] { unmatched = SurveyData->SetTopographyGrid(count, nodes, DataItems); }, true);
+    if (unmatched > 0)
+        MessageBox(std::to_string(unmatched) + " reading(s) got no elevation: no node of the grid is at their position",
+                   AppTitle(), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void TMainFrm::Rejectseparation1Click() {

@@ -17,6 +17,31 @@ namespace {
 bool ByRowNumber(int id) { return id >= 30 && id <= 35; }
 
 QColor Bgr(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+
+// Both profile commands: a window over the main window, a point for each kept reading of a known
+// frequency (a reading of unknown frequency has no series to go to), then shown modally when
+// finish says it is worth it. A profile is only a view: a failure closes it without a word.
+template <class Add, class Finish>
+void ShowProfile(TMainFrm& f, const QString& leftTitle, Add add, Finish finish) {
+    try {
+        auto w = std::make_unique<TViewGraphFrm>(&f);
+        w->setGeometry(f.geometry());
+        w->Chart1->LeftAxis().Title = leftTitle;
+        TCorvex& store = *f.SurveyData;
+        const int n = std::min(store.Count(), f.DataItems.Count());
+        for (int i = 0; i < n; ++i) {
+            const int k = store.FrequencyIndexOf(i);
+            if (f.DataItems.Kept(i) && k >= 0) add(*w, store, i, k);
+        }
+        if (!finish(*w)) return;
+        w->Chart1->Changed();
+        if (f.execProfile)
+            f.execProfile(*w);
+        else
+            w->exec();
+    } catch (const std::exception&) {
+    }
+}
 }  // namespace
 
 void TMainFrm::ConnectViews() {
@@ -46,78 +71,55 @@ void TMainFrm::TabMesureCLstViewColumnClick(int column) {
     if (id < 0 || (id < kColumnCount && !ColumnClickable(id))) return;
     BusyCursor busy(*this);
     if (!DataLoaded()) return;
-    try {
-        auto w = std::make_unique<TViewGraphFrm>(this);
-        w->setGeometry(geometry());
-        w->Chart1->LeftAxis().Title = ListModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        bool worthShowing = false;
-        TCorvex& store = *SurveyData;
-        const int n = std::min(store.Count(), DataItems.Count());
-        for (int i = 0; i < n; ++i) {
-            const int k = store.FrequencyIndexOf(i);
-            // A reading of unknown frequency has no series to go to.
-            if (!DataItems.Kept(i) || k < 0) continue;
-            while (w->Chart1->SeriesCount() <= k) {
-                const int s = w->Chart1->SeriesCount();
-                w->AddSeries(QString::number(store.FrequencyOfIndex(s)), TLineChart::SeriesColor(s));
+    bool worthShowing = false;
+    ShowProfile(
+        *this, ListModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+        [&](TViewGraphFrm& w, TCorvex& store, int i, int k) {
+            while (w.Chart1->SeriesCount() <= k) {
+                const int s = w.Chart1->SeriesCount();
+                w.AddSeries(QString::number(store.FrequencyOfIndex(s)), TLineChart::SeriesColor(s),
+                            TLineChart::SeriesLineStyle(s));
             }
-            w->EnableLine(k);
+            w.EnableLine(k);
             const float v = id < kColumnCount ? ColumnValue(*store.Measures[static_cast<size_t>(i)], id) : 999999.0f;
             if (std::fabs(v) < kColumnPlotLimit) worthShowing = true;
             if (ByRowNumber(id)) {
-                w->Chart1->Series(k).AddXY(i, v);
-                w->Chart1->BottomAxis().Title = "#";
+                w.Chart1->Series(k).AddXY(i, v);
+                w.Chart1->BottomAxis().Title = "#";
             } else {
-                w->Chart1->Series(k).AddXY(store.GetMidPoint(i), v);
+                w.Chart1->Series(k).AddXY(store.GetMidPoint(i), v);
             }
-        }
-        if (!worthShowing) return;
-        w->Chart1->Changed();
-        if (execProfile)
-            execProfile(*w);
-        else
-            w->exec();
-    } catch (const std::exception&) {
-        // The profile is only a view: a failure closes it without a word.
-    }
+        },
+        [&](TViewGraphFrm&) { return worthShowing; });
 }
 
 void TMainFrm::InPhaseProfileClick(int tag) {
     BusyCursor busy(*this);
     if (!DataLoaded()) return;
-    try {
-        auto w = std::make_unique<TViewGraphFrm>(this);
-        w->setGeometry(geometry());
-        w->Chart1->LeftAxis().Title = tag == 0 ? " In phase profile" : "Out of phase profile";
-        TCorvex& store = *SurveyData;
-        const int n = std::min(store.Count(), DataItems.Count());
-        for (int i = 0; i < n; ++i) {
-            const int k = store.FrequencyIndexOf(i);
-            if (!DataItems.Kept(i) || k < 0) continue;
-            while (w->Chart1->SeriesCount() <= 3 * k) {
-                const QString f = QString::number(store.FrequencyOfIndex(w->Chart1->SeriesCount() / 3));
-                w->AddSeries("Hz " + f, Bgr(255));
-                w->AddSeries("Hx " + f, Bgr(0xFF0000));
-                w->AddSeries("Hy " + f, Bgr(65280));
+    ShowProfile(
+        *this, tag == 0 ? " In phase profile" : "Out of phase profile",
+        [&](TViewGraphFrm& w, TCorvex& store, int i, int k) {
+            while (w.Chart1->SeriesCount() <= 3 * k) {
+                const QString f = QString::number(store.FrequencyOfIndex(w.Chart1->SeriesCount() / 3));
+                w.AddSeries("Hz " + f, Bgr(255));
+                w.AddSeries("Hx " + f, Bgr(0xFF0000));
+                // Green dark enough to read on the white chart.
+                w.AddSeries("Hy " + f, Bgr(0x008000));
             }
             const TMeasure& m = *store.Measures[static_cast<size_t>(i)];
             const float mid = store.GetMidPoint(i);
             const float v[3] = {tag == 0 ? m.HzIp : m.HzOp, tag == 0 ? m.HxIp : m.HxOp, tag == 0 ? m.HyIp : m.HyOp};
             for (int c = 0; c < 3; ++c) {
-                w->EnableLine(3 * k + c);
-                w->Chart1->Series(3 * k + c).AddXY(mid, v[c]);
+                w.EnableLine(3 * k + c);
+                w.Chart1->Series(3 * k + c).AddXY(mid, v[c]);
             }
-        }
-        w->Tag = 1;
-        w->Chart1->Title = QString::fromStdString(LastFile);
-        w->Chart1->TitleVisible = true;
-        w->Chart1->Changed();
-        if (execProfile)
-            execProfile(*w);
-        else
-            w->exec();
-    } catch (const std::exception&) {
-    }
+        },
+        [&](TViewGraphFrm& w) {
+            w.Tag = 1;
+            w.Chart1->Title = QString::fromStdString(LastFile);
+            w.Chart1->TitleVisible = true;
+            return true;
+        });
 }
 
 void TMainFrm::ViewIPwindows1Click() {

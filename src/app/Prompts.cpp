@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -15,17 +17,35 @@ QString QtFilter(const std::string& filter) {
     const QStringList parts = Q(filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
+        // The description may carry its own pattern list in brackets; Qt shows the patterns once, so
+        // the brackets give way to the real list.
+        QString label = parts[i].trimmed();
+        if (label.endsWith(')') && label.lastIndexOf('(') > 0) label = label.left(label.lastIndexOf('(')).trimmed();
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        out << parts[i].trimmed() + " (" + patterns + ")";
+        out << label + " (" + patterns + ")";
     }
     return out.join(";;");
 }
 
+namespace {
+// A prompt wide enough to read, with its caption repeated in bold above the text: a title bar
+// may cut it short, and it often holds the question's subject.
+constexpr int kPromptWidth = 380;
+
+QString Headed(const std::string& caption, const std::string& text) {
+    const QString body = Q(text).toHtmlEscaped().replace('\n', "<br>");
+    if (caption.empty()) return body;
+    return "<b>" + Q(caption).toHtmlEscaped() + "</b><br><br>" + body;
+}
+}  // namespace
+
 int QtPrompts::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
     QMessageBox box(parent_);
     box.setWindowTitle(Q(caption));
-    box.setText(Q(text));
+    box.setTextFormat(Qt::RichText);
+    box.setText(Headed(caption, text));
+
     switch (icon) {
         case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
         case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -52,6 +72,11 @@ int QtPrompts::MessageBox(const std::string& text, const std::string& caption, M
     box.setStandardButtons(set);
     // A question whose "No" is the safe answer defaults to it.
     if (buttons == MsgButtons::YesNo && icon == MsgIcon::Warning) box.setDefaultButton(QMessageBox::No);
+    // QMessageBox keeps no minimum width of its own: a spacer in its grid gives one (added last, as
+    // setting the icon or the buttons lays the grid out anew).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(kPromptWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const B& b : list)
         if (b.Qt == pressed) return b.Id;
@@ -59,10 +84,18 @@ int QtPrompts::MessageBox(const std::string& text, const std::string& caption, M
 }
 
 bool QtPrompts::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent_, Q(caption), Q(prompt), QLineEdit::Normal, Q(value), &ok);
-    if (ok) value = text.toStdString();
-    return ok;
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(Q(caption));
+    dialog.setLabelText(Headed(caption, prompt));
+    dialog.setTextValue(Q(value));
+    // The dialog's layout fixes its size from its contents: the label carries the width.
+    if (auto* label = dialog.findChild<QLabel*>()) {
+        label->setTextFormat(Qt::RichText);
+        label->setMinimumWidth(kPromptWidth);
+    }
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = dialog.textValue().toStdString();
+    return true;
 }
 
 void QtPrompts::ProcessMessages() { QApplication::processEvents(); }

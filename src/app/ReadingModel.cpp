@@ -61,7 +61,8 @@ bool ReadingModel::setData(const QModelIndex& index, const QVariant&, int role) 
 QVariant ReadingModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal) return {};
     if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole) return {};
+    // The whole caption, for a header that had to shorten it.
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     if (section == 0) return QStringLiteral("#");
     if (section > static_cast<int>(columns_.size())) return {};
     return QString::fromLatin1(ColumnCaptions[static_cast<size_t>(columns_[static_cast<size_t>(section - 1)])]);

@@ -8,15 +8,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 QGroupBox* EditGroup(QWidget* parent, const char* title, QLineEdit*& x, QLineEdit*& y, QLineEdit*& z) {
     auto* box = new QGroupBox(title, parent);
     auto* grid = new QGridLayout(box);
-    grid->addWidget(new QLabel("X :                    Y :                    Z :", box), 0, 0, 1, 3);
+    // One caption over each box, so that they line up whatever the font.
     int column = 0;
-    for (QLineEdit** edit : {&x, &y, &z}) {
+    for (auto [caption, edit] : {std::pair{"X :", &x}, std::pair{"Y :", &y}, std::pair{"Z :", &z}}) {
         *edit = new QLineEdit("0", box);
+        auto* label = new QLabel(caption, box);
+        label->setBuddy(*edit);
+        grid->addWidget(label, 0, column);
         grid->addWidget(*edit, 1, column++);
     }
     return box;

@@ -1,22 +1,22 @@
 #include "app/SelectGPSPoint.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "survey/GpsTrackFile.h"
-
-namespace {
-QString FromLatin1(const std::string& s8) { return QString::fromLatin1(s8.data(), static_cast<qsizetype>(s8.size())); }
-}  // namespace
-
 TSelectGPSPointFrm::TSelectGPSPointFrm(QWidget* owner, const std::string& fileName)
-    : QDialog(owner), FileName(fileName) {
+    : TSelectGPSPointFrm(owner, fileName, gps::ReadTrackFile(fileName)) {}
+
+TSelectGPSPointFrm::TSelectGPSPointFrm(QWidget* owner, const std::string& fileName, const gps::TrackFile& track)
+    : QDialog(owner), FileName(fileName), lines_(track.Picker) {
     setWindowTitle("Select GPS Point");
     resize(713, 471);
     ListBox1 = new QListWidget(this);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The lines are columns of fixed width (PCX5 fields, GPX positions): keep them aligned.
+    ListBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     BitBtn1 = new QPushButton("OK", this);
     BitBtn2 = new QPushButton("Cancel", this);
     auto* buttons = new QHBoxLayout;
@@ -33,30 +33,21 @@ TSelectGPSPointFrm::TSelectGPSPointFrm(QWidget* owner, const std::string& fileNa
     const gps::TrackKind kind = gps::TrackKindOf(fileName);
     IsGpx = kind == gps::TrackKind::Gpx;
     IsPcx5 = kind == gps::TrackKind::Pcx5;
-    std::vector<std::string> lines;
-    if (kind == gps::TrackKind::None || !gps::ReadLines(fileName, lines)) return;
-    for (const std::string& line : lines) {
-        if (line.empty()) continue;
-        const bool point = IsGpx ? (line.find("<wpt lat=\"") != std::string::npos ||
-                                    line.find("<trkpt lat=\"") != std::string::npos)
-                                 : (line[0] == 'T' || line[0] == 'W');
-        if (point) ++PointCount;
+    PointCount = track.PointCount;
+    // A GPX file is UTF-8 by then; PCX5 lines are the file's 8-bit text.
+    for (const gps::PickerLine& line : lines_) {
+        const auto size = static_cast<qsizetype>(line.Text.size());
+        ListBox1->addItem(IsGpx ? QString::fromUtf8(line.Text.data(), size) : QString::fromLatin1(line.Text.data(), size));
     }
-    // File texts are 8-bit; a GPX file is UTF-8 by its declaration.
-    for (const std::string& line : gps::PickerLines(kind, lines))
-        ListBox1->addItem(IsGpx ? QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())) : FromLatin1(line));
 }
 
 void TSelectGPSPointFrm::BitBtn1Click() {
     const QListWidgetItem* item = ListBox1->currentItem();
-    if (!item || !item->isSelected()) return;
-    const QString text = item->text();
-    const std::string line = IsGpx ? text.toStdString() : text.toLatin1().toStdString();
-    std::string lat, lon;
-    if (!gps::PickPosition(IsGpx ? gps::TrackKind::Gpx : IsPcx5 ? gps::TrackKind::Pcx5 : gps::TrackKind::None, line,
-                           lat, lon))
-        return;
-    Latitude = lat;
-    Longitude = lon;
+    const int row = ListBox1->currentRow();
+    if (!item || !item->isSelected() || row < 0 || static_cast<size_t>(row) >= lines_.size()) return;
+    const gps::PickerLine& line = lines_[static_cast<size_t>(row)];
+    if (!line.HasPosition) return;
+    Latitude = line.Latitude;
+    Longitude = line.Longitude;
     accept();
 }

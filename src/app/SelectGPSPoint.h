@@ -1,6 +1,9 @@
 #pragma once
 #include <QDialog>
 #include <string>
+#include <vector>
+
+#include "survey/GpsTrackFile.h"
 
 class QListWidget;
 class QPushButton;
@@ -11,6 +14,8 @@ class TSelectGPSPointFrm : public QDialog {
 public:
     // Reads the file into the list; a number that does not convert raises Exception.
     TSelectGPSPointFrm(QWidget* owner, const std::string& fileName);
+    // The same for a file already read.
+    TSelectGPSPointFrm(QWidget* owner, const std::string& fileName, const gps::TrackFile& track);
 
     QListWidget* ListBox1 = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr;
@@ -22,4 +27,7 @@ public:
 
 public slots:
     void BitBtn1Click();
+
+private:
+    std::vector<gps::PickerLine> lines_;
 };

@@ -17,6 +17,9 @@ TViewLatLongFrm::TViewLatLongFrm(QWidget* parent) : QDialog(parent) {
     Chart1->LeftAxis().Title = "Latitude";
     Chart1->BottomAxis().ValueFormat = "#,##0.####";
     Chart1->LeftAxis().ValueFormat = "#,##0.####";
+    // No point on the frame, where its marker would be cut in half.
+    Chart1->BottomAxis().Margin = 0.03;
+    Chart1->LeftAxis().Margin = 0.03;
     TChartSeries s;
     s.Title = "Series1";
     s.Style = TChartSeries::PointSeries;

@@ -10,16 +10,34 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <charconv>
+#include <cmath>
+#include <string>
 
 #include "base/NumberFormat.h"
 #include "base/NumberParse.h"
 
 namespace {
-// One decimal with a point whatever the locale, as the C format "%.1f" gave.
-QString OneDecimal(float value) {
-    char text[64];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 1);
-    return ec == std::errc() ? QString::fromLatin1(text, static_cast<int>(end - text)) : QString("0.0");
+// One decimal with a point whatever the locale, as "%.1f" shows it, but rounded outward: a minimum
+// never above the value and a maximum never below it once read back, so that the unchanged dialog
+// keeps every reading ("%.1f" showed a maximum of 5.25 as 5.2).
+QString OneDecimal(float value, bool upward) {
+    const auto text = [](double tenths) {
+        char chars[64];
+        // + 0.0: no "-0.0".
+        const auto [end, ec] =
+            std::to_chars(chars, chars + sizeof chars, tenths / 10.0 + 0.0, std::chars_format::fixed, 1);
+        return ec == std::errc() ? std::string(chars, end) : std::string("0.0");
+    };
+    double tenths = std::nearbyint(static_cast<double>(value) * 10.0);  // the product is exact
+    std::string shown = text(tenths);
+    // The nearest tenth, else the next one outward.
+    for (int step = 0; step < 2 && std::isfinite(value); ++step) {
+        float back = 0;
+        if (TryTextToSingle(shown, '.', back) && (upward ? back >= value : back <= value)) break;
+        tenths += upward ? 1.0 : -1.0;
+        shown = text(tenths);
+    }
+    return QString::fromStdString(shown);
 }
 }  // namespace
 
@@ -36,7 +54,10 @@ TFilterFrm::TFilterFrm(QWidget* owner, TFilterLimits* limits, Host* host, std::f
         for (int k = 0; k < 2; ++k) {
             QLineEdit* edit = new QLineEdit(box);
             edit->setObjectName(QString("Edit%1").arg(2 * r + k + 1));
-            if (limits_) edit->setText(OneDecimal(k == 0 ? limits_->Limits[r].Min : limits_->Limits[r].Max));
+            if (limits_) {
+                const TFilterLimits::Range& range = limits_->Limits[r];
+                edit->setText(k == 0 ? OneDecimal(range.Min, false) : OneDecimal(range.Max, true));
+            }
             grid->addWidget(edit, r + 1, k + 1);
             Edits[static_cast<size_t>(2 * r + k)] = edit;
         }

@@ -31,8 +31,9 @@ int main(int argc, char* argv[]) {
     mainFrm.SetSelectFrequencyFrm(&selectFrequencyFrm);
     TFilterFrm filterFrm(&mainFrm);
 
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 1) mainFrm.SetStartFile(args[1].toStdString());
+    // The name as the file system's bytes: QApplication::arguments() would mangle one that is not
+    // UTF-8. The application object has taken its own options out of argv already.
+    if (argc > 1) mainFrm.SetStartFile(argv[1]);
     mainFrm.show();
     return QApplication::exec();
 }

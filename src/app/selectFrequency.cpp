@@ -19,7 +19,7 @@ TSelectFrequencyFrm::TSelectFrequencyFrm(QWidget* parent)
     auto* checks = new QGridLayout(FreqGb);
     auto* radios = new QGridLayout(SelectOneFrequencyRB);
     for (int k = 0; k < kFrequencies; ++k) {
-        const int hz = 110 << k;
+        const int hz = kFrequenciesHz[static_cast<size_t>(k)];
         const QString caption = QString("%1 Hz").arg(hz);
         QCheckBox* box = new QCheckBox(caption, FreqGb);
         box->setProperty("Tag", hz);

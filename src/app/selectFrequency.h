@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <array>
 
+#include "base/Frequencies.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -15,7 +17,7 @@ class TSelectFrequencyFrm : public QDialog {
 public:
     explicit TSelectFrequencyFrm(QWidget* parent = nullptr);
 
-    static constexpr int kFrequencies = 10;
+    static constexpr int kFrequencies = kFrequencyCount;
     // The frequency in Hz that a check box stands for (its Tag).
     static int Tag(const QCheckBox* box);
     // The chosen item of the one-frequency group, 0 to 9.

@@ -45,6 +45,7 @@ TTopographyFrm::TTopographyFrm(int count, std::vector<TSpacing>& nodes, const Se
         const float v[3] = {n.X, n.Y, n.Z};
         for (int c = 0; c < 3; ++c) {
             auto* item = new QTableWidgetItem(QString::fromStdString(StrPrintf("%.2f", static_cast<double>(v[c]))));
+            if (c == 2) shownZ_.push_back(item->text());
             if (c < 2) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             StringGrid1->setItem(r, c, item);
         }
@@ -123,11 +124,25 @@ bool TTopographyFrm::ReadGrid(std::vector<TSpacing>& rows) {
 }
 
 void TTopographyFrm::BitBtn1Click() {
+    if (matching_) return;
     // All or nothing: a bad cell keeps the window open and the nodes as they were.
     std::vector<TSpacing> rows;
     if (!ReadGrid(rows)) return;
-    std::copy(rows.begin(), rows.end(), nodes_.begin());
+    // X and Y stay the nodes' own values: the cells show them rounded, and the readings are
+    // matched to their node by those values. An untouched Z keeps its full precision too.
+    for (int r = 0; r < count_; ++r) {
+        TSpacing& node = nodes_[static_cast<size_t>(r)];
+        if (StringGrid1->item(r, 2)->text() != shownZ_[static_cast<size_t>(r)]) node.Z = rows[static_cast<size_t>(r)].Z;
+    }
     accept();
+}
+
+void TTopographyFrm::reject() {
+    if (matching_) {
+        stopMatching_ = true;
+        return;
+    }
+    QDialog::reject();
 }
 
 void TTopographyFrm::BitBtn3Click() {
@@ -150,6 +165,7 @@ void TTopographyFrm::DrawChart() {
             TChartSeries s;
             s.Style = TChartSeries::FastLine;
             s.Color = current < 0 ? QColor(Qt::blue) : TLineChart::SeriesColor(Chart1->SeriesCount());
+            s.LineStyle = TLineChart::SeriesLineStyle(Chart1->SeriesCount());
             s.Title = "Y = " + StringGrid1->item(r, 1)->text();
             current = Chart1->AddSeries(s);
             last = n.Y;
@@ -176,6 +192,7 @@ void TTopographyFrm::DrawChart() {
 }
 
 void TTopographyFrm::InterpolationClick() {
+    if (matching_) return;
     std::vector<TSpacing> rows;
     if (!ReadGrid(rows)) return;
     const std::vector<std::optional<double>> z = gps::InterpolateUnknownElevations(rows);
@@ -185,6 +202,7 @@ void TTopographyFrm::InterpolationClick() {
 }
 
 void TTopographyFrm::InsertGPSDataClick() {
+    if (matching_) return;
     std::string fileName;
     if (!services_.files ||
         !services_.files->OpenFile(QDir::currentPath().toStdString(),
@@ -200,16 +218,17 @@ void TTopographyFrm::InsertGPSDataClick() {
 }
 
 void TTopographyFrm::InsertGps(const std::string& fileName) {
-    int n = gps::CountTrackPoints(fileName);
-    if (n == 0) {
+    const gps::TrackFile track = gps::ReadTrackFile(fileName);
+    if (track.Points.empty()) {
         if (services_.host)
-            services_.host->MessageBox("Valid GPS value not found", windowTitle().toStdString(), MsgButtons::Ok,
-                                       MsgIcon::Warning);
+            services_.host->MessageBox(
+                "Valid GPS value not found" + (track.Problem.empty() ? std::string() : "\n" + track.Problem),
+                windowTitle().toStdString(), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
     std::vector<TSpacing> rows;
     if (!ReadGrid(rows) || count_ == 0) return;
-    TInsertGPSFrm dialog(this, fileName, services_.host);
+    TInsertGPSFrm dialog(this, fileName, track, services_.host);
     const TSpacing& first = rows.front();
     const TSpacing& lastRow = rows.back();
     dialog.Edit1->setText(StringGrid1->item(0, 0)->text());
@@ -221,16 +240,50 @@ void TTopographyFrm::InsertGps(const std::string& fileName) {
     const int result = services_.execInsertGps ? services_.execInsertGps(dialog) : dialog.exec();
     if (result != QDialog::Accepted) return;
 
+    const int matched = MatchTrack(track.Points, dialog);
+    if (matched < 0 || !services_.host) return;
+    std::string summary = StrPrintf("%zu GPS points read, %d of %d rows got an elevation", track.Points.size(), matched,
+                                    count_);
+    if (!track.Problem.empty()) summary += "\n" + track.Problem;
+    services_.host->MessageBox(summary, windowTitle().toStdString(), MsgButtons::Ok, MsgIcon::Information);
+}
+
+void TTopographyFrm::SetMatching(bool on) {
+    matching_ = on;
+    stopMatching_ = false;
+    for (QPushButton* b : {InsertGPSData, Interpolation, BitBtn1}) b->setEnabled(!on);
+    if (on) editTriggers_ = StringGrid1->editTriggers().toInt();
+    StringGrid1->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::EditTriggers::fromInt(editTriggers_));
+}
+
+int TTopographyFrm::MatchTrack(const std::vector<gps::TrackPoint>& points, const TInsertGPSFrm& dialog) {
     ProgressBar1->setMaximum(count_);
-    const std::vector<gps::TrackPoint> points = gps::ReadTrackPoints(fileName, static_cast<size_t>(n));
     const gps::GridPlacement placement{dialog.RefX(),   dialog.RefY(),    dialog.DirX(),   dialog.DirY(),  dialog.RefLat(),
                                        dialog.RefLong(), dialog.DirLat(), dialog.DirLong(), dialog.GpsError()};
-    gps::MatchTrackElevations(points, rows, placement, [this](int r, std::optional<float> elevation) {
-        if (elevation) SetZ(r, StrPrintf("%.15g", static_cast<double>(*elevation)));
+    // The nodes' own positions: the cells show them rounded.
+    const std::vector<TSpacing> nodes(nodes_.begin(), nodes_.begin() + count_);
+
+    std::vector<QString> before;
+    for (int r = 0; r < count_; ++r) before.push_back(StringGrid1->item(r, 2)->text());
+    SetMatching(true);
+    int matchedRows = 0;
+    gps::MatchTrackElevations(points, nodes, placement, [&](int r, std::optional<float> elevation) {
+        if (elevation) {
+            SetZ(r, StrPrintf("%.15g", static_cast<double>(*elevation)));
+            ++matchedRows;
+        }
         ProgressBar1->setValue(r + 1);
         if (services_.host)
             services_.host->ProcessMessages();
         else
             QApplication::processEvents();
+        return !stopMatching_;
     });
+    const bool stopped = stopMatching_;
+    SetMatching(false);
+    if (!stopped) return matchedRows;
+    // Stopped: nothing half-done stays in the grid.
+    for (int r = 0; r < count_; ++r) SetZ(r, before[static_cast<size_t>(r)].toStdString());
+    return -1;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Host.h"
+#include "survey/GpsTrackFile.h"
 #include "survey/Tools.h"
 
 class FileDialogs;
@@ -48,6 +49,8 @@ public slots:
     void InterpolationClick();
     void InsertGPSDataClick();
     void DrawChart();
+    // While the GPS matching fills the grid, Cancel and closing stop it instead.
+    void reject() override;
 
 private:
     void Report(const std::string& text);
@@ -55,8 +58,14 @@ private:
     void SetZ(int row, const std::string& text);
     bool ReadGrid(std::vector<TSpacing>& rows);
     void InsertGps(const std::string& fileName);
+    // The rows that got an elevation, or -1 when the user stopped the matching.
+    int MatchTrack(const std::vector<gps::TrackPoint>& points, const TInsertGPSFrm& dialog);
+    void SetMatching(bool on);
 
     int count_;
     std::vector<TSpacing>& nodes_;
     Services services_;
+    std::vector<QString> shownZ_;  // the Z texts as first shown: unchanged, a node keeps its own Z
+    bool matching_ = false, stopMatching_ = false;
+    int editTriggers_ = 0;  // the grid's, kept while the matching turns editing off
 };

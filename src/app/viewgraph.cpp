@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QStyle>
+#include <algorithm>
 #include <cmath>
 
 #include "app/AxisMinMax.h"
@@ -51,16 +53,21 @@ TViewGraphFrm::TViewGraphFrm(QWidget* owner) : QDialog(owner) {
 
 TViewGraphFrm::~TViewGraphFrm() = default;
 
-int TViewGraphFrm::AddSeries(const QString& title, const QColor& colour) {
+int TViewGraphFrm::AddSeries(const QString& title, const QColor& colour, Qt::PenStyle style) {
     TChartSeries s;
     s.Title = title;
     s.Color = colour;
+    s.LineStyle = style;
     s.Style = TChartSeries::FastLine;
     const int i = Chart1->AddSeries(s);
     QSignalBlocker block(CheckListBox1);
     auto* item = new QListWidgetItem(title, CheckListBox1);
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEnabled);
     item->setCheckState(Qt::Unchecked);
+    // 81 pixels, or what the longest line needs with its check box ("Hz 14080").
+    const int needed = CheckListBox1->sizeHintForColumn(0) + 2 * CheckListBox1->frameWidth() +
+                       CheckListBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    Panel1->setFixedWidth(std::max({81, Panel1->width(), needed}));
     return i;
 }
 

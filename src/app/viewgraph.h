@@ -28,7 +28,7 @@ public:
     int Tag = 0;  // 1: round the left axis out to tens when shown
 
     // Appends a series and its check-list line, the line disabled and unchecked; returns its index.
-    int AddSeries(const QString& title, const QColor& colour);
+    int AddSeries(const QString& title, const QColor& colour, Qt::PenStyle style = Qt::SolidLine);
     // Enables and checks line i.
     void EnableLine(int i);
     bool LineChecked(int i) const;

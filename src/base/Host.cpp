@@ -31,6 +31,16 @@ int NullHost::MessageBox(const std::string&, const std::string&, MsgButtons butt
     }
 }
 
+namespace {
+std::string& Title() {
+    static std::string title = "Zelmo";
+    return title;
+}
+}  // namespace
+
+const std::string& ProgramTitle() { return Title(); }
+void SetProgramTitle(const std::string& title) { Title() = title; }
+
 NullHost& NullHost::Instance() {
     static NullHost host;
     return host;

@@ -58,6 +58,11 @@ public:
     static NullHost& Instance();
 };
 
+// The running program's title, the caption of the messages the lower layers show on their own
+// ("Zelmo" until the program sets its own).
+const std::string& ProgramTitle();
+void SetProgramTitle(const std::string& title);
+
 // The hourglass for the length of a scope.
 class BusyCursor {
 public:

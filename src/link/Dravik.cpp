@@ -5,12 +5,13 @@
 #include <functional>
 #include <cstring>
 
+#include "base/Frequencies.h"
 #include "base/Exception.h"
 #include "base/LittleEndian.h"
 #include "base/Text.h"
 #include "survey/InstrumentTime.h"
 
-const std::array<uint16_t, 10> TDravik::FrequencyTable = {110, 220, 440, 880, 1760, 3520, 7040, 14080, 28160, 56320};
+const std::array<uint16_t, 10> TDravik::FrequencyTable = kFrequenciesHz;
 
 namespace {
 constexpr int kHeaderByteMs = 20000;
@@ -177,7 +178,7 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
 
         LoopExit onExit([&] {
             SetTypeFromCode(code, false);
-            SaveToStream(2, false, 0, 0);
+            SaveToStream(TCorvex::kSaveAll, false, 0, 0);
         });
         uint8_t reply = kAskRecord;
         int stored = 0;
@@ -198,7 +199,8 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
                 continue;
             }
             const int32_t number = le::I32(word);
-            if (number == -1 || number > last) return DownloadOutcome::Complete;
+            if (number == -1) return DownloadOutcome::Complete;
+            if (number > last) return DownloadOutcome::PastLast;
             if (stored >= kMaxMeasures) return DownloadOutcome::StoreFull;
             // The instrument's number may be anything up to last: no signed overflow.
             const int pos = static_cast<int>(static_cast<int64_t>(number) - first);
@@ -231,6 +233,17 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
     } catch (const Exception&) {
         ShowMessage("Error on Data: " + std::to_string(v.ProgressPosition()));
         return DownloadOutcome::Failed;
+    }
+}
+
+std::string EraseRefusal(DownloadOutcome outcome) {
+    switch (outcome) {
+        case DownloadOutcome::Complete: return {};
+        case DownloadOutcome::PastLast:
+            return "The instrument sent no end of data mark: its memory was not erased.";
+        case DownloadOutcome::StoreFull:
+            return "64000 readings were downloaded and the rest was not: the instrument's memory was not erased.";
+        default: return "The download did not end normally: the instrument's memory was not erased.";
     }
 }
 
@@ -272,7 +285,7 @@ void TDravik::ReadInstrumentFile(ByteStream& source) {
         const int code = static_cast<int>(packed & 7);
         LoopExit onExit([&] {
             SetTypeFromCode(code, true);
-            SaveToStream(2, false, 0, 0);
+            SaveToStream(TCorvex::kSaveAll, false, 0, 0);
         });
         int stored = 0;
         for (;;) {

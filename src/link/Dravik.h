@@ -11,9 +11,11 @@
 constexpr int kInstrumentRecordSize = 360;
 constexpr int kRecordNameSize = 12;
 
-// How a download ended. Only Complete lets the instrument's readings be erased.
+// How a download ended. Only Complete lets the instrument's readings be erased: after any other
+// ending the receiver is not waiting for the erase byte and takes it for something else.
 enum class DownloadOutcome {
-    Complete,       // the end mark, or a record past the last one, was reached
+    Complete,       // the end mark (-1) was read
+    PastLast,       // a record numbered above the last one ended the loop; no end mark came
     HeaderTimeout,  // "Time out Version/Code/Size ???"
     BadVersion,     // "Bad Version, Upload and Install new version."
     Failed,         // "Error on Data: " (port closed, Cancel, or the instrument stopped answering)
@@ -63,6 +65,9 @@ private:
     void SetTypeFromCode(int code, bool fromFile);
     void ShowMessage(const std::string& text);
 };
+
+// Why the readings of an ended download were not erased; empty when they may be (Complete).
+std::string EraseRefusal(DownloadOutcome outcome);
 
 // The erase that follows a complete download: byte 85, then one byte per step from first to last
 // (last - first bytes), each within GetCom's time-out. Throws the port's exception on a closed

@@ -1,6 +1,7 @@
 #include "link/Portvirt.h"
 
 #include "base/Exception.h"
+#include "base/NumberParse.h"
 
 std::unique_ptr<TPortVirt> LinkPort;
 
@@ -14,6 +15,21 @@ constexpr int kSetCmdWakeUps = 82;
 constexpr int kSetCmdNoEcho = 78;
 constexpr int kSetCmdAttempts = 6;
 }  // namespace
+
+int AskBluetoothPort(Host& host, int portNum) {
+    if (portNum > 98) portNum = 1;
+    const int entry = portNum;
+    for (;;) {
+        std::string value = std::to_string(portNum);
+        if (!host.InputQuery("Enter bluetooth outgoing port number", "value (1..98) :", value)) {
+            // Cancel keeps a port that works rather than trapping the user in the question.
+            if (portNum < 1 || portNum > 98) portNum = entry;
+            return portNum;
+        }
+        portNum = TextToIntDef(value, 1);
+        if (portNum >= 1 && portNum <= 98) return portNum;
+    }
+}
 
 TPortVirt::TPortVirt(Host& h) : host(h) {}
 
@@ -180,6 +196,6 @@ bool TPortVirt::Synchronize(std::string& systemName, std::string& speed) {
             break;
         }
     }
-    host.MessageBox("Unknown Baudrate", "Zelmo", MsgButtons::Ok, MsgIcon::None);
+    host.MessageBox("Unknown Baudrate", ProgramTitle(), MsgButtons::Ok, MsgIcon::None);
     return false;
 }

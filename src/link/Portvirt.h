@@ -9,6 +9,10 @@
 constexpr int kUsbPortNumber = 99;
 inline bool IsMenuComPort(int port) { return port >= 1 && port <= 4; }
 inline bool IsBluetoothPort(int port) { return port >= 1 && port <= 98 && !IsMenuComPort(port); }
+// The port menu's "BT": asks for the Bluetooth port number until it is 1 to 98 (an answer that is
+// no number gives 1). Cancel ends the question, keeping the proposed number when it is in range and
+// the number the question started from otherwise. Returns the new port number.
+int AskBluetoothPort(Host& host, int portNum);
 
 // Bytes and limits of the link.
 constexpr uint8_t kWakeUpByte = 0x40;
@@ -85,6 +89,9 @@ public:
 
     // Sleeps s seconds without letting window messages run.
     void WaitSeconds(int s);
+    // One byte within kPollMs, -1 when none came; never returns sooner than kPollMs without a byte.
+    // The building block of the waits that let window messages run.
+    int PollByte();
 
     Host& host;
     // Milliseconds PutCom waits after each byte has left (0: none); Open sets it.
@@ -101,8 +108,6 @@ protected:
     virtual bool WaitForClosed() = 0;
 
     Clock& clock() { return host.GetClock(); }
-    // One byte within kPollMs, -1 when none came; never returns sooner than kPollMs without a byte.
-    int PollByte();
     // WriteByte until the byte is taken, letting messages run; throws `closedMessage` when the port
     // closes, or after kPutComTimeoutMs.
     void WriteUntilTaken(uint8_t b, const char* closedMessage);

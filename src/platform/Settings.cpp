@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "base/LittleEndian.h"
 
 Settings::Settings(const QString& group)
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication)),
@@ -48,22 +47,5 @@ bool Settings::Flush() {
 }
 
 QString Settings::FileName() const { return settings_->fileName(); }
-
-QByteArray TabColumnToBytes(const TabColumn& flags) {
-    QByteArray bytes(kTabColumnSize * 4, '\0');
-    for (int i = 0; i < kTabColumnSize; ++i)
-        le::Put<int32_t>(reinterpret_cast<uint8_t*>(bytes.data()) + 4 * i, flags[static_cast<size_t>(i)]);
-    return bytes;
-}
-
-TabColumn TabColumnFromBytes(const QByteArray& bytes) {
-    TabColumn flags = DefaultTabColumn();
-    const int n = std::min<int>(static_cast<int>(bytes.size()) / 4, kTabColumnSize);
-    for (int i = 0; i < n; ++i) {
-        const int32_t v = le::Get<int32_t>(reinterpret_cast<const uint8_t*>(bytes.constData()) + 4 * i);
-        if (v == 0 || v == 1) flags[static_cast<size_t>(i)] = v;
-    }
-    return flags;
-}
 
 int NormalisedPortNum(int portNum) { return portNum >= 1 && portNum <= 99 ? portNum : 1; }

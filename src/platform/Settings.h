@@ -6,8 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include "survey/Columns.h"
-
 // The program's settings: an INI file per user, organisation "Veva Zuduvuruzev", one group per
 // program ("Initialisation/Dravik" for Zelmo). Readers normalise what they get, since the file
 // may have been edited by hand.
@@ -40,9 +38,5 @@ private:
     QString group_;
 };
 
-// TabColumn as stored: 128 little-endian 32-bit flags, 512 bytes.
-QByteArray TabColumnToBytes(const TabColumn& flags);
-// Reads at most 512 bytes over the defaults; a flag other than 0 or 1 takes its default.
-TabColumn TabColumnFromBytes(const QByteArray& bytes);
 // A port number the program can use: 1 to 99; anything else becomes COM 1.
 int NormalisedPortNum(int portNum);

@@ -1,8 +1,10 @@
 #include "survey/Columns.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/DateTime.h"
+#include "base/LittleEndian.h"
 #include "base/NumberFormat.h"
 #include "base/Text.h"
 #include "survey/ExportText.h"
@@ -11,149 +13,84 @@ namespace {
 
 using F = ColumnForm;
 
+double Tilt(float radians) { return static_cast<double>(radians) * kDegreesPerRadian; }
+
+// A column's number, at the precision the list formats it from.
+#define FIELD(expr) [](const TMeasure& m) -> double { return expr; }
+
 constexpr std::array<ColumnInfo, kColumnCount> kColumns = {{
-    {"Name", F::Text, true, 96},
-    {"X Rx(m)", F::Fixed2, true, 80},
-    {"Y Rx(m)", F::Fixed2, true, 80},
-    {"Z Rx(m)", F::Fixed2, true, 80},
-    {"Tx<->Rx(m)", F::Fixed2, true, 80},
-    {"Loop", F::Letter, true, 40},
-    {"Freq.(Hz)", F::Fixed1, true, 80},
-    {"Moment(mA.m2)", F::Fixed1, true, 80},
-    {"Primary Field(mGamma)", F::Fixed2, true, 80},
-    {"HZ Ip(%)", F::Fixed2, true, 80},
-    {"HX Ip(%)", F::Fixed2, true, 80},
-    {"HY Ip(%)", F::Fixed2, true, 80},
-    {"HZ Op(%)", F::Fixed2, true, 80},
-    {"HX Op(%)", F::Fixed2, true, 80},
-    {"HY Op(%)", F::Fixed2, true, 80},
-    {"HZ Mod(mGamma)", F::Fixed2, true, 80},
-    {"HZ Q(mGamma)", F::Fixed2, true, 80},
-    {"HX Mod(mGamma)", F::Fixed2, true, 80},
-    {"HX Q(mGamma)", F::Fixed2, true, 80},
-    {"HY Mod(mGamma)", F::Fixed2, true, 80},
-    {"HY Q(mGamma)", F::Fixed2, true, 80},
-    {"HZ Ovld", F::Fixed0, true, 80},
-    {"HX Ovld", F::Fixed0, true, 80},
-    {"HY Ovld", F::Fixed0, false, 80},
-    {"XR Tilt(degree)", F::Fixed1, false, 80},
-    {"YR Tilt(degree)", F::Fixed1, false, 80},
-    {"XT Tilt(degree)", F::Fixed1, false, 80},
-    {"YT Tilt(degree)", F::Fixed1, false, 80},
-    {"Latitude", F::Fixed4, false, 80},
-    {"Longitude", F::Fixed4, false, 80},
-    {"Tx Power(%)", F::Fixed1, false, 80},
-    {"Tx +Bat(V)", F::Fixed1, false, 80},
-    {"Tx -Bat(V)", F::Fixed1, false, 80},
-    {"Rx +Bat(V)", F::Fixed1, false, 80},
-    {"Rx -Bat(V)", F::Fixed1, false, 80},
-    {"Temp.(degree)", F::Fixed0, false, 80},
-    {"Date", F::DateTime, false, 80},
-    {"Tx Level", F::Fixed0, false, 80},
-    {"HZ Ip(mGamma)", F::Fixed2, false, 80},
-    {"HZ Qip(mGamma)", F::Fixed1, false, 80},
-    {"HX Ip(mGamma)", F::Fixed2, false, 80},
-    {"HX Qip(mGamma)", F::Fixed1, false, 80},
-    {"HY Ip(mGamma)", F::Fixed2, false, 80},
-    {"HY Qip(mGamma)", F::Fixed1, false, 80},
-    {"HZ Op(mGamma)", F::Fixed2, false, 80},
-    {"HZ Qop(mGamma)", F::Fixed1, false, 80},
-    {"HX Op(mGamma)", F::Fixed2, false, 80},
-    {"HX Qop(mGamma)", F::Fixed1, false, 80},
-    {"HY Op(mGamma)", F::Fixed2, false, 80},
-    {"HY Qop(mGamma)", F::Fixed1, false, 80},
-    {"HZ Amp(mV)", F::Fixed2, false, 80},
-    {"HX Amp(mV)", F::Fixed2, false, 80},
-    {"HY Amp(mV)", F::Fixed2, false, 80},
-    {"HZ Phase(mRd)", F::Fixed2, false, 80},
-    {"HX Phase(mRd)", F::Fixed2, false, 80},
-    {"HY Phase(mRd)", F::Fixed2, false, 80},
-    {"HZ Gain", F::Fixed0, false, 80},
-    {"HX Gain", F::Fixed0, false, 80},
-    {"HY Gain", F::Fixed0, false, 80},
-    {"Rho(Ohm.m)", F::Fixed2, false, 80},
-    {"NoiseElimination", F::Fixed0, false, 80},
-    {"Stack", F::Fixed0, false, 80},
-    {"PowerLineFreq", F::Fixed0, false, 80},
-    {"NbHarmonic", F::Fixed0, false, 80},
-    {"I Noise(mA.m2)", F::Fixed2, false, 80},
+    {"Name", F::Text, true, 96, nullptr},
+    {"X Rx(m)", F::Fixed2, true, 80, FIELD(m.XRx)},
+    {"Y Rx(m)", F::Fixed2, true, 80, FIELD(m.YRx)},
+    {"Z Rx(m)", F::Fixed2, true, 80, FIELD(m.ZRx)},
+    {"Tx<->Rx(m)", F::Fixed2, true, 80, FIELD(m.Separation)},
+    {"Loop", F::Letter, true, 40, nullptr},
+    {"Freq.(Hz)", F::Fixed1, true, 80, FIELD(m.Current.Frequency)},
+    {"Moment(mA.m2)", F::Fixed1, true, 80, FIELD(m.Current.Amp)},
+    {"Primary Field(mGamma)", F::Fixed2, true, 80, FIELD(m.PrimaryField)},
+    {"HZ Ip(%)", F::Fixed2, true, 80, FIELD(m.HzIp)},
+    {"HX Ip(%)", F::Fixed2, true, 80, FIELD(m.HxIp)},
+    {"HY Ip(%)", F::Fixed2, true, 80, FIELD(m.HyIp)},
+    {"HZ Op(%)", F::Fixed2, true, 80, FIELD(m.HzOp)},
+    {"HX Op(%)", F::Fixed2, true, 80, FIELD(m.HxOp)},
+    {"HY Op(%)", F::Fixed2, true, 80, FIELD(m.HyOp)},
+    {"HZ Mod(mGamma)", F::Fixed2, true, 80, FIELD(m.Hz.Mod)},
+    {"HZ Q(mGamma)", F::Fixed2, true, 80, FIELD(m.Hz.Q)},
+    {"HX Mod(mGamma)", F::Fixed2, true, 80, FIELD(m.Hx.Mod)},
+    {"HX Q(mGamma)", F::Fixed2, true, 80, FIELD(m.Hx.Q)},
+    {"HY Mod(mGamma)", F::Fixed2, true, 80, FIELD(m.Hy.Mod)},
+    {"HY Q(mGamma)", F::Fixed2, true, 80, FIELD(m.Hy.Q)},
+    {"HZ Ovld", F::Fixed0, true, 80, FIELD(m.Hz.Ovld)},
+    {"HX Ovld", F::Fixed0, true, 80, FIELD(m.Hx.Ovld)},
+    {"HY Ovld", F::Fixed0, false, 80, FIELD(m.Hy.Ovld)},
+    {"XR Tilt(degree)", F::Fixed1, false, 80, FIELD(Tilt(m.XRTilt))},
+    {"YR Tilt(degree)", F::Fixed1, false, 80, FIELD(Tilt(m.YRTilt))},
+    {"XT Tilt(degree)", F::Fixed1, false, 80, FIELD(Tilt(m.XTTilt))},
+    {"YT Tilt(degree)", F::Fixed1, false, 80, FIELD(Tilt(m.YTTilt))},
+    {"Latitude", F::Fixed4, false, 80, FIELD(m.Latitude)},
+    {"Longitude", F::Fixed4, false, 80, FIELD(m.Longitude)},
+    {"Tx Power(%)", F::Fixed1, false, 80, FIELD(m.TxPower)},
+    {"Tx +Bat(V)", F::Fixed1, false, 80, FIELD(m.TxPlusBat)},
+    {"Tx -Bat(V)", F::Fixed1, false, 80, FIELD(m.TxMinusBat)},
+    {"Rx +Bat(V)", F::Fixed1, false, 80, FIELD(m.RxPlusBat)},
+    {"Rx -Bat(V)", F::Fixed1, false, 80, FIELD(m.RxMinusBat)},
+    {"Temp.(degree)", F::Fixed0, false, 80, FIELD(m.Temperature)},
+    {"Date", F::DateTime, false, 80, nullptr},
+    {"Tx Level", F::Fixed0, false, 80, FIELD(m.TxLevel)},
+    {"HZ Ip(mGamma)", F::Fixed2, false, 80, FIELD(m.Hz.Ip)},
+    {"HZ Qip(mGamma)", F::Fixed1, false, 80, FIELD(m.Hz.Qip)},
+    {"HX Ip(mGamma)", F::Fixed2, false, 80, FIELD(m.Hx.Ip)},
+    {"HX Qip(mGamma)", F::Fixed1, false, 80, FIELD(m.Hx.Qip)},
+    {"HY Ip(mGamma)", F::Fixed2, false, 80, FIELD(m.Hy.Ip)},
+    {"HY Qip(mGamma)", F::Fixed1, false, 80, FIELD(m.Hy.Qip)},
+    {"HZ Op(mGamma)", F::Fixed2, false, 80, FIELD(m.Hz.Op)},
+    {"HZ Qop(mGamma)", F::Fixed1, false, 80, FIELD(m.Hz.Qop)},
+    {"HX Op(mGamma)", F::Fixed2, false, 80, FIELD(m.Hx.Op)},
+    {"HX Qop(mGamma)", F::Fixed1, false, 80, FIELD(m.Hx.Qop)},
+    {"HY Op(mGamma)", F::Fixed2, false, 80, FIELD(m.Hy.Op)},
+    {"HY Qop(mGamma)", F::Fixed1, false, 80, FIELD(m.Hy.Qop)},
+    {"HZ Amp(mV)", F::Fixed2, false, 80, FIELD(m.Hz.Amp)},
+    {"HX Amp(mV)", F::Fixed2, false, 80, FIELD(m.Hx.Amp)},
+    {"HY Amp(mV)", F::Fixed2, false, 80, FIELD(m.Hy.Amp)},
+    {"HZ Phase(mRd)", F::Fixed2, false, 80, FIELD(m.Hz.Phase)},
+    {"HX Phase(mRd)", F::Fixed2, false, 80, FIELD(m.Hx.Phase)},
+    {"HY Phase(mRd)", F::Fixed2, false, 80, FIELD(m.Hy.Phase)},
+    {"HZ Gain", F::Fixed0, false, 80, FIELD(m.Hz.Gain)},
+    {"HX Gain", F::Fixed0, false, 80, FIELD(m.Hx.Gain)},
+    {"HY Gain", F::Fixed0, false, 80, FIELD(m.Hy.Gain)},
+    {"Rho(Ohm.m)", F::Fixed2, false, 80, FIELD(m.Rho)},
+    {"NoiseElimination", F::Fixed0, false, 80, FIELD(m.NoiseElimination & 1)},
+    {"Stack", F::Fixed0, false, 80, FIELD(m.Stack)},
+    {"PowerLineFreq", F::Fixed0, false, 80, FIELD(m.PowerLineFreq)},
+    {"NbHarmonic", F::Fixed0, false, 80, FIELD(m.NbHarmonic)},
+    {"I Noise(mA.m2)", F::Fixed2, false, 80, FIELD(m.Current.Q)},
 }};
+#undef FIELD
 
 constexpr std::array<const char*, kColumnCount> MakeCaptions() {
     std::array<const char*, kColumnCount> c{};
     for (int i = 0; i < kColumnCount; ++i) c[static_cast<size_t>(i)] = kColumns[static_cast<size_t>(i)].Caption;
     return c;
-}
-
-double Tilt(float radians) { return static_cast<double>(radians) * kDegreesPerRadian; }
-
-// The number behind a numeric column, at the precision the list formats it from.
-double NumberOf(const TMeasure& m, int id) {
-    switch (id) {
-    case 1: return m.XRx;
-    case 2: return m.YRx;
-    case 3: return m.ZRx;
-    case 4: return m.Separation;
-    case 6: return m.Current.Frequency;
-    case 7: return m.Current.Amp;
-    case 8: return m.PrimaryField;
-    case 9: return m.HzIp;
-    case 10: return m.HxIp;
-    case 11: return m.HyIp;
-    case 12: return m.HzOp;
-    case 13: return m.HxOp;
-    case 14: return m.HyOp;
-    case 15: return m.Hz.Mod;
-    case 16: return m.Hz.Q;
-    case 17: return m.Hx.Mod;
-    case 18: return m.Hx.Q;
-    case 19: return m.Hy.Mod;
-    case 20: return m.Hy.Q;
-    case 21: return m.Hz.Ovld;
-    case 22: return m.Hx.Ovld;
-    case 23: return m.Hy.Ovld;
-    case 24: return Tilt(m.XRTilt);
-    case 25: return Tilt(m.YRTilt);
-    case 26: return Tilt(m.XTTilt);
-    case 27: return Tilt(m.YTTilt);
-    case 28: return m.Latitude;
-    case 29: return m.Longitude;
-    case 30: return m.TxPower;
-    case 31: return m.TxPlusBat;
-    case 32: return m.TxMinusBat;
-    case 33: return m.RxPlusBat;
-    case 34: return m.RxMinusBat;
-    case 35: return m.Temperature;
-    case 37: return m.TxLevel;
-    case 38: return m.Hz.Ip;
-    case 39: return m.Hz.Qip;
-    case 40: return m.Hx.Ip;
-    case 41: return m.Hx.Qip;
-    case 42: return m.Hy.Ip;
-    case 43: return m.Hy.Qip;
-    case 44: return m.Hz.Op;
-    case 45: return m.Hz.Qop;
-    case 46: return m.Hx.Op;
-    case 47: return m.Hx.Qop;
-    case 48: return m.Hy.Op;
-    case 49: return m.Hy.Qop;
-    case 50: return m.Hz.Amp;
-    case 51: return m.Hx.Amp;
-    case 52: return m.Hy.Amp;
-    case 53: return m.Hz.Phase;
-    case 54: return m.Hx.Phase;
-    case 55: return m.Hy.Phase;
-    case 56: return m.Hz.Gain;
-    case 57: return m.Hx.Gain;
-    case 58: return m.Hy.Gain;
-    case 59: return m.Rho;
-    case 60: return m.NoiseElimination & 1;
-    case 61: return m.Stack;
-    case 62: return m.PowerLineFreq;
-    case 63: return m.NbHarmonic;
-    case 64: return m.Current.Q;
-    default: return kNoColumnValue;
-    }
 }
 
 }  // namespace
@@ -164,6 +101,23 @@ TabColumn DefaultTabColumn() {
     TabColumn t{};
     for (int i = 0; i < kColumnCount; ++i) t[static_cast<size_t>(i)] = Column(i).ShownByDefault ? 1 : 0;
     return t;
+}
+
+std::string TabColumnToBytes(const TabColumn& flags) {
+    std::string bytes(kTabColumnSize * 4, '\0');
+    for (int i = 0; i < kTabColumnSize; ++i)
+        le::Put<int32_t>(reinterpret_cast<uint8_t*>(bytes.data()) + 4 * i, flags[static_cast<size_t>(i)]);
+    return bytes;
+}
+
+TabColumn TabColumnFromBytes(std::string_view bytes) {
+    TabColumn flags = DefaultTabColumn();
+    const size_t n = std::min<size_t>(bytes.size() / 4, kTabColumnSize);
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t v = le::Get<int32_t>(reinterpret_cast<const uint8_t*>(bytes.data()) + 4 * i);
+        if (v == 0 || v == 1) flags[i] = v;
+    }
+    return flags;
 }
 
 const ColumnInfo& Column(int id) { return kColumns.at(static_cast<size_t>(id)); }
@@ -186,10 +140,13 @@ const char* ColumnPattern(int id) {
 float ColumnValue(const TMeasure& m, int id) {
     const F form = Column(id).Form;
     if (form == F::Text || form == F::Letter || form == F::DateTime) return kNoColumnValue;
-    return static_cast<float>(NumberOf(m, id));
+    return static_cast<float>(ColumnNumber(m, id));
 }
 
-double ColumnNumber(const TMeasure& m, int id) { return NumberOf(m, id); }
+double ColumnNumber(const TMeasure& m, int id) {
+    const ColumnInfo& c = Column(id);
+    return c.Number ? c.Number(m) : kNoColumnValue;
+}
 
 int ColumnDecimals(int id) {
     switch (Column(id).Form) {
@@ -207,7 +164,7 @@ std::string ColumnText(const TMeasure& m, int id, char decimalSeparator) {
     case F::DateTime: return ListDateText(m.Date);
     default: {
         std::string text;
-        exporttext::AppendPattern(text, NumberOf(m, id), ColumnDecimals(id), decimalSeparator);
+        exporttext::AppendPattern(text, ColumnNumber(m, id), ColumnDecimals(id), decimalSeparator);
         return text;
     }
     }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "survey/Measure.h"
 
@@ -27,17 +28,23 @@ enum ColumnId : int {
 // How a column's cell is written.
 enum class ColumnForm { Text, Letter, Fixed0, Fixed1, Fixed2, Fixed4, DateTime };
 
+// One row of the table: everything the list, the profile and the spreadsheet need of a column.
 struct ColumnInfo {
     const char* Caption;  // 8-bit (plain ASCII)
     ColumnForm Form;
     bool ShownByDefault;
-    int Width;  // pixels in the reading list
+    int Width;                            // pixels in the reading list
+    double (*Number)(const TMeasure& m);  // null for Name, Loop and Date
 };
 
 // One flag per column id, 1 shown, 0 hidden.
 using TabColumn = std::array<int32_t, kTabColumnSize>;
 // Ids 0 to 22 on, all others off.
 TabColumn DefaultTabColumn();
+// TabColumn as the settings store it: 128 little-endian 32-bit flags, 512 bytes.
+std::string TabColumnToBytes(const TabColumn& flags);
+// Reads at most 512 bytes over the defaults; a flag other than 0 or 1 takes its default.
+TabColumn TabColumnFromBytes(std::string_view bytes);
 
 // Captions by column id, fixed for the life of the program.
 extern const std::array<const char*, kColumnCount> ColumnCaptions;

@@ -68,13 +68,13 @@ void TCorvex::LoadFromStream() {
 void TCorvex::SaveToStream(int mode, bool validOnly, int first, int last) {
     FileStream.SetPosition(0);
     FileTag = kFileTag;
-    if (mode != 1) FileStream.SetSize(0);
+    if (mode != kSaveHeader) FileStream.SetSize(0);
     uint8_t tag[4];
     le::Put<uint32_t>(tag, FileTag);
     FileStream.Write(tag, 4);
     FileStream.Write(&SystemType, 1);
     FileStream.Write(Comment, sizeof Comment);
-    if (mode == 1) return;
+    if (mode == kSaveHeader) return;
 
     host.SetProgressRange(0, ListRows ? ListRows->Count() : Count());
     host.SetProgressPosition(0);
@@ -93,7 +93,7 @@ void TCorvex::SaveToStream(int mode, bool validOnly, int first, int last) {
 void TCorvex::SaveToFile(const std::string& fileName) {
     if (fileName.empty()) return;
     BusyCursor busy(host);
-    SaveToStream(2, false, 0, 0);
+    SaveToStream(TCorvex::kSaveAll, false, 0, 0);
     FileStream.SaveToFile(fileName);
 }
 
@@ -114,7 +114,7 @@ bool TCorvex::CanAddFile(const std::vector<uint8_t>& file) const {
 }
 
 void TCorvex::AppendFileReadings(const std::vector<uint8_t>& file) {
-    SaveToStream(2, false, 0, 0);
+    SaveToStream(kSaveAll, false, 0, 0);
     if (file.size() <= static_cast<size_t>(kFileHeaderSize)) return;
     const size_t records = (file.size() - kFileHeaderSize) / kMeasureSize;
     FileStream.SetPosition(FileStream.Size());
@@ -125,11 +125,11 @@ void TCorvex::SplitOnName(const std::string& folder) {
     try {
         WriteRuns(folder);
     } catch (...) {
-        SaveToStream(2, false, 0, 0);
+        SaveToStream(TCorvex::kSaveAll, false, 0, 0);
         throw;
     }
     // Leave the image mirroring the whole survey, so that appending to it loses nothing.
-    SaveToStream(2, false, 0, 0);
+    SaveToStream(TCorvex::kSaveAll, false, 0, 0);
 }
 
 void TCorvex::WriteRuns(const std::string& folder) {
@@ -147,7 +147,7 @@ void TCorvex::WriteRuns(const std::string& folder) {
             break;
         }
         if (!folder.empty()) {
-            SaveToStream(2, true, first, end);
+            SaveToStream(TCorvex::kSaveAll, true, first, end);
             FileStream.SaveToFile(folder + SafeFileNamePart(name, sizeof Measures[start]->Name) + "_" +
                                   std::to_string(first + 1) + ".zel");
         }

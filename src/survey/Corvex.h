@@ -29,7 +29,12 @@ public:
     TCorvex(const TCorvex&) = delete;
     TCorvex& operator=(const TCorvex&) = delete;
 
-    // Virtual slots, in the original's order.
+    // What SaveToStream writes into FileStream: the header alone (over the image as it is), or the
+    // whole file image.
+    static constexpr int kSaveHeader = 1;
+    static constexpr int kSaveAll = 2;
+
+    // What a derived store (an instrument's download or file) answers in its own way.
     virtual int FrequencyOfIndex(int index);
     virtual int FrequencyIndexOf(int reading);
     virtual void LoadFromStream();
@@ -70,7 +75,8 @@ public:
     void ReplaceSpacing(float x, float y, float z, float newX, float newY, float newZ, const RowList& rows);
     // The distinct positions of the kept readings, by Y then X; returns their number.
     int GetTopographyGrid(std::vector<struct TSpacing>& nodes, const RowList& rows);
-    void SetTopographyGrid(int count, const std::vector<struct TSpacing>& nodes, const RowList& rows);
+    // Returns the number of kept readings that no node matches (they keep their Z).
+    int SetTopographyGrid(int count, const std::vector<struct TSpacing>& nodes, const RowList& rows);
     // Ascending Y within each separation, then ascending X within each Y; stable.
     void SortByXYSpacing(RowList& rows);
     float GetMidPoint(int index) const;

@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "base/Frequencies.h"
 #include "base/NumberFormat.h"
 #include "survey/Corvex.h"
 #include "survey/ExportText.h"
@@ -9,8 +10,13 @@ using namespace exporttext;
 
 namespace {
 
-// The writer's own frequency table: a plain store exports the same way as an instrument's.
-constexpr std::array<float, 10> kXyzFrequencies = {110, 220, 440, 880, 1760, 3520, 7040, 14080, 28160, 56320};
+// The writer uses the frequency table itself, not the store's: a plain store exports the same way
+// as an instrument's.
+constexpr std::array<float, kFrequencyCount> kXyzFrequencies = [] {
+    std::array<float, kFrequencyCount> f{};
+    for (int i = 0; i < kFrequencyCount; ++i) f[static_cast<size_t>(i)] = kFrequenciesHz[static_cast<size_t>(i)];
+    return f;
+}();
 constexpr float kFrequencyWindow = 15;
 constexpr double kStationTolerance = 0.01;
 

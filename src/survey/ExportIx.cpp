@@ -62,13 +62,16 @@ void TCorvex::ExportIxRes(const RowList& rows, float separation, int loop, int c
             best = count;
             pattern = pass;
         }
-        // A reading outside the frequency table starts no sounding: pass over it.
-        if (count == 0 && i < kMaxMeasures) ++i;
-        if (i >= passLimit || !at(i)) break;
+        if (i >= passLimit) break;
         host.ProcessMessages();
         if (count == soundingSize) break;
+        // Past the data, or a reading outside the frequency table that no pass can consume: the
+        // next pass would be this one again.
+        if (count == 0) {
+            if (!at(i)) break;
+            ++i;
+        }
     }
-
     const TMeasure& head = *at(s);
     std::string out = "/COIL SEPARATION: ";
     AppendFixed(out, separation, 2);
@@ -93,22 +96,24 @@ void TCorvex::ExportIxRes(const RowList& rows, float separation, int loop, int c
     out += "\r\n";
 
     const int c = component >= 0 && component < 3 ? component : 0;
+    const auto position = [&](int t) { return PositionOf(pattern, FrequencyIndexOf(t)); };
+    // A row starts at reading t when one of the next `best` readings is kept, in the pattern and
+    // at t's position.
+    const auto startsRow = [&](int t) {
+        const TMeasure& m = *at(t);
+        for (int u = t; u < t + best && at(u); ++u)
+            if (rows.Kept(u) && position(u) != 0 && at(u)->XRx == m.XRx && at(u)->YRx == m.YRx) return true;
+        return false;
+    };
+    // A kept reading outside the pattern that would start a row of its own: that row would consume
+    // nothing and be written again without end.
+    const auto stuck = [&](int t) { return selected(*at(t)) && rows.Kept(t) && position(t) == 0 && startsRow(t); };
     while (const TMeasure* m = at(s)) {
-        if (!selected(*m)) {
+        if (!selected(*m) || !startsRow(s)) {
             ++s;
             continue;
         }
         const float x0 = m->XRx, y0 = m->YRx;
-        bool station = false;
-        for (int t = s; t < s + best && at(t) && !station; ++t) {
-            const TMeasure& r = *at(t);
-            station = rows.Kept(t) && PositionOf(pattern, FrequencyIndexOf(t)) != 0 && r.XRx == x0 && r.YRx == y0;
-        }
-        if (!station) {
-            ++s;
-            continue;
-        }
-        const int rowStart = s;
         AppendFixed(out, static_cast<double>(x0) + static_cast<double>(separation) * 0.5, 2);
         out += ',';
         AppendFixed(out, y0, 2);
@@ -116,22 +121,15 @@ void TCorvex::ExportIxRes(const RowList& rows, float separation, int loop, int c
             const TMeasure* r = at(s);
             if (!r) {
                 out += kMissingPair;
-                ++p;
-                continue;
-            }
-            if (!rows.Kept(s)) {
+            } else if (!rows.Kept(s)) {
                 out += kMissingPair;
                 ++s;
-                ++p;
-                continue;
-            }
-            const int position = PositionOf(pattern, FrequencyIndexOf(s));
-            if (position == 0) {
-                // Its frequency is not in the table: it takes no place in the row.
-                ++s;
-                continue;
-            }
-            if (position != p) {
+            } else if (position(s) != p) {
+                if (position(s) == 0 && r->XRx == x0 && r->YRx == y0 && stuck(s)) {
+                    ++s;  // passed over: its station's row goes on after it
+                    continue;
+                }
+                // The station lacks this frequency: the reading waits for its own place.
                 out += kMissingPair;
                 host.ProcessMessages();
             } else if (r->XRx == x0 && r->YRx == y0) {
@@ -148,7 +146,6 @@ void TCorvex::ExportIxRes(const RowList& rows, float separation, int loop, int c
         }
         host.ProcessMessages();
         out += "\r\n";
-        if (s == rowStart) ++s;
     }
     ExportStream.WriteText(out);
 }

@@ -17,6 +17,21 @@ struct Shown {
     int decimals;
 };
 
+// A cell that holds the separator is quoted, its quotes doubled, so that the row keeps one field
+// per column; any other cell goes as it stands.
+void AppendCell(std::string& out, std::string_view cell, char separator) {
+    if (cell.find(separator) == std::string_view::npos) {
+        out += cell;
+        return;
+    }
+    out += '"';
+    for (char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 // The cells are written in place into the export buffer: a survey of 64000 readings gives
 // millions of them.
 class Output {
@@ -37,8 +52,23 @@ public:
         std::memcpy(data_ + len_, s.data(), s.size());
         len_ += s.size();
     }
-    void PutNumber(double value, int decimals, char decimalSeparator) {
-        len_ += exporttext::WritePattern(data_ + len_, value, decimals, decimalSeparator);
+    // Cells are at most kPatternMax bytes before quoting.
+    void PutCell(std::string_view s, char separator) {
+        if (s.find(separator) == std::string_view::npos) return Put(s);
+        std::string quoted;
+        AppendCell(quoted, s, separator);
+        Put(quoted);
+    }
+    void PutNumber(double value, int decimals, char decimalSeparator, char separator) {
+        const size_t n = exporttext::WritePattern(data_ + len_, value, decimals, decimalSeparator);
+        if (decimalSeparator != separator || std::memchr(data_ + len_, separator, n) == nullptr) {
+            len_ += n;
+            return;
+        }
+        std::memmove(data_ + len_ + 1, data_ + len_, n);
+        data_[len_] = '"';
+        len_ += n + 1;
+        Put('"');
     }
 
 private:
@@ -56,7 +86,7 @@ void TCorvex::ExportSpreadsheet(char separator, const RowList& rows, const std::
     std::string header;
     for (size_t c = 1; c < listCaptions.size(); ++c) {
         header += separator;
-        header += Utf8ToCp1252(listCaptions[c]);
+        AppendCell(header, Utf8ToCp1252(listCaptions[c]), separator);
     }
     header += "\r\n";
 
@@ -64,7 +94,7 @@ void TCorvex::ExportSpreadsheet(char separator, const RowList& rows, const std::
     for (int id = 0; id < kColumnCount; ++id)
         if (tabColumn[static_cast<size_t>(id)] != 0) shown.push_back({id, ColumnTextForm(id), ColumnDecimals(id)});
     // Numbers take at most kPatternMax characters; names and dates are far shorter.
-    const size_t rowRoom = shown.size() * (exporttext::kPatternMax + 1) + 2;
+    const size_t rowRoom = shown.size() * (2 * exporttext::kPatternMax + 3) + 2;
 
     Output out(ExportStream);
     out.Room(header.size() + static_cast<size_t>(Count()) * (shown.size() * 8 + 2) + rowRoom);
@@ -76,9 +106,10 @@ void TCorvex::ExportSpreadsheet(char separator, const RowList& rows, const std::
             out.Put(separator);
             switch (c.form) {
             case ColumnForm::Text:
-            case ColumnForm::Letter: out.Put(ColumnText(m, c.id, decimal)); break;
-            case ColumnForm::DateTime: out.Put(DateTimeToStr(m.Date)); break;
-            default: out.PutNumber(ColumnNumber(m, c.id), c.decimals, decimal);
+            case ColumnForm::Letter: out.PutCell(ColumnText(m, c.id, decimal), separator); break;
+            // Always both parts, midnight too: unlike the list, which drops a zero time.
+            case ColumnForm::DateTime: out.PutCell(DateToStr(m.Date) + " " + TimeToStr(m.Date), separator); break;
+            default: out.PutNumber(ColumnNumber(m, c.id), c.decimals, decimal, separator);
             }
         }
         out.Put('\r');

@@ -1,40 +1,27 @@
 #include "survey/GpsTrackFile.h"
 
+#include <expat.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <memory>
+#include <optional>
 
 #include "base/Exception.h"
 #include "base/NumberFormat.h"
+#include "survey/ExportText.h"
 
 namespace gps {
 namespace {
 
-constexpr std::string_view kWpt = "<wpt lat=\"";
-constexpr std::string_view kTrkpt = "<trkpt lat=\"";
-constexpr std::string_view kLon = "lon=\"";
-constexpr std::string_view kEle = "<ele>";
-constexpr std::string_view kName = "<name>";
-constexpr std::string_view kNameEnd = "</name>";
-constexpr std::string_view kWptEnd = "</wpt>";
-constexpr std::string_view kTrk = "<trk>";
-
-bool Holds(std::string_view s, std::string_view token) { return s.find(token) != std::string_view::npos; }
-
-// What follows the first occurrence of token; false when there is none.
-bool Behind(std::string_view s, std::string_view token, std::string_view& rest) {
-    const size_t at = s.find(token);
-    if (at == std::string_view::npos) return false;
-    rest = s.substr(at + token.size());
-    return true;
-}
-
-// The text up to the next stop character; nothing when there is none.
-std::string_view UpTo(std::string_view s, char stop) {
-    const size_t at = s.find(stop);
-    return at == std::string_view::npos ? std::string_view{} : s.substr(0, at);
+std::string_view SkipBlanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
 }
 
 std::string_view UpToBlank(std::string_view s) {
@@ -42,35 +29,7 @@ std::string_view UpToBlank(std::string_view s) {
     return at == std::string_view::npos ? s : s.substr(0, at);
 }
 
-std::string_view SkipBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
-}
-
 bool IsPointLine(std::string_view line) { return !line.empty() && (line[0] == 'T' || line[0] == 'W'); }
-
-// The GPX position of a point line behind its token: false without "lon=".
-bool GpxPosition(std::string_view& rest, double& lat, double& lon) {
-    lat = StrToFloat(UpTo(rest, '"'));
-    if (!Behind(rest, kLon, rest)) return false;
-    lon = StrToFloat(UpTo(rest, '"'));
-    return true;
-}
-
-double GpxElevation(std::string_view s, std::string_view* after = nullptr) {
-    std::string_view rest;
-    Behind(s, kEle, rest);
-    const std::string_view text = UpTo(rest, '<');
-    if (after) *after = rest.substr(text.size());
-    return StrToFloat(text);
-}
-
-std::string GpxName(std::string_view s) {
-    std::string_view rest;
-    Behind(s, kName, rest);
-    const size_t end = rest.find(kNameEnd);
-    return std::string(end == std::string_view::npos ? rest : rest.substr(0, end));
-}
 
 // The three-section pattern: positive, negative (its own minus sign, on the magnitude), zero.
 std::string FormatSections(double v, std::string_view positive, std::string_view negative, std::string_view zero) {
@@ -79,18 +38,288 @@ std::string FormatSections(double v, std::string_view positive, std::string_view
     return FormatFloat(zero, 0.0, '.', ',');
 }
 
-// A signed PCX5 coordinate behind " N"/" S" (or " E"/" W"), searched in s; rest is what
-// follows the token.
-bool Pcx5Coordinate(std::string_view s, char plus, char minus, std::string_view& text, bool& negative,
-                    std::string_view& rest) {
-    const char pos[3] = {' ', plus, 0}, neg[3] = {' ', minus, 0};
-    negative = false;
-    if (!Behind(s, pos, rest)) {
-        if (!Behind(s, neg, rest)) return false;
-        negative = true;
+// The picked texts of a listed GPX position: behind "Lat:" and "Long:", up to the next blank.
+void PickGpxLine(PickerLine& line) {
+    const std::string_view text = line.Text;
+    const size_t lat = text.find("Lat:");
+    if (lat == std::string_view::npos) return;
+    const std::string_view rest = text.substr(lat + 4);
+    const size_t lon = rest.find("Long:");
+    if (lon == std::string_view::npos) return;
+    line.Latitude = std::string(UpToBlank(SkipBlanks(rest)));
+    line.Longitude = std::string(UpToBlank(SkipBlanks(rest.substr(lon + 5))));
+    line.HasPosition = true;
+}
+
+std::string_view TrimXmlSpace(std::string_view s) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Element names without any namespace prefix.
+std::string_view LocalName(const XML_Char* name) {
+    std::string_view s(name);
+    const size_t colon = s.rfind(':');
+    return colon == std::string_view::npos ? s : s.substr(colon + 1);
+}
+
+// Encodings that expat does not know by itself: Windows-1252, which older programs declare, by its
+// table; any other byte by byte as Latin-1, so that the markup and the numbers (plain ASCII) still
+// read and only names may show the wrong letters.
+int UnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
+    std::string n(name);
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool cp1252 = n == "windows-1252" || n == "cp1252" || n == "x-cp1252";
+    static constexpr std::array<int, 32> k80 = {
+        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    for (int i = 0; i < 256; ++i)
+        info->map[i] = cp1252 && i >= 0x80 && i < 0xA0 ? k80[static_cast<size_t>(i - 0x80)] : i;
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
+// Waypoints and track points by their elements and attributes, whatever the line layout.
+// Only the point's own <ele> and <name> children count: an elevation is never taken from
+// another point or from an extension.
+class GpxReader {
+public:
+    explicit GpxReader(TrackFile& out) : out_(out) {}
+
+    void Parse(std::string_view text) {
+        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
+        if (!parser) throw Exception("Not enough memory to read the GPS file");
+        parser_ = parser.get();
+        XML_SetUserData(parser_, this);
+        XML_SetElementHandler(parser_, &GpxReader::Start, &GpxReader::End);
+        XML_SetCharacterDataHandler(parser_, &GpxReader::Characters);
+        XML_SetUnknownEncodingHandler(parser_, UnknownEncoding, nullptr);
+        const int size = static_cast<int>(std::min(text.size(), kMaxTrackFileSize + 1));
+        if (XML_Parse(parser_, text.data(), size, XML_TRUE) == XML_STATUS_ERROR) {
+            if (failure_) throw Exception(*failure_);
+            out_.Problem = "The GPS file is not well-formed XML at line " +
+                           std::to_string(XML_GetCurrentLineNumber(parser_)) + " (" +
+                           XML_ErrorString(XML_GetErrorCode(parser_)) + "): only what comes before it was read";
+        }
     }
-    text = UpToBlank(rest);
+
+private:
+    struct Point {
+        int depth = 0;
+        bool waypoint = false;
+        std::string lat, lon;
+        std::optional<std::string> ele, name;
+    };
+
+    static void Start(void* self, const XML_Char* name, const XML_Char** attributes) {
+        static_cast<GpxReader*>(self)->OnStart(LocalName(name), attributes);
+    }
+    static void End(void* self, const XML_Char*) { static_cast<GpxReader*>(self)->OnEnd(); }
+    static void Characters(void* self, const XML_Char* s, int len) {
+        auto* r = static_cast<GpxReader*>(self);
+        if (r->collect_) r->collect_->append(s, static_cast<size_t>(len));
+    }
+
+    void OnStart(std::string_view name, const XML_Char** attributes) {
+        ++depth_;
+        collect_ = nullptr;
+        if (point_ && depth_ == point_->depth + 1) {
+            if (name == "ele" && !point_->ele) collect_ = &point_->ele.emplace();
+            if (name == "name" && point_->waypoint && !point_->name) collect_ = &point_->name.emplace();
+        } else if (trackDepth_ && depth_ == trackDepth_ + 1 && name == "name" && !trackNamed_) {
+            trackName_.clear();
+            collect_ = &trackName_;
+            inTrackName_ = true;
+        } else if (!point_ && (name == "wpt" || name == "trkpt")) {
+            point_ = Point{};  // not emplace(): clang 14 cannot tell a nested class with member defaults is constructible
+            point_->depth = depth_;
+            point_->waypoint = name == "wpt";
+            for (const XML_Char** a = attributes; a[0]; a += 2) {
+                const std::string_view key(a[0]);
+                if (key == "lat") point_->lat = a[1];
+                if (key == "lon") point_->lon = a[1];
+            }
+        } else if (!point_ && name == "trk") {
+            trackDepth_ = depth_;
+            trackNamed_ = false;
+            out_.Picker.push_back({});
+        }
+    }
+
+    void OnEnd() {
+        collect_ = nullptr;
+        if (point_ && depth_ == point_->depth) {
+            Point p = std::move(*point_);
+            point_.reset();
+            Guarded([&] { Finish(p); });
+        } else if (inTrackName_) {
+            out_.Picker.push_back({"Track : " + trackName_, false, {}, {}});
+            inTrackName_ = false;
+            trackNamed_ = true;
+        } else if (depth_ == trackDepth_) {
+            trackDepth_ = 0;
+        }
+        --depth_;
+    }
+
+    // A conversion failure must not unwind through the parser: it stops it and is raised after.
+    template <typename F>
+    void Guarded(F f) {
+        try {
+            f();
+        } catch (const Exception& e) {
+            failure_ = e.Message();
+            XML_StopParser(parser_, XML_FALSE);
+        }
+    }
+
+    void Finish(const Point& p) {
+        ++out_.PointCount;
+        // A point needs both coordinates; an empty <ele> is no elevation.
+        if (p.lat.empty() || p.lon.empty()) return;
+        const double lat = StrToFloat(p.lat), lon = StrToFloat(p.lon);
+        const std::string_view eleText = p.ele ? TrimXmlSpace(*p.ele) : std::string_view{};
+        const double ele = eleText.empty() ? 0.0 : StrToFloat(eleText);
+        if (std::fabs(ele) > 0.001)
+            out_.Points.push_back({static_cast<float>(lat), static_cast<float>(lon), static_cast<float>(ele)});
+        if (lat == 0 && lon == 0) return;
+        PickerLine line;
+        line.Text = "Lat:" + FormatSections(lat, " 000.000000", "-000.000000", " 000.000000") +
+                    "     Long:" + FormatSections(lon, " 000.000000", "-000.000000", " 000.000000") +
+                    "     Alt:" + FormatSections(ele, " 000.000", "-000.000", " 000.000");
+        if (p.name) line.Text += "     Name : " + *p.name;
+        PickGpxLine(line);
+        out_.Picker.push_back(std::move(line));
+    }
+
+    TrackFile& out_;
+    XML_Parser parser_ = nullptr;
+    int depth_ = 0;
+    std::optional<Point> point_;
+    int trackDepth_ = 0;
+    std::string trackName_;
+    bool inTrackName_ = false, trackNamed_ = false;
+    std::string* collect_ = nullptr;
+    std::optional<std::string> failure_;
+};
+
+// The unit of a "U" line: "U  LAT LON DEG", "DM" or "DMS"; any other raises Exception.
+Pcx5Unit UnitOf(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::string_view rest = line.substr(1); !(rest = SkipBlanks(rest)).empty();) {
+        words.push_back(UpToBlank(rest));
+        rest.remove_prefix(words.back().size());
+    }
+    if (words.size() >= 3 && words[0] == "LAT" && words[1] == "LON") {
+        if (words[2] == "DEG") return Pcx5Unit::Deg;
+        if (words[2] == "DM") return Pcx5Unit::Dm;
+        if (words[2] == "DMS") return Pcx5Unit::Dms;
+    }
+    std::string what;
+    for (std::string_view w : words) what += (what.empty() ? "" : " ") + std::string(w);
+    throw Exception("The GPS file gives its coordinates as '" + what +
+                    "', which cannot be read: only LAT LON DEG, DM or DMS");
+}
+
+// A coordinate field: the hemisphere letter right after a blank, then the number.
+bool IsCoordinate(std::string_view field, char plus, char minus) {
+    if (field.size() < 2 || (field[0] != plus && field[0] != minus)) return false;
+    const char c = field[1];
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+';
+}
+
+struct Pcx5Fields {
+    std::string_view lat, lon, tail;  // tail: from the longitude field on
+};
+
+// The latitude field and the longitude field right behind it, each starting after a blank.
+bool FindCoordinates(std::string_view line, Pcx5Fields& f) {
+    std::string_view previous;
+    for (size_t at = line.find(' '); at != std::string_view::npos; at = line.find(' ', at + 1)) {
+        const std::string_view field = UpToBlank(line.substr(at + 1));
+        if (field.empty()) continue;
+        if (!previous.empty() && IsCoordinate(field, 'E', 'W')) {
+            f.lat = previous;
+            f.lon = field;
+            f.tail = line.substr(at + 1);
+            return true;
+        }
+        previous = IsCoordinate(field, 'N', 'S') ? field : std::string_view{};
+    }
+    return false;
+}
+
+double Degrees(double v, Pcx5Unit unit) {
+    const double a = std::fabs(v);
+    double deg = a;
+    if (unit == Pcx5Unit::Dm) {
+        const double d = std::trunc(a / 100);
+        deg = d + (a - d * 100) / 60;
+    } else if (unit == Pcx5Unit::Dms) {
+        const double d = std::trunc(a / 10000);
+        const double m = std::trunc((a - d * 10000) / 100);
+        deg = d + m / 60 + (a - d * 10000 - m * 100) / 3600;
+    }
+    return v < 0 ? -deg : deg;
+}
+
+// A signed coordinate in degrees, and its text as the picker gives it.
+double Coordinate(std::string_view field, char minus, Pcx5Unit unit, std::string& text) {
+    const bool negative = field[0] == minus;
+    const std::string_view number = field.substr(1);
+    const double deg = Degrees(StrToFloat(number), unit);
+    // Decimal degrees go as written; other units as the degrees they stand for.
+    text = unit == Pcx5Unit::Deg ? (negative ? "-" : "") + std::string(number)
+                                 : exporttext::Fixed(negative ? -deg : deg, 7);
+    return negative ? -deg : deg;
+}
+
+double Pcx5Elevation(std::string_view tail) {
+    // The elevation follows the time hh:mm:ss: skip the seconds and one more character.
+    const size_t c1 = tail.find(':');
+    const size_t c2 = c1 == std::string_view::npos ? c1 : tail.find(':', c1 + 1);
+    if (c2 == std::string_view::npos || c2 + 4 > tail.size()) return 0;
+    const std::string_view from = SkipBlanks(tail.substr(c2 + 4));
+    const size_t blank = from.find(' ');
+    return StrToFloat(blank == std::string_view::npos ? from.substr(0, 6) : from.substr(0, blank));
+}
+
+constexpr double kPcx5NoAltitude = -9999;
+
+bool ParsePcx5(std::string_view line, Pcx5Unit unit, TrackPoint& point, bool& hasElevation, PickerLine* pick) {
+    Pcx5Fields f;
+    if (!IsPointLine(line) || !FindCoordinates(line, f)) return false;
+    std::string latText, lonText;
+    const double lat = Coordinate(f.lat, 'S', unit, latText);
+    const double lon = Coordinate(f.lon, 'W', unit, lonText);
+    const double ele = Pcx5Elevation(f.tail.substr(f.lon.size()));
+    point = {static_cast<float>(lat), static_cast<float>(lon), static_cast<float>(ele)};
+    hasElevation = ele != kPcx5NoAltitude;
+    if (pick) {
+        pick->HasPosition = true;
+        pick->Latitude = std::move(latText);
+        pick->Longitude = std::move(lonText);
+    }
     return true;
+}
+
+void ReadPcx5(std::string_view text, TrackFile& out) {
+    Pcx5Unit unit = Pcx5Unit::Deg;  // files without a "U" line are in decimal degrees
+    for (std::string& line : SplitLines(text)) {
+        if (!line.empty() && line[0] == 'U') unit = UnitOf(line);
+        if (IsPointLine(line)) ++out.PointCount;
+        PickerLine pick;
+        TrackPoint p;
+        bool hasElevation = false;
+        if (ParsePcx5(line, unit, p, hasElevation, &pick) && hasElevation) out.Points.push_back(p);
+        pick.Text = std::move(line);
+        out.Picker.push_back(std::move(pick));
+    }
 }
 
 }  // namespace
@@ -119,8 +348,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-bool ReadLines(const std::string& fileName, std::vector<std::string>& lines) {
-    lines.clear();
+bool ReadText(const std::string& fileName, std::string& text) {
+    text.clear();
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
@@ -129,10 +358,8 @@ bool ReadLines(const std::string& fileName, std::vector<std::string>& lines) {
     if (static_cast<unsigned long long>(size) > kMaxTrackFileSize)
         throw Exception("The file " + fileName + " is too large to be a GPS track");
     in.seekg(0);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), size)) return false;
-    lines = SplitLines(text);
-    return true;
+    text.assign(static_cast<size_t>(size), '\0');
+    return static_cast<bool>(in.read(text.data(), size));
 }
 
 bool TryStrToFloat(std::string_view text, double& value) {
@@ -161,187 +388,23 @@ double StrToFloat(std::string_view text) {
     return v;
 }
 
-int CountTrackPoints(TrackKind kind, const std::vector<std::string>& lines) {
-    int n = 0;
-    for (const std::string& line : lines) {
-        if (kind == TrackKind::Gpx && Holds(line, kEle)) ++n;
-        if (kind == TrackKind::Pcx5 && IsPointLine(line)) ++n;
-    }
-    return n;
-}
-
-int CountTrackPoints(const std::string& fileName) {
-    const TrackKind kind = TrackKindOf(fileName);
-    std::vector<std::string> lines;
-    if (kind == TrackKind::None || !ReadLines(fileName, lines)) return 0;
-    return CountTrackPoints(kind, lines);
-}
-
-bool ParsePcx5Line(const std::string& line, TrackPoint& point) {
-    if (!IsPointLine(line)) return false;
-    std::string_view latText, lonText, rest, tail;
-    bool south = false, west = false;
-    if (!Pcx5Coordinate(line, 'N', 'S', latText, south, rest)) return false;
-    if (!Pcx5Coordinate(rest, 'E', 'W', lonText, west, tail)) return false;
-    const double lat = StrToFloat(latText);
-    const double lon = StrToFloat(lonText);
-    double ele = 0;
-    // The elevation follows the time hh:mm:ss: skip the seconds and one more character.
-    const size_t c1 = tail.find(':');
-    const size_t c2 = c1 == std::string_view::npos ? c1 : tail.find(':', c1 + 1);
-    if (c2 != std::string_view::npos && c2 + 4 <= tail.size()) {
-        const std::string_view from = SkipBlanks(tail.substr(c2 + 4));
-        const size_t blank = from.find(' ');
-        ele = StrToFloat(blank == std::string_view::npos ? from.substr(0, 6) : from.substr(0, blank));
-    }
-    point.Latitude = static_cast<float>(south ? -lat : lat);
-    point.Longitude = static_cast<float>(west ? -lon : lon);
-    point.Elevation = static_cast<float>(ele);
-    return true;
-}
-
-std::vector<TrackPoint> ReadTrackPoints(TrackKind kind, const std::vector<std::string>& lines, size_t capacity) {
-    std::vector<TrackPoint> points;
-    if (capacity == 0) return points;
-    for (size_t i = 0; i < lines.size() && points.size() < capacity; ++i) {
-        const std::string& line = lines[i];
-        if (kind == TrackKind::Pcx5) {
-            TrackPoint p;
-            if (ParsePcx5Line(line, p)) points.push_back(p);
-            continue;
-        }
-        if (kind != TrackKind::Gpx) break;
-        std::string_view rest;
-        if (!Behind(line, kWpt, rest) && !Behind(line, kTrkpt, rest)) continue;
-        double lat = 0, lon = 0, ele = 0;
-        if (!GpxPosition(rest, lat, lon)) continue;
-        if (Holds(rest, kEle)) {
-            ele = GpxElevation(rest);
-        } else {
-            while (++i < lines.size()) {
-                if (Holds(lines[i], kEle)) {
-                    ele = GpxElevation(lines[i]);
-                    break;
-                }
-                if (Holds(lines[i], kWptEnd)) break;
-            }
-        }
-        if (std::fabs(ele) > 0.001)
-            points.push_back({static_cast<float>(lat), static_cast<float>(lon), static_cast<float>(ele)});
-    }
-    return points;
-}
-
-std::vector<TrackPoint> ReadTrackPoints(const std::string& fileName, size_t capacity) {
-    const TrackKind kind = TrackKindOf(fileName);
-    std::vector<std::string> lines;
-    if (kind == TrackKind::None || !ReadLines(fileName, lines)) return {};
-    return ReadTrackPoints(kind, lines, capacity);
-}
-
-void ReadTrackPoints(const std::string& fileName, float* latitude, float* longitude, float* elevation, int& n) {
-    const auto points = ReadTrackPoints(fileName, n > 0 ? static_cast<size_t>(n) : 0);
-    for (size_t k = 0; k < points.size(); ++k) {
-        latitude[k] = points[k].Latitude;
-        longitude[k] = points[k].Longitude;
-        elevation[k] = points[k].Elevation;
-    }
-    n = static_cast<int>(points.size());
-}
-
-std::vector<std::string> PickerLines(TrackKind kind, const std::vector<std::string>& lines) {
-    if (kind == TrackKind::Pcx5) return lines;
-    std::vector<std::string> out;
-    if (kind != TrackKind::Gpx) return out;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.empty()) continue;
-        double lat = 0, lon = 0, ele = 0;
-        std::string name;
-        bool named = false;
-        std::string_view rest;
-        if (Behind(line, kWpt, rest)) {
-            if (GpxPosition(rest, lat, lon)) {
-                // Reads the lines up to the end of the waypoint; elevation only where asked for.
-                auto scanToEnd = [&](bool takeElevation) {
-                    while (++i < lines.size()) {
-                        std::string_view l = lines[i];
-                        if (takeElevation && Holds(l, kEle)) ele = GpxElevation(l, &l);
-                        if (Holds(l, kName)) {
-                            name = GpxName(l);
-                            named = true;
-                        }
-                        if (Holds(lines[i], kWptEnd)) break;
-                    }
-                };
-                if (Holds(rest, kEle)) {
-                    std::string_view after;
-                    ele = GpxElevation(rest, &after);
-                    if (Holds(after, kName)) {
-                        name = GpxName(after);
-                        named = true;
-                    } else if (!Holds(rest, kWptEnd)) {
-                        scanToEnd(false);
-                    }
-                } else if (!Holds(rest, kWptEnd)) {
-                    scanToEnd(true);
-                }
-            }
-        } else if (Behind(line, kTrkpt, rest)) {
-            if (GpxPosition(rest, lat, lon)) {
-                if (Holds(rest, kEle)) {
-                    ele = GpxElevation(rest);
-                } else {
-                    while (++i < lines.size()) {
-                        if (Holds(lines[i], kEle)) {
-                            ele = GpxElevation(lines[i]);
-                            break;
-                        }
-                        if (Holds(lines[i], kWptEnd)) break;
-                    }
-                }
-            }
-        } else if (Behind(line, kTrk, rest)) {
-            out.emplace_back();
-            if (Holds(rest, kName)) {
-                out.push_back("Track : " + GpxName(rest));
-            } else {
-                std::string_view r = rest;
-                while (r.find('<') == std::string_view::npos && i + 1 < lines.size()) {
-                    r = lines[++i];
-                    if (Holds(r, kName)) out.push_back("Track : " + GpxName(r));
-                }
-            }
-        }
-        if (lat != 0 || lon != 0) {
-            std::string text = "Lat:" + FormatSections(lat, " 000.000000", "-000.000000", " 000.000000") +
-                               "     Long:" + FormatSections(lon, " 000.000000", "-000.000000", " 000.000000") +
-                               "     Alt:" + FormatSections(ele, " 000.000", "-000.000", " 000.000");
-            if (named) text += "     Name : " + name;
-            out.push_back(std::move(text));
-        }
-    }
+TrackFile ParseTrackFile(TrackKind kind, std::string_view text) {
+    TrackFile out;
+    out.Kind = kind;
+    if (kind == TrackKind::Gpx) GpxReader(out).Parse(text);
+    if (kind == TrackKind::Pcx5) ReadPcx5(text, out);
     return out;
 }
 
-bool PickPosition(TrackKind kind, const std::string& line, std::string& latitude, std::string& longitude) {
-    std::string_view rest;
-    if (kind == TrackKind::Gpx) {
-        if (!Behind(line, "Lat:", rest)) return false;
-        const std::string_view lat = UpToBlank(SkipBlanks(rest));
-        if (!Behind(rest, "Long:", rest)) return false;
-        latitude = std::string(lat);
-        longitude = std::string(UpToBlank(SkipBlanks(rest)));
-        return true;
-    }
-    if (kind != TrackKind::Pcx5 || !IsPointLine(line)) return false;
-    std::string_view latText, lonText, tail;
-    bool south = false, west = false;
-    if (!Pcx5Coordinate(line, 'N', 'S', latText, south, rest)) return false;
-    if (!Pcx5Coordinate(rest, 'E', 'W', lonText, west, tail)) return false;
-    latitude = (south ? "-" : "") + std::string(latText);
-    longitude = (west ? "-" : "") + std::string(lonText);
-    return true;
+TrackFile ReadTrackFile(const std::string& fileName) {
+    const TrackKind kind = TrackKindOf(fileName);
+    std::string text;
+    if (kind == TrackKind::None || !ReadText(fileName, text)) return {};
+    return ParseTrackFile(kind, text);
+}
+
+bool ParsePcx5Line(const std::string& line, Pcx5Unit unit, TrackPoint& point, bool& hasElevation) {
+    return ParsePcx5(line, unit, point, hasElevation, nullptr);
 }
 
 }  // namespace gps

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-// GPS track files as the topography import reads them: a scan of text lines for fixed tokens,
-// not an XML parser. GPX (".gpx") and PCX5 track files (".trk"), chosen by the extension.
+// GPS track files as the topography import and its point picker read them: GPX (".gpx") through
+// an XML parser, PCX5 track files (".trk") line by line; the kind is chosen by the extension.
 namespace gps {
 
 enum class TrackKind { None, Gpx, Pcx5 };
@@ -16,9 +16,9 @@ TrackKind TrackKindOf(const std::string& fileName);
 // Files larger than this are refused rather than read into memory.
 constexpr size_t kMaxTrackFileSize = 64u << 20;
 
-// The file's lines without their line breaks; false when it cannot be read. A file over
-// kMaxTrackFileSize raises Exception.
-bool ReadLines(const std::string& fileName, std::vector<std::string>& lines);
+// The file's bytes; false when it cannot be read. A file over kMaxTrackFileSize raises Exception.
+bool ReadText(const std::string& fileName, std::string& text);
+// Lines without their line breaks (CR LF, LF or CR).
 std::vector<std::string> SplitLines(std::string_view text);
 
 // The text-to-number conversion of the readers: blanks around, a sign, digits with '.' (or the
@@ -33,27 +33,40 @@ struct TrackPoint {
     float Elevation = 0;  // metres
 };
 
-// 0 for a missing file or another extension. GPX: the non-empty lines holding "<ele>";
-// PCX5: the non-empty lines starting with 'T' or 'W'.
-int CountTrackPoints(const std::string& fileName);
-int CountTrackPoints(TrackKind kind, const std::vector<std::string>& lines);
+// One line of the point picker and the position it picks: none for track names, blank lines and
+// PCX5 lines that are no points.
+struct PickerLine {
+    std::string Text;  // UTF-8 for GPX, the file's 8-bit text for PCX5
+    bool HasPosition = false;
+    std::string Latitude, Longitude;  // signed decimal degrees, as text
+};
 
-// Points in file order, at most capacity of them. GPX keeps only points with an elevation
-// beyond 0.001 m; PCX5 keeps every point line. A number that does not convert raises Exception.
-std::vector<TrackPoint> ReadTrackPoints(const std::string& fileName, size_t capacity);
-std::vector<TrackPoint> ReadTrackPoints(TrackKind kind, const std::vector<std::string>& lines, size_t capacity);
-// The array form: n holds the capacity on entry and the number read on return.
-void ReadTrackPoints(const std::string& fileName, float* latitude, float* longitude, float* elevation, int& n);
+// What the topography import and the point picker take from one file, in one reading.
+struct TrackFile {
+    TrackKind Kind = TrackKind::None;
+    // The points that carry an elevation, in file order: GPX points whose <ele> is beyond
+    // 0.001 m; PCX5 point lines unless their altitude is the "none" value -9999.
+    std::vector<TrackPoint> Points;
+    // Point elements (GPX waypoints and track points) or point lines (PCX5), elevation or not.
+    int PointCount = 0;
+    std::vector<PickerLine> Picker;
+    // Why the reading stopped before the end (a GPX file that is not well-formed XML there);
+    // what came before it was read.
+    std::string Problem;
+};
 
-// One PCX5 point line ("T" or "W" first, " N"/" S" latitude, " E"/" W" longitude, the elevation
-// behind the time); false when the line is no point line.
-bool ParsePcx5Line(const std::string& line, TrackPoint& point);
+// A number that does not convert and PCX5 coordinates in a unit other than decimal degrees,
+// degrees-minutes or degrees-minutes-seconds raise Exception.
+TrackFile ParseTrackFile(TrackKind kind, std::string_view text);
+// By the file's extension; an empty TrackFile for a missing file or another extension.
+TrackFile ReadTrackFile(const std::string& fileName);
 
-// The lines the point picker lists for a file: GPX positions as
-// "Lat: 045.123457     Long: 005.123457     Alt: 123.450     Name : x", track names, or the
-// PCX5 lines as they stand.
-std::vector<std::string> PickerLines(TrackKind kind, const std::vector<std::string>& lines);
-// The latitude and longitude texts of a picker line; false when the line holds no position.
-bool PickPosition(TrackKind kind, const std::string& line, std::string& latitude, std::string& longitude);
+// PCX5 "U" line units of the coordinates.
+enum class Pcx5Unit { Deg, Dm, Dms };
+
+// One PCX5 point line ("T" or "W" first; a latitude field N/S and the longitude field E/W right
+// behind it; the elevation behind the time); false when the line is no point line.
+// hasElevation is false for the altitude -9999.
+bool ParsePcx5Line(const std::string& line, Pcx5Unit unit, TrackPoint& point, bool& hasElevation);
 
 }  // namespace gps

@@ -152,7 +152,7 @@ int TCorvex::GetTopographyGrid(std::vector<TSpacing>& nodes, const RowList& rows
     return static_cast<int>(nodes.size());
 }
 
-void TCorvex::SetTopographyGrid(int count, const std::vector<TSpacing>& nodes, const RowList& rows) {
+int TCorvex::SetTopographyGrid(int count, const std::vector<TSpacing>& nodes, const RowList& rows) {
     count = std::clamp(count, 0, static_cast<int>(nodes.size()));
     // Each node is filed under every cell of a square a little wider than its tolerance; a
     // reading then checks only the nodes of its own cell, latest first, since a later node
@@ -188,6 +188,7 @@ void TCorvex::SetTopographyGrid(int count, const std::vector<TSpacing>& nodes, c
         cells.emplace(filed[lo].first, std::make_pair(lo, hi));
         lo = hi;
     }
+    int unmatched = 0;
     auto matches = [&](const TMeasure& m, int k) {
         const TSpacing& node = nodes[static_cast<size_t>(k)];
         return InclusiveNear(m.XRx, node.X) && InclusiveNear(m.YRx, node.Y);
@@ -209,8 +210,12 @@ void TCorvex::SetTopographyGrid(int count, const std::vector<TSpacing>& nodes, c
                         break;
                     }
         }
-        if (best >= 0) m.ZRx = nodes[static_cast<size_t>(best)].Z;
+        if (best >= 0)
+            m.ZRx = nodes[static_cast<size_t>(best)].Z;
+        else
+            ++unmatched;
     });
+    return unmatched;
 }
 
 void TCorvex::SortByXYSpacing(RowList& rows) {

@@ -14,7 +14,7 @@ bool Known(double z) { return z > 0.0001 || z < -0.0001; }
 
 void MatchTrackElevations(const std::vector<TrackPoint>& points, const std::vector<TSpacing>& rows,
                           const GridPlacement& placement,
-                          const std::function<void(int row, std::optional<float> elevation)>& onRow) {
+                          const std::function<bool(int row, std::optional<float> elevation)>& onRow) {
     const double xa = placement.RefX, ya = placement.RefY, xb = placement.DirX, yb = placement.DirY;
     const double latA = placement.RefLat * kDegToRad, longA = placement.RefLong * kDegToRad;
     const double latB = placement.DirLat * kDegToRad, longB = placement.DirLong * kDegToRad;
@@ -41,7 +41,7 @@ void MatchTrackElevations(const std::vector<TrackPoint>& points, const std::vect
                 if (errX < 0.1 && errY < 0.1) break;
             }
         }
-        onRow(static_cast<int>(r), elevation);
+        if (!onRow(static_cast<int>(r), elevation)) return;
     }
 }
 

@@ -18,10 +18,10 @@ struct GridPlacement {
 };
 
 // For each row in order: the elevation of the track point that lies nearest it within the GPS
-// error, or nothing when none does.
+// error, or nothing when none does. onRow returns false to stop before the next row.
 void MatchTrackElevations(const std::vector<TrackPoint>& points, const std::vector<TSpacing>& rows,
                           const GridPlacement& placement,
-                          const std::function<void(int row, std::optional<float> elevation)>& onRow);
+                          const std::function<bool(int row, std::optional<float> elevation)>& onRow);
 
 // The rows of unknown Z (within 0.0001 of 0) between two known rows of the same Y get the Z of
 // the line through them; by row, the new Z, or nothing for a row left as it is.

@@ -41,13 +41,19 @@ bool TCorvex::HasSameSpacing(const RowList& rows) {
 
 int TCorvex::TxRxDistanceCorrection(const RowList& rows, float f, float b) {
     const int64_t n = std::min(Count(), rows.Count());
-    float g = -1.0f;
+    // In double: the gain of a single-precision quotient leaves the reference a few millionths
+    // away from b.
+    double g = -1.0;
+    // P + 100 - b of the station's reference: the reference's primary in-phase becomes
+    // b + g * (its P + 100 - b - this), which is b exactly.
+    double referenceSpan = 0.0;
     float sx = kNoStation, sy = kNoStation;
     // A reading may start a station only the first time the walk reaches it, and a step back
     // never reaches the previous station's reference: so the walk ends whatever sounding sizes
     // a file holds, and well-formed soundings are walked as before.
     int64_t highWater = -1, lastReference = -1;
     int skipped = 0;
+    const auto span = [b](float p) { return static_cast<double>(p) + 100.0 - static_cast<double>(b); };
     for (int64_t i = 0; i < n; ++i) {
         const bool fresh = i > highWater;
         if (fresh) highWater = i;
@@ -56,7 +62,7 @@ int TCorvex::TxRxDistanceCorrection(const RowList& rows, float f, float b) {
         const long double freq = m.Current.Frequency;
         const bool reference = fresh && freq - kReferenceWindow <= f && freq + kReferenceWindow >= f;
         if (reference && (m.XRx != sx || m.YRx != sy)) {
-            g = -1.0f;
+            g = -1.0;
             sx = sy = 0.0f;
             const int64_t previousReference = lastReference;
             lastReference = i;
@@ -64,12 +70,12 @@ int TCorvex::TxRxDistanceCorrection(const RowList& rows, float f, float b) {
             if (p > kLowestPrimaryInPhase) {
                 sx = m.XRx;
                 sy = m.YRx;
-                // No positive gain: a true in-phase at or beyond P + 100, or a sum too large for a
-                // float (the gain would be 0).
-                const float denominator = p + 100.0f - b;
-                const float gain = denominator > 0.0f ? 100.0f / denominator : -1.0f;
-                if (gain > 0.0f) {
+                // No positive gain: a true in-phase at or beyond P + 100, or an infinite P.
+                const double denominator = span(p);
+                const double gain = denominator > 0.0 ? 100.0 / denominator : -1.0;
+                if (gain > 0.0) {
                     g = gain;
+                    referenceSpan = denominator;
                     const int64_t size = std::max<int64_t>(m.SoundingSize, 1);
                     const int64_t back = std::max({i - (size - 1), previousReference + 1, int64_t{0}});
                     i = back - 1;  // the loop's step lands on `back`, which is corrected next
@@ -78,11 +84,13 @@ int TCorvex::TxRxDistanceCorrection(const RowList& rows, float f, float b) {
                 ++skipped;  // the station is left as it is
             }
         }
-        if (m.XRx == sx && m.YRx == sy && g > 0.0f) {
+        if (m.XRx == sx && m.YRx == sy && g > 0.0) {
             float& primary = PrimaryInPhase(m);
             for (int k = 0; k < 6; ++k)
-                if (&m.Percent(k) != &primary) m.Percent(k) = g * m.Percent(k);
-            primary = b + g * (primary + 100.0f - b) - 100.0f;
+                if (&m.Percent(k) != &primary) m.Percent(k) = static_cast<float>(g * m.Percent(k));
+            // b + g * (P + 100 - b) - 100, with the 100 that g times the reference's span gives
+            // taken out exactly.
+            primary = static_cast<float>(static_cast<double>(b) + g * (span(primary) - referenceSpan));
         }
     }
     if (skipped > 0)

@@ -261,3 +261,60 @@ TEST_F(ExportTest, NoStoreWritesNothing) {
     EXPECT_TRUE(shell.opened.empty());
     EXPECT_EQ(f.StatusPanel(0), "");
 }
+
+// The Ix 1D writer lets window messages run while it works: no command may replace the store under it,
+// and a close waits for the export to end and then asks about the sorted readings.
+TEST_F(ExportTest, IxExportHoldsTheStoreUntilItEnds) {
+    TMainFrm& f = OpenReadings({Reading(20, 10), Reading(10, 10), Reading(30, 10)});
+    const std::string other = WriteReadingsFile(Path("other.zel"), {Reading(1), Reading(2)}, kSystemDravik10);
+    f.show();
+    const TCorvex* store = f.SurveyData.get();
+    bool tried = false, chosen = false;
+    host.onProcessMessages = [&] {
+        if (tried || !chosen) return;
+        tried = true;
+        f.OpenDataFile(other, true);
+        f.Rejectseparation1Click();  // would ask for a separation
+        f.close();
+    };
+    const TCorvex* storeAtSave = nullptr;
+    std::string written;
+    host.onFileDialog = [&] {
+        storeAtSave = f.SurveyData.get();
+        written = Buffer(*f.SurveyData);
+    };
+    modal.Then([&chosen](QWidget* w) {
+        auto* d = qobject_cast<TExportFrm*>(w);
+        ASSERT_NE(d, nullptr);
+        chosen = true;  // the sort is done: the next messages run inside the writer
+        d->BitBtn1->click();
+    });
+    host.AnswerFile(Path("ix.xyz"));
+    host.Answer(IdYes);  // "Quit without saving ?" once the export has ended: the sort changed the readings
+    f.IxRes1Click();
+    host.onProcessMessages = nullptr;
+    host.onFileDialog = nullptr;
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(storeAtSave, store);
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(FileText(Path("ix.xyz")), written);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.isHidden());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "Quit without saving ?");
+}
+
+// While an export that does not sort waits for its file name, status panel 0 says that it works; it is
+// cleared when the command ends.
+TEST_F(ExportTest, ExportsShowTheirStatusTextUntilTheyEnd) {
+    TMainFrm& f = OpenReadings({Reading(0, 10, false, 4530.5f, 130.25f), Reading(10)});
+    for (auto command : {&TMainFrm::SpreadsheetClick, &TMainFrm::TrackPcx51Click, &TMainFrm::Trackgpx1Click}) {
+        QString atDialog;
+        host.onFileDialog = [&] { atDialog = f.StatusPanel(0); };
+        host.AnswerFile(std::nullopt);
+        (f.*command)();
+        EXPECT_EQ(atDialog, "Processing in progress...");
+        EXPECT_EQ(f.StatusPanel(0), "");
+    }
+    host.onFileDialog = nullptr;
+}

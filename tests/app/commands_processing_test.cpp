@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <cmath>
 #include <cstring>
 
 #include "AppTestSupport.h"
@@ -421,6 +422,41 @@ TEST_F(ProcessingTest, FilteringShowsTheLimitsAndAppliesThem) {
     EXPECT_FALSE(f.DataSaved);
 }
 
+// The proposals round outward, so OK without an edit keeps every reading, ties included.
+TEST_F(ProcessingTest, UnchangedFilterLimitsKeepEveryReading) {
+    struct Case {
+        float value;
+        const char* asMinimum;
+        const char* asMaximum;
+    } cases[] = {
+        {5.25f, "5.2", "5.3"},   {-5.25f, "-5.3", "-5.2"}, {0.15f, "0.1", "0.2"},    {-0.25f, "-0.3", "-0.2"},
+        {-12.3f, "-12.3", "-12.3"}, {45, "45.0", "45.0"},  {-0.04f, "-0.1", "0.0"}, {0, "0.0", "0.0"},
+    };
+    for (const Case& c : cases) {
+        TFilterLimits limits{};
+        for (auto& range : limits.Limits) range = {c.value, c.value};
+        TFilterFrm d(nullptr, &limits);
+        for (int k = 0; k < 12; ++k)
+            EXPECT_EQ(d.Edits[static_cast<size_t>(k)]->text(), k % 2 ? c.asMaximum : c.asMinimum) << c.value;
+    }
+
+    // Each percentage with its extremes on ties of the one-decimal text.
+    std::vector<TMeasure> readings;
+    for (int i = 0; i < 4; ++i) {
+        TMeasure m = Reading(static_cast<float>(10 * i));
+        for (int k = 0; k < 6; ++k) m.Percent(k) = i % 2 ? 5.25f + static_cast<float>(k) : -0.25f - static_cast<float>(k);
+        readings.push_back(m);
+    }
+    readings[2].HzIp = 5.35f;  // a float just below 5.35
+    TMainFrm& f = OpenReadings(readings);
+    OnDialog<TFilterFrm>([](TFilterFrm& d) {
+        EXPECT_EQ(d.Edits[1]->text(), "5.4");
+        d.BitBtn1->click();
+    });
+    f.Filtering1Click();
+    EXPECT_EQ(Kept(), (std::vector<bool>{true, true, true, true}));
+}
+
 TEST_F(ProcessingTest, FilterDialogInACommaLocaleRefusesItsOwnPointValues) {
     DecimalSeparator comma(',');
     TFilterLimits limits{};
@@ -468,6 +504,16 @@ TEST_F(ProcessingTest, CommandsDoNothingWithoutAStore) {
 
 TEST_F(ProcessingTest, InsertTopographyWritesTheEditedElevations) {
     TMainFrm& f = OpenReadings({Reading(0), Reading(10), Reading(10, 0, 0, 220), Reading(20, 0, 0, 110, false)});
+    // The busy panel in its processing form while the grid is made.
+    QString panelText, labelText;
+    bool barHidden = false;
+    host.onProcessMessages = [&] {
+        if (!f.DownloadGB->isVisibleTo(&f) || !panelText.isEmpty()) return;
+        panelText = f.ProgressBarLbl->text();
+        for (QLabel* l : f.DownloadGB->findChildren<QLabel*>())
+            if (l != f.ProgressBarLbl) labelText = l->text();
+        barHidden = f.ProgressBar1->isHidden();
+    };
     int rows = 0;
     OnDialog<TTopographyFrm>([&rows](TTopographyFrm& d) {
         rows = d.StringGrid1->rowCount();
@@ -476,6 +522,10 @@ TEST_F(ProcessingTest, InsertTopographyWritesTheEditedElevations) {
         d.BitBtn1->click();
     });
     f.Inserttopograhy1Click();
+    host.onProcessMessages = nullptr;
+    EXPECT_EQ(panelText, "Topography update ... ");
+    EXPECT_EQ(labelText, "Please wait, processing can take a few minutes...");
+    EXPECT_TRUE(barHidden);
     EXPECT_EQ(rows, 2);  // the two kept positions
     EXPECT_FLOAT_EQ(M(0).ZRx, 0.0f);
     EXPECT_FLOAT_EQ(M(1).ZRx, 12.5f);
@@ -499,4 +549,46 @@ TEST_F(ProcessingTest, InsertTopographyWritesTheEditedElevations) {
     f.Inserttopograhy1Click();
     EXPECT_FLOAT_EQ(M(0).ZRx, 0.0f);
     EXPECT_TRUE(f.DataSaved);
+}
+
+// The topography window lets messages run while it matches a track: the main window keeps the store
+// it was opened for until the command ends, and a close waits for it.
+TEST_F(ProcessingTest, InsertTopographyHoldsTheStoreWhileItsWindowIsOpen) {
+    TMainFrm& f = OpenReadings({Reading(0), Reading(10)});
+    const std::string other = WriteReadingsFile(Path("other.zel"), {Reading(5)}, kSystemDravik10);
+    f.show();
+    const TCorvex* store = f.SurveyData.get();
+    OnDialog<TTopographyFrm>([&](TTopographyFrm& d) {
+        f.OpenDataFile(other, true);
+        f.close();
+        d.StringGrid1->item(1, 2)->setText("12.5");
+        d.BitBtn1->click();
+    });
+    f.Inserttopograhy1Click();
+    EXPECT_EQ(f.SurveyData.get(), store);
+    EXPECT_FLOAT_EQ(M(1).ZRx, 12.5f);
+    EXPECT_TRUE(f.isVisible());
+    host.Answer(IdYes);  // "Quit without saving ?"
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.isHidden());
+}
+
+TEST_F(ProcessingTest, InsertTopographyReachesReadingsBetweenTheShownDecimals) {
+    // The grid shows 10.01 and 12.35; the readings still get their node's elevation. A reading
+    // without a position has no node: it is named, not passed over in silence.
+    TMainFrm& f = OpenReadings({Reading(10.005f), Reading(12.3456f, 0.004f), Reading(10.005f, 0, 0, 220),
+                                Reading(std::nanf(""))});
+    OnDialog<TTopographyFrm>([](TTopographyFrm& d) {
+        ASSERT_EQ(d.StringGrid1->rowCount(), 2);
+        d.StringGrid1->item(0, 2)->setText("101");
+        d.StringGrid1->item(1, 2)->setText("102");
+        d.BitBtn1->click();
+    });
+    f.Inserttopograhy1Click();
+    EXPECT_FLOAT_EQ(M(0).ZRx, 101.0f);
+    EXPECT_FLOAT_EQ(M(1).ZRx, 102.0f);
+    EXPECT_FLOAT_EQ(M(2).ZRx, 101.0f);
+    EXPECT_FLOAT_EQ(M(3).ZRx, 0.0f);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "1 reading(s) got no elevation: no node of the grid is at their position");
 }

@@ -96,6 +96,27 @@ TEST_F(AppTest, StartFileIsOpenedAtFirstShowWithoutDialog) {
     EXPECT_TRUE(f.DataSaved);
 }
 
+// A name from the command line is the file system's bytes, whether or not they are UTF-8.
+TEST_F(AppTest, StartFileWhoseNameIsNotUtf8IsOpened) {
+    const std::string folder = dir.path().toStdString() + "/";
+    const std::string names[] = {folder + "caf\xE9.zel", folder + "relev\xE9\xFF.dvk"};
+    const auto survey = SurveyFileImage(SmallSpec());
+    WriteWholeFile(names[0], survey.data(), survey.size());
+    const auto image = DvkImage(SimReceiver::MakeRecords(4));
+    WriteWholeFile(names[1], image.data(), image.size());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        TMainFrm& f = Make();
+        if (name == names[1]) host.AnswerFile(std::nullopt);  // the save offer after an import
+        f.SetStartFile(name);
+        f.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.DataItems.Count(), name == names[0] ? 3 : 4);
+        EXPECT_EQ(f.LastFile, name == names[0] ? name : "");
+        frm.reset();
+    }
+}
+
 TEST_F(AppTest, InstrumentFileIsListedThenOfferedForSaving) {
     TMainFrm& f = Make();
     const auto image = DvkImage(SimReceiver::MakeRecords(5));
@@ -113,6 +134,60 @@ TEST_F(AppTest, InstrumentFileIsListedThenOfferedForSaving) {
     EXPECT_TRUE(f.DataSaved);
     EXPECT_EQ(FileRecords(Path("saved.zel")), 5);
     EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("saved.zel"));
+}
+
+// Every command that replaces the survey asks first while it has unsaved changes, with the close's
+// question: No runs "Save as..." and replaces nothing; Yes replaces.
+TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
+    const auto image = DvkImage(SimReceiver::MakeRecords(5));
+    WriteWholeFile(Path("field.dvk"), image.data(), image.size());
+    const std::string other = WriteSurvey("other.zel", SmallSpec(1, 2, 1));
+    struct Case {
+        const char* name;
+        std::string file;  // the answer of the open dialog
+        bool last;         // "Open last file..." rather than "Open..."
+        int rowsAfterYes;
+        bool saveOfferAfterYes;
+    };
+    const Case cases[] = {
+        {"Open...", other, false, 2, false},
+        {"Open last file...", other, true, 2, false},
+        {"instrument file", Path("field.dvk"), false, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMainFrm& f = Make();
+        Open(WriteSurvey("a.zel", SmallSpec()));
+        f.DataSaved = false;
+        const TCorvex* before = f.SurveyData.get();
+        host.messages.clear();
+        auto run = [&] { c.last ? f.OpenLastFileClick() : f.Ouvrir1Click(); };
+
+        host.AnswerFile(c.file);
+        host.Answer(IdNo);
+        host.AnswerFile(std::nullopt);  // the "Save as..." that No runs
+        run();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].Text, "Quit without saving ?");
+        EXPECT_EQ(host.messages[0].Caption, "Data not stored");
+        EXPECT_EQ(host.messages[0].Buttons, MsgButtons::YesNo);
+        EXPECT_EQ(host.fileDialogs.back().Kind, "save");
+        EXPECT_EQ(f.SurveyData.get(), before);
+        EXPECT_EQ(f.DataItems.Count(), 3);
+        EXPECT_FALSE(f.DataSaved);
+        // "Save as..." shows the last file opened: still the survey that stayed.
+        EXPECT_EQ(f.LastFile, Path("a.zel"));
+        EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("a.zel"));
+
+        host.AnswerFile(c.file);
+        host.Answer(IdYes);
+        if (c.saveOfferAfterYes) host.AnswerFile(std::nullopt);
+        run();
+        EXPECT_EQ(host.messages.size(), 2u);
+        EXPECT_EQ(f.DataItems.Count(), c.rowsAfterYes);
+        frm.reset();
+        host.fileDialogs.clear();
+    }
 }
 
 TEST_F(AppTest, BadInstrumentFileKeepsTheSurveyLoaded) {
@@ -258,6 +333,26 @@ TEST_F(AppTest, CommentEditorWritesTheHeaderAndMarksUnsaved) {
     f.Comments1Click();
     EXPECT_EQ(f.SurveyData->CommentText(), "New\r\nsecond\r\n");
     EXPECT_TRUE(f.DataSaved);
+}
+
+// The editor writes into the store's header text in place: nothing may replace the store while it is open.
+TEST_F(AppTest, CommentEditorHoldsItsStore) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec(), "First line"));
+    const std::string other = WriteSurvey("other.zel", SmallSpec(1, 2, 1), "Other");
+    const TCorvex* store = f.SurveyData.get();
+    WhenModal([&](QWidget* w) {
+        auto* r = qobject_cast<TReportFrm*>(w);
+        ASSERT_NE(r, nullptr);
+        f.OpenDataFile(other, true);
+        r->ReportMemo->setPlainText("Edited");
+        r->SaveBtn->trigger();
+        r->reject();
+    });
+    f.Comments1Click();
+    EXPECT_EQ(f.SurveyData.get(), store);
+    EXPECT_EQ(f.SurveyData->CommentText(), "Edited\r\n");
+    EXPECT_EQ(f.DataItems.Count(), 3);
 }
 
 TEST(ReportFrm, SaveBoundsTheTextAndReadsABufferWithoutNul) {

@@ -13,6 +13,7 @@
 #include "base/LittleEndian.h"
 #include "base/Text.h"
 #include "platform/Settings.h"
+#include "platform/WindowGeometry.h"
 
 namespace {
 std::vector<TMeasure> ThreeReadings() {
@@ -63,7 +64,7 @@ TEST_F(AppTest, SettingsAreReadAndNormalised) {
     flags[30] = 1;
     flags[1] = 0;
     QSettings raw(QSettings::IniFormat, QSettings::UserScope, "Veva Zuduvuruzev", "Zelmo");
-    raw.setValue("Initialisation/Dravik/TabColumn", TabColumnToBytes(flags));
+    raw.setValue("Initialisation/Dravik/TabColumn", QByteArray::fromStdString(TabColumnToBytes(flags)));
     raw.setValue("Initialisation/Dravik/TabSeparateur", 59);
     raw.setValue("Initialisation/Dravik/PortNum", "abc");
     raw.setValue("Initialisation/Dravik/Width", 700);
@@ -79,6 +80,22 @@ TEST_F(AppTest, SettingsAreReadAndNormalised) {
     EXPECT_EQ(f.width(), 700);
     EXPECT_EQ(f.LastFile, "/data/last.zel");
     EXPECT_EQ(f.ListModel->columnCount(), 1 + 23);  // id 1 off, id 30 on
+}
+
+// Width and Height of 2147483647 must not make a window of gigabytes: the saved place and size are
+// fitted to the screens that exist.
+TEST_F(AppTest, SavedGeometryIsFittedToTheScreens) {
+    const QRect screen = ScreenAreas().value(0);
+    ASSERT_FALSE(screen.isEmpty());
+    for (const char* v : {"2147483647", "-2147483648"}) {
+        WriteSettingsFile(std::string("[Initialisation]\nDravik\\Top=") + v + "\nDravik\\Left=" + v +
+                          "\nDravik\\Width=" + v + "\nDravik\\Height=" + v + "\n");
+        TMainFrm& f = Make();
+        EXPECT_LE(f.width(), std::max(screen.width(), 600)) << v;
+        EXPECT_LE(f.height(), std::max(screen.height(), 400)) << v;
+        EXPECT_TRUE(screen.contains(f.pos())) << v;
+        frm.reset();
+    }
 }
 
 TEST_F(AppTest, PortNumberFromSettingsChecksItsItem) {

@@ -173,10 +173,71 @@ TEST_F(DownloadTest, CancelDuringTheTransferKeepsWhatArrived) {
     host.onProcessMessages = nullptr;
     EXPECT_GE(f.DataItems.Count(), 9);
     EXPECT_LT(f.DataItems.Count(), 40);
-    EXPECT_FALSE(r.sim.EraseReceived);  // never erase after a broken transfer
+    EXPECT_FALSE(r.sim.EraseReceived);  // never erase after a broken transfer, and say so
+    EXPECT_EQ(host.messages.back().Text, EraseRefusal(DownloadOutcome::Failed));
     EXPECT_FALSE(f.DataSaved);
     ASSERT_FALSE(host.fileDialogs.empty());
     EXPECT_EQ(host.fileDialogs.back().Kind, "save");
+}
+
+// The erase byte goes out only after the receiver's end mark; a download that ended on a record past
+// the last one leaves the receiver sending records, so the erase is skipped and the user told why.
+TEST_F(DownloadTest, EraseFollowsOnlyTheEndMark) {
+    for (bool pastLast : {false, true}) {
+        SCOPED_TRACE(pastLast ? "record past the last" : "end mark");
+        Receiver r(host, 6);
+        r.sim.IgnoreLast = pastLast;
+        TMainFrm& f = MakeWith(r);
+        host.messages.clear();
+        host.Answer(IdOk);  // connect the serial link
+        host.Answer(IdOk);  // "Select <Data download> and click <OK Button>"
+        host.AnswerFile(std::nullopt);
+        WhenModal([](QWidget* w) {
+            auto* d = qobject_cast<TDravikFrm*>(w);
+            ASSERT_NE(d, nullptr);
+            d->CSlaststore->setValue(3);
+            d->DeleteDataCB->setChecked(true);
+            d->OkBtn->click();
+        });
+        f.DravikMnuClick();
+        EXPECT_EQ(f.DataItems.Count(), 4);
+        EXPECT_EQ(r.sim.EraseReceived, !pastLast);
+        // One request and an acknowledgement per record: an erase byte sent among the records would
+        // have been taken as one more acknowledgement.
+        EXPECT_EQ(r.sim.Handshakes.size(), 5u);
+        bool told = false;
+        for (const auto& m : host.messages) told |= m.Text == EraseRefusal(DownloadOutcome::PastLast);
+        EXPECT_EQ(told, pastLast);
+        EXPECT_LE(LinkPort->GetState(), 0);
+        frm->DataSaved = true;
+        frm.reset();
+        LinkPort.reset();
+    }
+}
+
+TEST_F(DownloadTest, DownloadOverUnsavedDataAsksFirst) {
+    Receiver r(host, 3);
+    TMainFrm& f = MakeWith(r);
+    Open(WriteSurvey("a.zel", SmallSpec()));
+    f.DataSaved = false;
+    const TCorvex* before = f.SurveyData.get();
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            d->reject();
+        }
+    });
+    host.Answer(IdNo);
+    host.AnswerFile(std::nullopt);  // the "Save as..." that No runs
+    f.DravikMnuClick();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "Quit without saving ?");
+    EXPECT_EQ(f.SurveyData.get(), before);
+    EXPECT_EQ(f.DataItems.Count(), 3);
+    EXPECT_EQ(LinkPort, nullptr);
 }
 
 TEST_F(DownloadTest, PromptCancelLeavesThePortOpenAndRangeIsFixedUp) {
@@ -198,6 +259,9 @@ TEST_F(DownloadTest, PromptCancelLeavesThePortOpenAndRangeIsFixedUp) {
     EXPECT_EQ(f.DataItems.Count(), 0);
     // Nothing was transferred, so there is no image to offer for saving.
     EXPECT_TRUE(host.fileDialogs.empty());
+    // The port left open is closed at exit.
+    EXPECT_TRUE(f.close());
+    EXPECT_LE(LinkPort->GetState(), 0);
 }
 
 TEST_F(DownloadTest, SwitchingToUsbMakesAUsbPort) {
@@ -275,4 +339,39 @@ TEST_F(DownloadTest, CloseDuringTheListingWaitsForTheSaveOffer) {
     EXPECT_EQ((ReadWholeFile(Path("download.zel")).size() - kFileHeaderSize) / kMeasureSize, 6u);
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.isHidden());
+}
+
+// The transfer lets window messages run: another survey cannot replace the store being filled, and a
+// close waits for the download, its listing and its save offer.
+TEST_F(DownloadTest, TransferHoldsItsStoreAndACloseWaits) {
+    Receiver r(host, 6);
+    TMainFrm& f = MakeWith(r);
+    const std::string other = WriteSurvey("other.zel", SmallSpec(1, 2, 1));
+    f.show();
+    host.Answer(IdOk);  // connect the serial link
+    host.Answer(IdOk);  // "Select <Data download> and click <OK Button>"
+    bool tried = false;
+    host.onProcessMessages = [&] {
+        if (tried || r.sim.FramesSent < 3) return;
+        tried = true;
+        f.OpenDataFile(other, true);
+        f.close();
+    };
+    host.AnswerFile(std::nullopt);  // the save offer
+    WhenModal([](QWidget* w) {
+        auto* d = qobject_cast<TDravikFrm*>(w);
+        ASSERT_NE(d, nullptr);
+        d->CSlaststore->setValue(5);
+        d->OkBtn->click();
+    });
+    host.Answer(IdYes);  // "Quit without saving ?" once the command has ended
+    f.DravikMnuClick();
+    host.onProcessMessages = nullptr;
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(f.DataItems.Count(), 6);
+    EXPECT_NE(dynamic_cast<TDravik*>(f.SurveyData.get()), nullptr);
+    EXPECT_EQ(r.sim.FramesSent, 6);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.isHidden());
+    EXPECT_EQ(host.messages.back().Text, "Quit without saving ?");
 }

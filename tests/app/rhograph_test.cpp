@@ -1,7 +1,11 @@
 #include <QDir>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTest>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -182,6 +186,26 @@ TEST(RhoGraphBuilder, FillsGapsAtBothEndsAndInside) {
     }
 }
 
+// A reading whose value is no number is a hole of one cell; the runs on either side take the
+// value of their other end instead of spreading the hole.
+TEST(RhoGraphBuilder, AValueThatIsNoNumberStaysOneCell) {
+    // Subset 0 at 0, 30 (no number) and 60 m, subset 1 in between: points 0..6 every 10 m.
+    SectionStore store({{0, 0, 1.0f}, {1, 10, 5.0f, 440.0f}, {1, 20, 5.0f, 440.0f}, {0, 30, std::nanf("")},
+                        {1, 40, 5.0f, 440.0f}, {1, 50, 5.0f, 440.0f}, {0, 60, 3.0f}});
+    FakeChart chart;
+    ASSERT_TRUE(Fill(chart, store).Ok);
+    ASSERT_EQ(chart.points, 7);
+    const float expected[] = {1, 1, 1, NAN, 3, 3, 3};
+    for (int p = 0; p < 7; ++p) {
+        EXPECT_FLOAT_EQ(chart.X(0, p), p * 10.0f) << p;
+        if (p == 3)
+            EXPECT_TRUE(std::isnan(chart.Z(0, p)));
+        else
+            EXPECT_FLOAT_EQ(chart.Z(0, p), expected[p]) << p;
+    }
+    EXPECT_EQ(chart.interval, 1.0);  // 1..3: the hole does not widen the range
+}
+
 TEST(RhoGraphBuilder, LaterReadingOnTheSameCellWins) {
     SectionStore store({{0, 0, 1.0f}, {0, 100, 2.0f}, {0, 100.4f, 9.0f}});
     FakeChart chart;
@@ -296,6 +320,41 @@ TEST(RhoGraphWindow, FailedBuildShowsItsMessageAndNoWindow) {
     EXPECT_FALSE(form.isVisible());
 }
 
+// Each section opens whole, whatever zoom the one before was left in.
+TEST(RhoGraphWindow, ZoomDoesNotCarryIntoTheNextSection) {
+    TPEGraphFrm form;
+    std::vector<SectionStore::R> r;
+    for (int i = 0; i < 20; ++i) {
+        r.push_back({0, i * 10.0f, static_cast<float>(i % 7), 110.0f});
+        r.push_back({1, i * 10.0f + 5, static_cast<float>(i % 5), 220.0f});
+    }
+    SectionStore store(r);
+    ScriptedHost host;
+    bool zoomed = false;
+    WhenModal([&](QWidget* w) {
+        PESGraph& g = *form.PESGraph1;
+        g.grab();
+        const QRect P = EnginePlotRect(g.GethObject());
+        const QPoint a = P.topLeft() + QPoint(P.width() / 4, P.height() / 4), b = P.center();
+        QTest::mousePress(&g, Qt::LeftButton, {}, a);
+        QMouseEvent move(QEvent::MouseMove, b, g.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&g, &move);
+        QTest::mouseRelease(&g, Qt::LeftButton, {}, b);
+        zoomed = g.GetZoomMode() && !g.HorzScrollBar()->isHidden();
+        w->close();
+    });
+    ASSERT_TRUE(BuildPseudoSection(form, store, store.rows, host, SectionField::HzIp));
+    ASSERT_TRUE(zoomed);
+    bool whole = false;
+    WhenModal([&](QWidget* w) {
+        PESGraph& g = *form.PESGraph1;
+        whole = !g.GetZoomMode() && g.HorzScrollBar()->isHidden() && g.VertScrollBar()->isHidden();
+        w->close();
+    });
+    ASSERT_TRUE(BuildPseudoSection(form, store, store.rows, host, SectionField::Rho));
+    EXPECT_TRUE(whole);
+}
+
 // The 64000-reading survey of the generator as a section, kept as a picture for review.
 TEST(RhoGraphWindow, LargeSurveySectionRendersToPng) {
     TPEGraphFrm form;
@@ -321,4 +380,40 @@ TEST(RhoGraphWindow, LargeSurveySectionRendersToPng) {
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(out));
     EXPECT_GT(QFileInfo(out).size(), 10000);
+
+    // What the picture shows: the plot covered by the scale's colours, grid dots and isolines,
+    // many bands of it with the scale's ends among them, and the legend's column at the left.
+    const HPE h = form.PESGraph1->GethObject();
+    std::set<QRgb> scale;
+    std::vector<QRgb> byIndex;
+    for (int i = 0; i <= 50; ++i) {
+        const uint32_t c = form.PESGraph1->GetSubsetColors(i);
+        byIndex.push_back(qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        scale.insert(byIndex.back());
+    }
+    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
+    const QRect P = EnginePlotRect(h);
+    ASSERT_FALSE(P.isEmpty());
+    std::set<QRgb> inPlot;
+    long covered = 0, total = 0;
+    for (int y = P.top() + 2; y < P.bottom() - 1; ++y)
+        for (int x = P.left() + 2; x < P.right() - 1; ++x) {
+            const QRgb q = img.pixel(x, y);
+            ++total;
+            if (scale.count(q)) inPlot.insert(q), ++covered;
+            else if (q == qRgb(0, 0, 0) || q == qRgb(192, 192, 192)) ++covered;
+        }
+    EXPECT_GT(covered, total * 95 / 100);
+    EXPECT_GE(inPlot.size(), 10u);
+    EXPECT_TRUE(inPlot.count(byIndex[50])) << "red";
+    // The legend runs from the scale's first colour at the bottom to its last at the top.
+    int topOf0 = -1, topOf50 = -1;
+    for (int y = P.bottom(); y >= P.top(); --y)
+        for (int x = 0; x < P.left(); ++x) {
+            if (img.pixel(x, y) == byIndex[0]) topOf0 = y;
+            if (img.pixel(x, y) == byIndex[50]) topOf50 = y;
+        }
+    ASSERT_GE(topOf0, 0);
+    ASSERT_GE(topOf50, 0);
+    EXPECT_LT(topOf50, topOf0);
 }

@@ -86,7 +86,7 @@ TEST_F(Views, InPhaseAndOutOfPhaseProfiles) {
             EXPECT_EQ(s.titles[3 * k + 2], "Hy " + f);
             EXPECT_EQ(s.colours[3 * k], QColor(255, 0, 0));
             EXPECT_EQ(s.colours[3 * k + 1], QColor(0, 0, 255));
-            EXPECT_EQ(s.colours[3 * k + 2], QColor(0, 255, 0));
+            EXPECT_EQ(s.colours[3 * k + 2], QColor(0, 128, 0));
         }
         // One point per kept reading in its frequency's three series, at the midpoint.
         float lo = 1e9f, hi = -1e9f;
@@ -364,6 +364,38 @@ TEST_F(Views, SoundingRunWalk) {
     store.Measures[10]->SoundingSize = -5;
     TViewIpFrm::SoundingRun(store, 10, start, count);
     EXPECT_EQ(count, 1);
+}
+
+// The backward walk goes back no further than the selected reading's frequency index: a reading of
+// unknown frequency (index -1) before a sounding's first one does not join it.
+TEST_F(Views, SoundingRunWalksBackNoFurtherThanTheFrequencyIndex) {
+    Make();
+    std::vector<TMeasure> readings = GenerateReadings(SmallSpec(1, 1, 3));
+    // 999 Hz (not in the table), 110 Hz, 220 Hz: indices -1, 0, 1, increasing all the way.
+    readings[0].Frequency = 999, readings[1].Frequency = 110, readings[2].Frequency = 220;
+    for (TMeasure& m : readings) m.SoundingSize = 3;
+    Open(WriteReadingsFile(Path("unknown.zel"), readings, kSystemDravik10));
+    TCorvex& store = *frm->SurveyData;
+    ASSERT_EQ(store.FrequencyIndexOf(0), -1);
+    ASSERT_EQ(store.FrequencyIndexOf(2), 1);
+    int start = -1, count = 0;
+    TViewIpFrm::SoundingRun(store, 2, start, count);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(count, 2);
+}
+
+// "View Gps track" follows the data: off for readings without any position, on when one has one.
+TEST_F(Views, GpsTrackCommandNeedsAPosition) {
+    Make();
+    EXPECT_FALSE(frm->ViewGpsTrack->isEnabled());
+    struct Case { float lat, lon; bool enabled; };
+    for (const Case& c : {Case{0, 0, false}, Case{0, -7330.5f, true}, Case{4530.25f, 0, true}, Case{0, 0, false}}) {
+        std::vector<TMeasure> readings = GenerateReadings(SmallSpec(1, 3, 1));
+        for (TMeasure& m : readings) m.Latitude = m.Longitude = 0;
+        readings[2].Latitude = c.lat, readings[2].Longitude = c.lon;  // one reading with a position is enough
+        Open(WriteReadingsFile(Path("track.zel"), readings, kSystemDravik10));
+        EXPECT_EQ(frm->ViewGpsTrack->isEnabled(), c.enabled) << c.lat << " " << c.lon;
+    }
 }
 
 TEST_F(Views, GpsTrackPlotsKeptPositionedReadings) {

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <array>
 #include <cmath>
 
 #include "AppTestSupport.h"
@@ -173,7 +174,143 @@ TEST_F(Topography, InsertGpsElevationsByDistanceAlongTheArray) {
     EXPECT_EQ(Z(*w, 2), "200");
     EXPECT_EQ(Z(*w, 3), "7.00");  // no point fits: kept
     EXPECT_EQ(w->ProgressBar1->value(), 0);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "4 GPS points read, 3 of 4 rows got an elevation");
+}
+
+// A GPX track on the equator, east of 0 E: points at (east, north) metres from 0, 0.
+std::string EquatorGpx(const std::vector<std::array<double, 3>>& eastNorthElevation) {
+    std::string out = "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><trkseg>";
+    for (const auto& p : eastNorthElevation)
+        out += StrPrintf("<trkpt lon='%.9f' lat='%.9f'><ele>%g</ele></trkpt>", p[0] / 6378137.0 * 180 / M_PI,
+                         p[1] / 6378137.0 * 180 / M_PI, p[2]);
+    return out + "</trkseg></trk></gpx>";
+}
+
+// Reference electrode at 0, 0 (array) and 0 N, 0 E; direction electrode 100 m east.
+int AcceptEquatorArray(TInsertGPSFrm& d, const char* error) {
+    d.Edit1->setText("0");
+    d.Edit2->setText("0");
+    d.Edit3->setText("0");
+    d.Edit4->setText("0");
+    d.Edit5->setText("100");
+    d.Edit6->setText("0");
+    d.Edit7->setText("0");
+    d.Edit8->setText(QString::number(100 / 6378137.0 * 180 / M_PI, 'f', 9));
+    d.GpsPosEdt->setText(error);
+    d.BitBtn1Click();
+    return d.result();
+}
+
+TEST_F(Topography, InsertGpsAcrossTrackToleranceIsTheErrorPlusOneMetre) {
+    // With an error of 0.5 m, a point 0.8 m off the line still fits; one 1.8 m off does not.
+    std::vector<TSpacing> nodes = {{0, 0, 0}, {50, 0, 0}, {60, 0, 0}, {100, 0, 0}};
+    auto w = Window(nodes);
+    const std::string track = Path("equator.gpx");
+    WriteText(track, EquatorGpx({{50, 0.8, 111}, {60, 1.8, 222}}));
+    fillGps = [](TInsertGPSFrm& d) { return AcceptEquatorArray(d, "0.5"); };
+    host.AnswerFile(track);
+    w->InsertGPSDataClick();
+    EXPECT_EQ(Z(*w, 1), "111");
+    EXPECT_EQ(Z(*w, 2), "0.00");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "2 GPS points read, 1 of 4 rows got an elevation");
+}
+
+TEST_F(Topography, InsertGpsReadsAOneLineGpxAndSaysWhenNoPointHasAnElevation) {
+    std::vector<TSpacing> nodes = {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}};
+    auto w = Window(nodes);
+    const std::string track = Path("oneline.gpx");
+    WriteText(track, EquatorGpx({{0, 0, 101}, {50, 0, 150}, {100, 0, 199}}));
+    fillGps = [](TInsertGPSFrm& d) { return AcceptEquatorArray(d, "5"); };
+    host.AnswerFile(track);
+    w->InsertGPSDataClick();
+    EXPECT_EQ(Z(*w, 0), "101");
+    EXPECT_EQ(Z(*w, 1), "150");
+    EXPECT_EQ(Z(*w, 2), "199");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "3 GPS points read, 3 of 3 rows got an elevation");
+
+    // A file cut short: the points before the cut are used, and the message says where it ends.
+    host.messages.clear();
+    std::string cut = EquatorGpx({{0, 0, 102}, {50, 0, 151}, {100, 0, 198}});
+    WriteText(track, cut.substr(0, cut.find("<trkpt", cut.find("151")) + 20));
+    host.AnswerFile(track);
+    w->InsertGPSDataClick();
+    EXPECT_EQ(Z(*w, 1), "151");
+    EXPECT_EQ(Z(*w, 2), "199");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "2 GPS points read, 2 of 3 rows got an elevation\nThe GPS file is not well-formed "
+                                     "XML at line 1 (unclosed token): only what comes before it was read");
+
+    // Points that all lack an elevation: nothing to match, and no dialog.
+    host.messages.clear();
+    int dialogs = 0;
+    fillGps = [&](TInsertGPSFrm&) { return ++dialogs, int(QDialog::Rejected); };
+    WriteText(track, "<gpx>\n<trk><trkseg>\n<trkpt lat=\"1\" lon=\"2\"><ele>0</ele></trkpt>\n"
+                     "<trkpt lat=\"1\" lon=\"3\"></trkpt>\n</trkseg></trk></gpx>\n");
+    host.AnswerFile(track);
+    w->InsertGPSDataClick();
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "Valid GPS value not found");
+}
+
+TEST_F(Topography, NothingActsOnTheGridWhileTheMatchingFillsIt) {
+    std::vector<TSpacing> nodes = {{0, 0, 0}, {50, 0, 0}, {100, 0, 3}};
+    const auto before = nodes;
+    auto w = Window(nodes);
+    const std::string track = Path("equator.gpx");
+    WriteText(track, EquatorGpx({{0, 0, 101}, {50, 0, 150}, {100, 0, 199}}));
+    fillGps = [](TInsertGPSFrm& d) { return AcceptEquatorArray(d, "5"); };
+    int calls = 0;
+    bool stop = false;
+    host.onProcessMessages = [&] {
+        if (++calls != 1) return;
+        EXPECT_FALSE(w->BitBtn1->isEnabled());
+        EXPECT_FALSE(w->InsertGPSData->isEnabled());
+        EXPECT_FALSE(w->Interpolation->isEnabled());
+        EXPECT_EQ(w->StringGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+        w->BitBtn1Click();  // OK on a half-filled grid: refused
+        w->InterpolationClick();
+        if (stop) w->BitBtn2->click();
+    };
+    host.AnswerFile(track);
+    w->InsertGPSDataClick();
+    EXPECT_NE(w->result(), QDialog::Accepted);
+    EXPECT_EQ(Z(*w, 2), "199");
+    EXPECT_TRUE(w->BitBtn1->isEnabled());
+    EXPECT_NE(w->StringGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FLOAT_EQ(nodes[2].Z, before[2].Z);
+
+    // Cancel during the matching stops it and leaves the grid as it was, the window open.
+    for (int r = 0; r < 3; ++r) w->StringGrid1->item(r, 2)->setText("7");
+    calls = 0;
+    stop = true;
+    host.messages.clear();
+    w->setResult(-1);
+    host.AnswerFile(track);
+    w->InsertGPSDataClick();
+    EXPECT_EQ(calls, 1);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(Z(*w, r), "7") << r;
+    EXPECT_EQ(w->result(), -1);  // not closed
     EXPECT_TRUE(host.messages.empty());
+    w->BitBtn2->click();
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+}
+
+TEST_F(Topography, OkKeepsTheNodesOwnPositionsAndUntouchedElevations) {
+    // The cells show 10.01, 12.35 and 123.46; the readings are matched by the exact values.
+    std::vector<TSpacing> nodes = {{10.005f, 12.3456f, 123.456f}, {20.004f, 12.3456f, 0}};
+    auto w = Window(nodes);
+    w->StringGrid1->item(1, 2)->setText("55.5");
+    w->BitBtn1Click();
+    ASSERT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(nodes[0].X, 10.005f);
+    EXPECT_EQ(nodes[0].Y, 12.3456f);
+    EXPECT_EQ(nodes[0].Z, 123.456f);
+    EXPECT_EQ(nodes[1].X, 20.004f);
+    EXPECT_EQ(nodes[1].Z, 55.5f);
 }
 
 TEST_F(Topography, InsertGpsFailures) {
@@ -253,7 +390,7 @@ TEST_F(Topography, PickerBrowse) {
     ASSERT_TRUE(d.Picker);
     EXPECT_TRUE(d.Picker->IsGpx);
     EXPECT_EQ(d.Picker->PointCount, 5);
-    ASSERT_EQ(d.Picker->ListBox1->count(), 6);
+    ASSERT_EQ(d.Picker->ListBox1->count(), 7);
     EXPECT_EQ(d.Picker->ListBox1->item(1)->text(), "Lat:-005.500000     Long:-073.250000     Alt: 000.000     Name : ZERO");
     int row = 1;
     d.execPicker = [&](TSelectGPSPointFrm& p) {
@@ -277,6 +414,15 @@ TEST_F(Topography, PickerBrowse) {
     EXPECT_EQ(pcx.result(), QDialog::Accepted);
     EXPECT_EQ(pcx.Latitude, "-12.5000000");
     EXPECT_EQ(pcx.Longitude, "-073.2500000");
+
+    // Degrees-minutes are picked as the decimal degrees they stand for.
+    TSelectGPSPointFrm dm(nullptr, GpsData("pcx5_dm.trk"));
+    EXPECT_EQ(dm.PointCount, 4);
+    dm.ListBox1->setCurrentRow(10);
+    dm.BitBtn1Click();
+    EXPECT_EQ(dm.result(), QDialog::Accepted);
+    EXPECT_EQ(dm.Latitude, "30.0621833");
+    EXPECT_EQ(dm.Longitude, "-97.7100002");
 
     EXPECT_THROW(TSelectGPSPointFrm(nullptr, GpsData("badnumber.gpx")), Exception);
     TInsertGPSFrm startUp;

@@ -192,6 +192,53 @@ TEST_F(FilesTest, ReportSavedAsRichTextWhenTheNameSaysRtf) {
     EXPECT_EQ(ReadFile(Path("report.txt")), QByteArray("Failure {1} \\ caf\xe9\r\nsecond line\r\n"));
 }
 
+TEST_F(FilesTest, TransmitterReportSavedAsRichTextKeepsItsTabStopsFromTheFirstSection) {
+    auto& f = Make({"/KW"});
+    WriteFile(Path("unit.dtx"), GoldenDtx(321));
+    f.OpenCalibrationFile(Path("unit.dtx"), true);
+    prompts.saveAnswers.push_back(Path("tx report.rtf"));
+    f.SaveBtnClick();
+    const std::string rtf = ReadFile(Path("tx report.rtf")).toStdString();
+    // The identification lines have none; "HEADER" and every line after it have the three stops.
+    const size_t start = rtf.find("\\pard\\f0 ");
+    const size_t stops = rtf.find("\\pard\\tx400\\tx520\\tx600 ");
+    const size_t header = rtf.find("HEADER}");
+    ASSERT_NE(start, std::string::npos) << rtf.substr(0, 300);
+    ASSERT_NE(stops, std::string::npos) << rtf.substr(0, 600);
+    EXPECT_LT(start, stops);
+    EXPECT_LT(stops, header);
+    EXPECT_LT(rtf.rfind("s/n:"), stops);
+    EXPECT_EQ(rtf.find("\\pard", stops + 1), std::string::npos);  // kept to the end
+}
+
+TEST_F(FilesTest, ResultsGoToTheUsersFolderWhenTheProgramsCannotBeWritten) {
+    auto& f = Make({"/KW"});
+    WriteFile(Path("program"), "a file: no folder can be made under it");
+    f.ProgramFolder = Path("program");
+    f.UserDataFolder = Path("user data");
+    WriteFile(Path("unit.dtx"), GoldenDtx(321));
+    f.OpenCalibrationFile(Path("unit.dtx"), true);
+    f.EnregistrerSousClick();
+    f.EnregistrerSousClick();
+    const QString folder = Path("user data/Calibration/");
+    const QStringList saved = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(ReadFile(folder + saved[0]), GoldenDtx(321));
+    EXPECT_EQ(f.StatusText(1), "Saved : " + saved[0]);
+    int told = 0;
+    for (const auto& m : prompts.host.messages) told += QString::fromStdString(m.Text).contains(folder);
+    EXPECT_EQ(told, 1);  // said once
+    prompts.openAnswers.push_back("");
+    f.Ouvrir1Click();
+    EXPECT_EQ(prompts.openAsked.back().folder, folder);
+
+    // A program folder that can be written keeps its results beside it.
+    f.ProgramFolder = dir.path();
+    prompts.openAnswers.push_back("");
+    f.Ouvrir1Click();
+    EXPECT_EQ(prompts.openAsked.back().folder, Path("Calibration/"));
+}
+
 TEST_F(FilesTest, ReportOfTheShownBoxPrintsToPdf) {
     auto& f = Make();
     FillReport(*f.ReportMemo);

@@ -41,10 +41,31 @@ protected:
             return std::make_unique<MemorySerialControl>(link);
         });
     }
+    // The receiver menu's "Download", with OK at the dialog's prompt.
+    void DownloadThroughTheDialog(calib::TMainFrm& f) {
+        f.RxDialog = [&](QDialog& d) {
+            ASSERT_TRUE(Shown(d));
+            prompts.host.Answer(IdOk);
+            Button(d, "DownloadBtn")->click();
+        };
+        f.DownloadDravikRxClick();
+    }
     SimRxCalibration sim;
     MemoryLink link{prompts.host.virtualClock, [this](uint8_t b, std::vector<uint8_t>& out) { sim.Feed(b, out); }};
     bool portFails = false;
 };
+
+TEST_F(RxFormsTest, ASilentReceiverIsReportedUnderTheProgramsTitle) {
+    sim.Silent = true;
+    DownloadThroughTheDialog(Make());
+    int found = 0;
+    for (const auto& m : prompts.host.messages)
+        if (m.Text == "Unknown Baudrate") {
+            EXPECT_EQ(m.Caption, "Dravik Calibration monitor");
+            ++found;
+        }
+    EXPECT_EQ(found, 1);
+}
 
 TEST_F(RxFormsTest, DownloadThroughTheDialogThenSavedAndShown) {
     auto& f = Make();
@@ -191,13 +212,7 @@ TEST_F(RxFormsTest, NoPortObjectOutlivesTheMainWindow) {
     calib::SetSerialControlFactory([&]() -> std::unique_ptr<SerialControl> {
         return std::make_unique<Counted>(link, alive);
     });
-    auto& f = Make();
-    f.RxDialog = [&](QDialog& d) {
-        ASSERT_TRUE(Shown(d));
-        prompts.host.Answer(IdOk);
-        Button(d, "DownloadBtn")->click();
-    };
-    f.DownloadDravikRxClick();
+    DownloadThroughTheDialog(Make());
     EXPECT_FALSE(calib::LinkPort);
     EXPECT_EQ(alive, 1);  // released by the dialog, kept until a new one is made
     frm.reset();

@@ -8,7 +8,6 @@
 
 #include "calibrate/core/Portcom.h"
 #include "calibrate/forms/CalibFiles.h"
-#include "calibrate/forms/FrequencyTables.h"
 #include "forms_rig.h"
 #include "platform/Settings.h"
 #include "sim/MemoryLink.h"
@@ -113,6 +112,12 @@ TEST_F(ShellTest, BluetoothAsksUntilThePortIsInRange) {
     prompts.host.AnswerInput(false, "");  // Cancel keeps the proposed text
     f.ComCheck(f.Bt1);
     EXPECT_EQ(f.PortNum, 42);
+    // Cancel after a number out of range ends the question on the port it started from.
+    prompts.host.AnswerInput(true, "200");
+    prompts.host.AnswerInput(false, "");
+    f.ComCheck(f.Bt1);
+    EXPECT_EQ(f.PortNum, 42);
+    EXPECT_EQ(prompts.host.prompts.size(), 6u);
 }
 
 TEST_F(ShellTest, LockedPortRefusesAnotherPortAndIgnoresTheSame) {
@@ -152,25 +157,14 @@ TEST_F(ShellTest, HelpContexts) {
     EXPECT_EQ(help.shown, (std::vector<int>{100, 700, 800, 700, 800, 900, 1000, 1100, 1200, 1300}));
 }
 
-TEST(FrequencyTables, TextsOfTheTenFrequencies) {
-    EXPECT_STREQ(calib::FrequencyTitles[0], "  All");
-    EXPECT_STREQ(calib::FrequencyTitles[1], "  110");
-    EXPECT_STREQ(calib::FrequencyTitles[5], " 1760");
-    EXPECT_STREQ(calib::FrequencyTitles[10], "56320");
-    for (const char* t : calib::FrequencyTitles) EXPECT_EQ(std::strlen(t), 5u);
-    EXPECT_STREQ(calib::FrequencyNames[0], "");
-    for (int k = 1; k <= 10; ++k)
-        EXPECT_EQ(std::to_string(110 << (k - 1)), calib::FrequencyNames[k]) << k;
-    for (int k = 0; k < 10; ++k)
-        EXPECT_EQ(calib::ChangeFreqCaptions[k], "Change Freq " + std::string(calib::FrequencyNames[k + 1]) + "->" +
-                                                    calib::FrequencyNames[k == 9 ? 1 : k + 2] + " Hz");
-}
-
 TEST(CalibFiles, NamesAndKinds) {
     DateTimeParts when{2026, 3, 4, 5, 6, 7, 999};
     EXPECT_EQ(calib::TxFileName(7, when), "DravikTx 00007 2026-03-04 05.06.07.dtx");
     EXPECT_EQ(calib::RxFileName(0, when), "DravikRx 00000 2026-03-04 05.06.07.drx");
     EXPECT_EQ(calib::RxFileName(123456, when), "DravikRx 123456 2026-03-04 05.06.07.drx");
+    // A file name never reads as a negative serial: the number the status page shows.
+    EXPECT_EQ(calib::RxFileName(0xFFFFFFFF, when), "DravikRx 4294967295 2026-03-04 05.06.07.drx");
+    EXPECT_EQ(calib::TxFileName(0x80000000, when), "DravikTx 2147483648 2026-03-04 05.06.07.dtx");
     EXPECT_EQ(calib::TxFilePattern(7), "DravikTx 00007 *.dtx");
     struct {
         const char* name;

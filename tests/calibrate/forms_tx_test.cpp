@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -9,7 +10,6 @@
 #include <QToolBar>
 
 #include "calibrate/core/DravikTx.h"
-#include "calibrate/forms/FrequencyTables.h"
 #include "calibrate/forms/SerialNumber.h"
 #include "forms_rig.h"
 #include "sim/MemoryLink.h"
@@ -186,6 +186,52 @@ TEST_F(TxFormsTest, AStopLeftFromAnEarlierCommandDoesNotCancelTheWakeUp) {
     ASSERT_NE(f.TxRecord, nullptr);
     EXPECT_EQ(f.TxRecord->Ident.SerialNumber, 1234u);
     EXPECT_EQ(LastLog().text, "Download From Dravik Tx #1234");
+}
+
+TEST_F(TxFormsTest, DownloadWaitShowsWhatItWaitsForAndItsStopButtonEndsIt) {
+    auto& f = Downloaded();  // a first transmitter, #1234
+    ASSERT_NE(f.TxRecord, nullptr);
+    EXPECT_TRUE(f.BtnStopDownload->isHidden());
+    sim = SimTransmitter();
+    sim.Silent = true;
+    VirtualClock& clock = prompts.host.virtualClock;
+    const int64_t begun = clock.TickMs();
+    int64_t stopAt = -1;
+    QString status, serial;
+    bool stopShown = false;
+    int progressMax = 0;
+    prompts.host.onProcessMessages = [&] {
+        if (stopAt >= 0 || clock.TickMs() - begun < 5000) return;
+        status = f.StatusText(1);
+        serial = f.Label("LabelSerialNumber")->text();
+        stopShown = !f.BtnStopDownload->isHidden() && f.BtnStopDownload->isEnabled();
+        progressMax = f.ProgressBar1->maximum();
+        stopAt = clock.TickMs();
+        f.BtnStopDownload->click();
+    };
+    prompts.host.Answer(IdOk);
+    f.DownloadDravikTxClick();
+    EXPECT_TRUE(status.startsWith("Waiting For Dravik TX")) << status.toStdString();
+    EXPECT_TRUE(stopShown);
+    EXPECT_EQ(progressMax, 60);
+    EXPECT_EQ(serial, "00000");  // not the transmitter downloaded before
+    ASSERT_GE(stopAt, 0);
+    EXPECT_LT(clock.TickMs() - stopAt, 1100);  // the port's one-second close aside
+    EXPECT_EQ(LastMessage().Text, "Failed To Download From Dravik Tx");
+    EXPECT_EQ(LastLog().text, "Failed To Download From Dravik Tx");
+    EXPECT_EQ(f.TxRecord, nullptr);
+    EXPECT_TRUE(f.PageControlDravikTx->isHidden());
+    EXPECT_TRUE(f.BtnStopDownload->isHidden());
+    EXPECT_TRUE(f.StatusText(1).isEmpty());
+
+    // Bold red marks the failure line only: the next download's line is regular black again.
+    prompts.host.onProcessMessages = nullptr;
+    sim.Silent = false;
+    prompts.host.Answer(IdOk);
+    f.DownloadDravikTxClick();
+    EXPECT_EQ(LastLog().text, "Download From Dravik Tx #1234");
+    EXPECT_FALSE(LastLog().bold);
+    EXPECT_EQ(LastLog().colour, QColor(0, 0, 0));
 }
 
 TEST_F(TxFormsTest, SilentTransmitterEndsInAMessage) {
@@ -443,6 +489,37 @@ TEST_F(TxFormsTest, EmissionWithoutALoopIsRefusedBeforeCommandSix) {
     EXPECT_TRUE(f.PageControlDravikTx->isTabVisible(f.PageControlDravikTx->indexOf(f.TabSheetGains)));
 }
 
+TEST_F(TxFormsTest, StopButtonsEndAnEmissionWaitingForItsReading) {
+    for (bool multi : {true, false}) {
+        SCOPED_TRACE(multi);
+        sim = SimTransmitter();
+        sim.SealEeprom();
+        sim.Dialogues[calib::CmdEmission] = {Expect(multi ? 5 : 9)};  // no reading ever comes
+        auto& f = Downloaded();
+        (multi ? f.MaskEditMultiLVL : f.MaskEditAutoLVL)->setText("20");
+        f.MaskEditAutoTime->setText("10");
+        QPushButton* stop = multi ? f.BtnStopMultiEm : f.BtnStopAutoEm;
+        VirtualClock& clock = prompts.host.virtualClock;
+        const int64_t begun = clock.TickMs();
+        int64_t stopAt = -1;
+        prompts.host.onProcessMessages = [&] {
+            if (stopAt >= 0 || clock.TickMs() - begun < 10000) return;
+            EXPECT_TRUE(!stop->isHidden() && stop->isEnabled());
+            stopAt = clock.TickMs();
+            stop->click();
+        };
+        (multi ? f.BtnStartMultiEm : f.BtnStartAutoEm)->click();
+        prompts.host.onProcessMessages = nullptr;
+        ASSERT_GE(stopAt, 0);
+        EXPECT_LT(clock.TickMs() - stopAt, 1000);  // the half-second pause included
+        EXPECT_EQ(LastLog().text, "Download From Dravik Tx #1234");  // no failure
+        EXPECT_EQ(sim.Commands.back(), calib::CmdExitCalibMode);
+        EXPECT_TRUE(stop->isHidden());
+        frm.reset();
+        calib::ReleaseLinkPort();
+    }
+}
+
 TEST_F(TxFormsTest, TenFrequencyChangesComeBackToTheFirstCaption) {
     auto& f = Downloaded();
     ASSERT_GT(calib::LinkPort->GetState(), 0);
@@ -450,7 +527,7 @@ TEST_F(TxFormsTest, TenFrequencyChangesComeBackToTheFirstCaption) {
     for (int i = 1; i <= 10; ++i) {
         f.BtnMultiEmChgFreq->setEnabled(true);  // a reading came
         f.BtnMultiEmChgFreq->click();
-        EXPECT_EQ(f.BtnMultiEmChgFreq->text(), calib::ChangeFreqCaptions[i % 10]);
+        EXPECT_EQ(f.BtnMultiEmChgFreq->text(), QString::fromStdString(calib::TxChangeFreqCaption(i % 10)));
         EXPECT_FALSE(f.BtnMultiEmChgFreq->isEnabled());
     }
     EXPECT_EQ(f.BtnMultiEmChgFreq->text(), "Change Freq 110->220 Hz");

@@ -51,28 +51,28 @@ TEST(CalibPortLock, FirstSerialOpenLocksAndLaterOpensOnlySetTheRate) {
 
 TEST(CalibPortLock, AFailedOpenLeavesAnUnlockedObjectThatIsMadeAnew) {
     RxRig rig;
-    calib::SetSerialControlFactory([&rig] {
+    int made = 0;
+    bool fails = true;
+    calib::SetSerialControlFactory([&] {
+        ++made;
         auto c = std::make_unique<MemorySerialControl>(rig.link);
-        c->OpenFails = true;
+        c->OpenFails = fails;
         rig.control = c.get();
         return c;
     });
     EXPECT_FALSE(rig.Open(1));
     EXPECT_EQ(LinkPort->GetState(), 0);
+    EXPECT_FALSE(calib::IsLocked(LinkPort.get()));
     // A port number of 0 (a damaged setting) must not pass the failed Open's 0 for success.
     EXPECT_FALSE(rig.Open(0));
-    EXPECT_FALSE(calib::IsLocked(LinkPort.get()));
+    EXPECT_EQ(made, 2);  // the unlocked object was made anew
     EXPECT_FALSE(calib::IsLocked(LinkPort.get()));
     EXPECT_EQ(calib::ChoosePort(3, 1), PortChoice::Take);
-    auto* failed = rig.control;
 
-    calib::SetSerialControlFactory([&rig] {
-        auto c = std::make_unique<MemorySerialControl>(rig.link);
-        rig.control = c.get();
-        return c;
-    });
+    fails = false;
     ASSERT_TRUE(rig.Open(1));
-    EXPECT_NE(rig.control, failed);
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(rig.control->Opens, 1);
     EXPECT_TRUE(calib::IsLocked(LinkPort.get()));
 }
 

@@ -57,8 +57,20 @@ TEST(RxDownload, ASilentReceiverEndsWithTheVersionTimeOut) {
     EXPECT_EQ(rig.host.messages.back().Text, "Time out Version ???");
     EXPECT_EQ(rig.view.Labels.back(),
               "Connected to Unknown system, try a lower speed rate  at " + std::string(40, ' ') + " Bds");
-    EXPECT_GE(rig.host.virtualClock.TickMs() - start, 20000);
+    // The wake-up's twenty attempts of 5.1 s, then 20 s for the first header word, once.
+    EXPECT_GE(rig.host.virtualClock.TickMs() - start, 20 * 5100 + calib::kRxByteTimeoutMs);
+    EXPECT_LE(rig.host.virtualClock.TickMs() - start, 20 * 5100 + calib::kRxByteTimeoutMs + 1000);
     EXPECT_EQ(rx.FileTag, TDravikRx::kFileTag);
+}
+
+TEST(RxDownload, VersionZeroIsABadVersion) {
+    RxRig rig;
+    rig.sim.Version = 0;
+    ASSERT_TRUE(rig.Open());
+    TDravikRx rx(rig.host);
+    rx.DownloadCalibration(rig.view);
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Bad Version, Upload and Install new version."});
+    EXPECT_EQ(rig.view.Positions, std::vector<int>{0});
 }
 
 TEST(RxDownload, BadVersionIsStoredWithTheHeaderAndNoBlockIsRead) {
@@ -255,9 +267,12 @@ TEST(RxUpload, ARecordThatNeverMetTheReceiverWaitsForItsTagUntilTheTimeOut) {
     MakeDownloaded(rig, rx);
     rx.FileTag = TDravikRx::kFileTag;
     rig.link.ChatterBytes = 1 << 22;  // and the receiver chatters meanwhile
+    const int64_t start = rig.host.virtualClock.TickMs();
     rx.UploadCalibration(rig.view);
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Error CalibrationVI ???"});
     EXPECT_TRUE(rig.sim.Uploaded.empty());
+    // 60 s from the first wrong word, however many more come.
+    EXPECT_LE(rig.host.virtualClock.TickMs() - start, calib::kBlockReadyTimeoutMs + 10000);
 }
 
 TEST(RxUpload, CancelDuringTheHandshakeClosesThePortAndEndsInErrorOnData) {

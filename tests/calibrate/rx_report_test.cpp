@@ -230,6 +230,9 @@ TEST(RxReport, VerdictCountsLinesAndTitleFollowsTheType) {
     lines = Report(rx);
     EXPECT_EQ(lines[0], Bold("Dravik 4"));
     EXPECT_EQ(lines[1], Bold("s/n:\t123456"));
+    // "%05d" of the 32-bit serial, as the transmitter report writes its own.
+    rx.SerialNumber = 0xFFFFFFFF;
+    EXPECT_EQ(Report(rx)[1], Bold("s/n:\t-0001"));
 }
 
 TEST(RxReport, DecimalSeparatorOfTheUser) {

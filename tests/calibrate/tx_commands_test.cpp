@@ -87,9 +87,45 @@ TEST(TxCommands, DownloadFailures) {
 TEST(TxCommands, DownloadWakeUpCancelledByStop) {
     TxRig rig;
     rig.sim.Silent = true;
-    rig.view.host.onProcessMessages = [&] { rig.view.stop = true; };
+    int64_t stopAt = -1;
+    const int64_t begun = rig.Now();
+    rig.view.host.onProcessMessages = [&] {
+        if (stopAt < 0 && rig.Now() - begun >= 4500) {  // in the third attempt's wait for its echo
+            rig.view.stop = true;
+            stopAt = rig.Now();
+        }
+    };
     EXPECT_FALSE(RunTxDownload(rig.tx, rig.view));
     EXPECT_EQ(rig.view.host.messages.back().Text, "Failed To Download From Dravik Tx");
+    EXPECT_EQ(rig.view.host.messages.back().Icon, MsgIcon::Error);
+    EXPECT_EQ(rig.view.log.back().Text, "Failed To Download From Dravik Tx");
+    // At once (the serial port's own one-second close aside), and nothing but the three wake-up
+    // bytes went out: no calibration mode to leave on a transmitter that never answered.
+    EXPECT_LT(rig.Now() - stopAt, 1000 + 100);
+    EXPECT_EQ(rig.Sent(), (std::vector<uint8_t>{85, 85, 85}));
+    EXPECT_EQ(rig.port->GetState(), 0);
+}
+
+TEST(TxCommands, WakeUpTriesSixtyTimesAndShowsEachAttempt) {
+    for (int unanswered : {59, 60}) {
+        SCOPED_TRACE(unanswered);
+        TxRig rig;
+        rig.sim.SleepyWakeUps = unanswered;
+        EXPECT_EQ(RunTxDownload(rig.tx, rig.view), unanswered < 60);
+        const auto& st = rig.view.host.statusTexts;
+        const std::string first = "Waiting For Dravik TX to answer (switch it ON)... attempt 1 / 60";
+        const std::string last = "Waiting For Dravik TX to answer (switch it ON)... attempt 60 / 60";
+        EXPECT_NE(std::find(st.begin(), st.end(), first), st.end());
+        EXPECT_NE(std::find(st.begin(), st.end(), last), st.end());
+        EXPECT_EQ(rig.view.host.progressMax, 60);
+        const auto& pos = rig.view.host.progressPositions;
+        EXPECT_NE(std::find(pos.begin(), pos.end(), 59), pos.end());
+        if (unanswered == 60) {
+            EXPECT_EQ(rig.view.host.messages.back().Text, "Communication Error - EnterCalibMode()");
+            EXPECT_EQ(std::count(rig.Sent().begin(), rig.Sent().end(), CmdEnterCalibMode), 60);
+            EXPECT_GE(rig.Now(), 60 * 2000);  // every attempt waited its two seconds
+        }
+    }
 }
 
 TEST(TxCommands, CalibrationReadsTheImageOnlyForAnotherTransmitter) {
@@ -126,6 +162,9 @@ TEST(TxCommands, CalibrationPreconditionsInOrderBeforeAnyProcedureByte) {
     };
     const Case cases[] = {
         {TxCalibration::Capa0, 0, 0, 1, "You must perform 'Measure channels calibration' prior to this calibration"},
+        // One of the two measure bits is not enough, whichever it is.
+        {TxCalibration::Capa0, 1, 0, 0, "You must perform 'Measure channels calibration' prior to this calibration"},
+        {TxCalibration::Capa1, 2, 0, 1, "You must perform 'Measure channels calibration' prior to this calibration"},
         {TxCalibration::Capa0, 3, 0, 1, "Loop 0 must be connected - Calibration aborted"},
         {TxCalibration::Capa1, 3, 0, -1, "Loop 1 must be connected - Calibration aborted"},
         {TxCalibration::Inclino0, 0, 0, 1, "Loop 0 must be connected - Calibration aborted"},
@@ -275,6 +314,10 @@ TEST(TxEmission, EditChecks) {
     EXPECT_EQ(v, 255);
     EXPECT_EQ(CheckEmissionLevel("1  ", v), "");
     EXPECT_EQ(v, 1);
+    EXPECT_EQ(CheckEmissionLevel("+10", v), "");  // a sign is part of an integer's text
+    EXPECT_EQ(v, 10);
+    EXPECT_EQ(CheckDeadTime("+10", v), "");
+    EXPECT_EQ(v, 10);
     for (const char* bad : {"9", "61", ""}) EXPECT_EQ(CheckDeadTime(bad, v), "Dead Time must be in the range [10-60]");
     EXPECT_EQ(CheckDeadTime("10", v), "");
     EXPECT_EQ(CheckDeadTime("60", v), "");
@@ -339,11 +382,14 @@ TEST(TxEmission, RefusalsAndBattery) {
         EXPECT_EQ(rig.view.log.back().Text, "A loop must be connected to start multi emission");
         EXPECT_FALSE(Has(rig.sim.Commands, CmdEmission));
     }
-    {
-        TxRig rig;
-        rig.sim.LoopNumber = -1;
-        EXPECT_FALSE(RunTxEmission(rig.tx, rig.view, false, 10, 10));
-        EXPECT_EQ(rig.view.log.back().Text, "A loop must be connected to start auto emission");
+    {  // no loop, or a number no transmitter has
+        for (int32_t loop : {-1, 2}) {
+            TxRig rig;
+            rig.sim.LoopNumber = loop;
+            EXPECT_FALSE(RunTxEmission(rig.tx, rig.view, false, 10, 10));
+            EXPECT_EQ(rig.view.log.back().Text, "A loop must be connected to start auto emission");
+            EXPECT_FALSE(Has(rig.sim.Commands, CmdEmission));
+        }
     }
     {  // a battery reading of 0 ends without the stop byte
         TxRig rig;
@@ -352,6 +398,56 @@ TEST(TxEmission, RefusalsAndBattery) {
         EXPECT_EQ(rig.view.log.back().Text, "Battery Pack Too Low");
         EXPECT_FALSE(Has(rig.sim.Commands, CmdStopEmission));
     }
+}
+
+TEST(TxEmission, StopEndsTheWaitForAReadingAtOnce) {
+    for (bool multi : {true, false}) {
+        SCOPED_TRACE(multi);
+        TxRig rig;
+        rig.sim.Dialogues[CmdEmission] = {Expect(multi ? 5 : 9)};  // then silent: no reading comes
+        int64_t stopAt = -1;
+        const int64_t begun = rig.Now();
+        rig.view.host.onProcessMessages = [&] {
+            if (stopAt < 0 && rig.Now() - begun >= 20000) {
+                rig.view.stop = true;
+                stopAt = rig.Now();
+            }
+        };
+        EXPECT_TRUE(RunTxEmission(rig.tx, rig.view, multi, 20, 10));
+        EXPECT_TRUE(rig.view.log.empty());
+        EXPECT_LT(rig.Now() - stopAt, 1000);  // the half-second pause included
+        const auto& sent = rig.Sent();
+        const auto seventy = std::find(sent.begin(), sent.end(), CmdStopEmission);
+        ASSERT_NE(seventy, sent.end());
+        EXPECT_EQ(std::vector<uint8_t>(seventy, sent.end()), (std::vector<uint8_t>{70, 7, 8, 14}));
+    }
+}
+
+TEST(TxEmission, ASilentTransmitterFailsWithTheEmissionsOwnText) {
+    for (bool multi : {true, false}) {
+        SCOPED_TRACE(multi);
+        TxRig rig;
+        rig.sim.Dialogues[CmdEmission] = {Expect(multi ? 5 : 9)};
+        EXPECT_FALSE(RunTxEmission(rig.tx, rig.view, multi, 20, 10));
+        const std::string text = multi ? "Communication Error - EmMulti()" : "Communication Error - EmAuto()";
+        EXPECT_EQ(rig.view.log.back().Text, text);
+        EXPECT_EQ(rig.view.host.messages.back().Text, text);
+        EXPECT_GE(rig.Now(), kTxEmissionWaitMs);
+        EXPECT_FALSE(Has(rig.sim.Commands, CmdStopEmission));
+    }
+}
+
+TEST(TxEmission, BytesStillArrivingAfterTheStopAreNotTakenForTheNextAnswer) {
+    TxRig rig;
+    rig.sim.Dialogues[CmdEmission] = {Expect(5, Cat({Reading(1, 1000, 24, 20), SupplyBytes()}))};
+    rig.view.onLabel = [&](const std::string& name, const std::string&) {
+        if (name != "LabelTestModeMultiEmCount") return;
+        rig.view.stop = true;
+        rig.sim.Stray = {0x3F, 0x80, 0x00};  // the start of a reading already under way
+    };
+    EXPECT_TRUE(RunTxEmission(rig.tx, rig.view, true, 20));
+    EXPECT_TRUE(rig.view.log.empty()) << rig.view.log.front().Text;
+    EXPECT_EQ(rig.sim.ImageReads, 1);
 }
 
 TEST(TxEmission, AutoDeadTimeAndStop) {
@@ -416,7 +512,9 @@ TEST(TxEmission, AutoDeadTimeCountsDownAfterTheTenthReading) {
     };
     rig.view.host.onProcessMessages = [&] {
         const auto& st = rig.view.host.statusTexts;
-        if (!st.empty() && st.back() == "Dead time, 1s remaining...") rig.view.stop = true;
+        // STOP half-way through the last second ends the pause then.
+        if (!st.empty() && st.back() == "Dead time, 1s remaining..." && rig.Now() - pauseStart >= 9 * 999 + 500)
+            rig.view.stop = true;
     };
     EXPECT_TRUE(RunTxEmission(rig.tx, rig.view, false, 20, 10));
     std::vector<std::string> countdown;
@@ -426,6 +524,8 @@ TEST(TxEmission, AutoDeadTimeCountsDownAfterTheTenthReading) {
     EXPECT_EQ(countdown.front(), "Dead time, 10s remaining...");
     EXPECT_EQ(countdown.back(), "Dead time, 1s remaining...");
     ASSERT_GE(pauseStart, 0);
-    EXPECT_GE(rig.Now() - pauseStart, 10 * 999);
+    const int64_t stopped = rig.Now() - pauseStart - 500;  // the half-second pause after the emission
+    EXPECT_GE(stopped, 9 * 999 + 500);
+    EXPECT_LT(stopped, 9 * 999 + 600);
     EXPECT_TRUE(Has(rig.sim.Commands, CmdStopEmission));
 }

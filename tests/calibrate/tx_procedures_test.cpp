@@ -206,6 +206,17 @@ TEST(TxProcedures, TransmitterSideFailures) {
         EXPECT_EQ(rig.view.host.messages.back().Text, "Eeprom write failed");
         EXPECT_FLOAT_EQ(rig.tx.Eeprom.GainCal[0], 0.0f);
     }
+    {  // no answer to the write within its 2000 ms: a link failure, not a refusal
+        TxRig rig;
+        rig.sim.Dialogues[CmdCalibGains] = {Say({1}), Expect(1), Expect(1, Cat({{1}, Measured(F32Bytes(2))})),
+                                            Expect(1), Expect(1)};
+        rig.view.host.Answer(IdOk);
+        rig.view.host.Answer(IdYes);
+        rig.view.host.Answer(IdYes);
+        EXPECT_EQ(rig.tx.Calib_Gains(rig.view, 1), TxLinkFailure);
+        EXPECT_NE(rig.view.host.messages.back().Text, "Eeprom write failed");
+        EXPECT_EQ(rig.tx.WrittenMask[ItemGains], 0u);
+    }
     {  // an early end of measurement: the second end never comes
         TxRig rig;
         rig.sim.Dialogues[CmdCalibGains] = {Say({1}), Expect(1), Expect(1, Cat({{1}, Ticks(10), {35}}))};
@@ -239,6 +250,7 @@ TEST(TxProcedures, CapacitorTuning) {
         EXPECT_EQ(rig.view.host.messages[0].Text,
                   kIntro + "\n\n\t\tOld:\t\tNew:\n\n 1760 Hz Tune:\t0\t\t4242\n              VPNom:\t0.00\t\t3.50");
         EXPECT_EQ(rig.view.host.progressMax, 200);
+        EXPECT_EQ(rig.view.host.progressPositions, (std::vector<int>{0, 1, 2, 3, 0}));  // one step a tick
     }
     {  // battery too low in the middle of an all-frequency run
         TxRig rig;
@@ -278,6 +290,11 @@ TEST(TxProcedures, AllCapacitorsAcceptText) {
     EXPECT_NE(text.find("\n\n  1760 Hz Tune:\t0\t\t500\n" + std::string(16, ' ') + "Vpnom:"), std::string::npos);
     EXPECT_NE(text.find("\n\n 56320 Hz Tune:\t0\t\t1000\n" + std::string(17, ' ') + "Vpnom:"), std::string::npos);
     EXPECT_EQ(rig.view.host.progressMax, 2000);
+    // Each frequency done moves the bar to k * 200 of its 2000, then the accept question resets it.
+    std::vector<int> steps;
+    for (int p : rig.view.host.progressPositions)
+        if (p != 0) steps.push_back(p);
+    EXPECT_EQ(steps, (std::vector<int>{200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000}));
 }
 
 TEST(TxProcedures, InclinometersByPosition) {

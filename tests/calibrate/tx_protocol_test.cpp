@@ -208,12 +208,17 @@ TEST(TxProtocol, WakeUpIsBoundedAndCancellable) {
 
     TxRig cancelled;
     cancelled.sim.Silent = true;
-    int calls = 0;
+    int64_t stopAt = -1;
+    const int64_t begun = cancelled.Now();
     cancelled.view.host.onProcessMessages = [&] {
-        if (++calls == 3) cancelled.view.stop = true;
+        if (stopAt < 0 && cancelled.Now() - begun >= 4500) {  // half-way through the third attempt's wait
+            cancelled.view.stop = true;
+            stopAt = cancelled.Now();
+        }
     };
     EXPECT_EQ(cancelled.tx.WakeUp(cancelled.view), TxRefused);
     EXPECT_EQ(cancelled.Sent().size(), 3u);
+    EXPECT_LE(cancelled.Now() - stopAt, kPollMs);
 
     TxRig wrongByte;  // another byte is simply answered with another 85
     wrongByte.sim.WrongEcho[85] = 0;

@@ -169,6 +169,16 @@ TEST(TxRecord, ShortAndLongFiles) {
     EXPECT_EQ(tx.Ident.SerialNumber, 0u);
     EXPECT_FLOAT_EQ(tx.SupplyStatus.Minus5V, 0.0f);
     EXPECT_EQ(tx.FileStream.Size(), 100);
+    // What the file does not reach keeps what the record held, not zeros.
+    TDravikTx held;
+    held.Eeprom.LoopCal[1].YOffset = 2.5f;
+    held.Ident.SerialNumber = 77;
+    held.SupplyStatus.Minus5V = -6.0f;
+    held.LoadFromFile(path, host);
+    EXPECT_EQ(held.Eeprom.Bytes()[99], 0x42);
+    EXPECT_FLOAT_EQ(held.Eeprom.LoopCal[1].YOffset, 2.5f);
+    EXPECT_EQ(held.Ident.SerialNumber, 77u);
+    EXPECT_FLOAT_EQ(held.SupplyStatus.Minus5V, -6.0f);
 
     // A longer file is read for its first 480 bytes; the stream drops the rest.
     std::vector<uint8_t> longer = GoldenDtx();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "tx_rig.h"
 
@@ -111,6 +112,17 @@ TEST(TxReport, DisplayShowsTheReportThenThePages) {
     EXPECT_GE(rig.view.host.processMessagesCalls, 1);
 }
 
+TEST(TxReport, SerialAboveTwoToThe31IsSignedInTheReportAndUnsignedOnTheLabel) {
+    TxRig rig(false);
+    for (auto [serial, report, label] : {std::tuple{7u, "00007", "00007"}, {2147483647u, "2147483647", "2147483647"},
+                                         {0x80000000u, "-2147483648", "2147483648"}, {0xFFFFFFFFu, "-0001", "4294967295"}}) {
+        rig.tx.Ident.SerialNumber = serial;
+        rig.tx.Display(rig.view);
+        EXPECT_EQ(rig.view.report[0].Text, std::string("Dravik TX    s/n:\t") + report);
+        EXPECT_EQ(rig.view.labels["LabelSerialNumber"], label);
+    }
+}
+
 TEST(TxReport, TabStopsFromTheFirstSectionOn) {
     for (uint8_t type : {0, 2}) {
         TDravikTx tx;
@@ -186,6 +198,10 @@ TEST(TxPages, CompleteAndWrittenSinceTheRecordWasMade) {
     EXPECT_EQ(rig2.tx.CalibrationItemColour(ItemGains, 4), kColourBlue);
     EXPECT_EQ(rig2.tx.CalibrationItemColour(ItemGains, 8), kColourBlack);
     EXPECT_EQ(rig2.tx.CalibrationItemColour(ItemCurrent, 1), kColourMaroon);
+    // Blue only when every bit of the mask was written: Y alone is not the whole inclinometer.
+    EXPECT_EQ(rig2.tx.CalibrationItemColour(ItemLoop1Inclino, 3), kColourMaroon);
+    rig2.tx.Eeprom.Tab_Mon[ItemLoop1Inclino] = 3;
+    EXPECT_EQ(rig2.tx.CalibrationItemColour(ItemLoop1Inclino, 3), kColourBlack);
 }
 
 TEST(TxPages, SupplyColours) {
@@ -219,8 +235,27 @@ TEST(TxPages, SupplyColours) {
     }
 }
 
+TEST(TxPages, ChannelColoursFollowTheirOwnBit) {
+    // Bit 0 of the measure item is the bridge voltage (channel 11), bit 1 the supplies and VIN.
+    struct Case {
+        uint32_t written;
+        std::vector<int> blue, maroon;
+    } cases[] = {{1, {11}, {3, 4, 5, 12}}, {2, {3, 4, 5, 12}, {11}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        TxRig rig(false);
+        rig.tx.WrittenMask[ItemMeasure] = c.written;
+        rig.tx.ShowChannelsPage(rig.view);
+        for (const char* part : {"Slope", "Offset"}) {
+            for (int i : c.blue) EXPECT_EQ(rig.view.colours["LabelChan" + std::to_string(i) + part], kColourBlue) << i;
+            for (int i : c.maroon)
+                EXPECT_EQ(rig.view.colours["LabelChan" + std::to_string(i) + part], kColourMaroon) << i;
+        }
+    }
+}
+
 TEST(TxPages, LoopNumbers) {
-    for (int32_t loop : {-1, 1, 7}) {
+    for (int32_t loop : {-1, 1, 2, 7}) {
         SCOPED_TRACE(loop);
         TxRig rig(false);
         rig.tx.Ident.LoopNumber = loop;

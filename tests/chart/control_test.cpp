@@ -29,6 +29,20 @@ struct Shown {
         g.show();
     }
     QImage Grab() { return g.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    void AllowZoomAndScroll() {
+        g.SetAllowZooming(sgHorzPlusVertZooming);
+        g.SetScrollingHorzZoom(true);
+        g.SetScrollingVertZoom(true);
+        g.SetPEactions(sgReinitAndReset);
+        Grab();
+    }
+    // A rubber band from a to b with the left button, as the mouse draws it.
+    void Drag(QPoint a, QPoint b) {
+        QTest::mousePress(&g, Qt::LeftButton, {}, a);
+        QMouseEvent move(QEvent::MouseMove, b, g.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&g, &move);
+        QTest::mouseRelease(&g, Qt::LeftButton, {}, b);
+    }
     QPoint Pixel(double x, double y) {
         int32_t px = 0, py = 0;
         EnginePixelToData(g.GethObject(), nullptr, &px, &py, &x, &y, 0, 0, 1);
@@ -82,6 +96,22 @@ TEST(ChartControl, RunTimeWritesShowOnlyAfterReinitAndReset) {
     EXPECT_EQ(s.g.GetPEactions(), sgReinitAndReset);
 }
 
+// At run time not even a property that redraws at design time does: the picture waits for an action.
+TEST(ChartControl, RunTimeWritesOfRedrawingPropertiesWaitForAnAction) {
+    EnsureChartApp();
+    Shown s;
+    const QImage first = s.Grab();
+    const int renders = EngineRenderCount(s.g.GethObject());
+    s.g.SetDeskColor(0x00FF00);
+    s.g.SetGraphBackColor(0x0000FF);
+    s.g.SetSubsets(1);
+    QApplication::processEvents();
+    EXPECT_EQ(s.Grab(), first);
+    EXPECT_EQ(EngineRenderCount(s.g.GethObject()), renders);
+    s.g.SetPEactions(sgReinitAndReset);
+    EXPECT_EQ(s.Grab().pixel(1, 1), qRgb(0, 255, 0));
+}
+
 TEST(ChartControl, DesignTimeWritesRedrawOnlyTheRedrawingProperties) {
     EnsureChartApp();
     Shown s;
@@ -129,6 +159,26 @@ TEST(ChartControl, InputReachesTheEngineWindow) {
     EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
     EXPECT_EQ(msg, kMsgKeyDown);
     EXPECT_EQ(w, 37);
+    // A move to where the mouse already is reaches the engine only once.
+    QMouseEvent move(QEvent::MouseMove, QPointF(50, 60), s.g.mapToGlobal(QPointF(50, 60)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&s.g, &move);
+    EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
+    EXPECT_EQ(msg, kMsgMouseMove);
+    QTest::keyPress(&s.g, Qt::Key_Right);
+    QMouseEvent again(QEvent::MouseMove, QPointF(50, 60), s.g.mapToGlobal(QPointF(50, 60)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&s.g, &again);
+    EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
+    EXPECT_EQ(msg, kMsgKeyDown);
+    QMouseEvent elsewhere(QEvent::MouseMove, QPointF(51, 60), s.g.mapToGlobal(QPointF(51, 60)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&s.g, &elsewhere);
+    EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
+    EXPECT_EQ(msg, kMsgMouseMove);
+    EXPECT_EQ(l, 51 | (60 << 16));
+    QTest::keyPress(&s.g, Qt::Key_Left);
+    EngineLastMessage(s.g.GethObject(), &msg, &w, &l);
     // At design time nothing is forwarded.
     s.g.SetDesigning(true);
     QTest::mouseClick(&s.g, Qt::LeftButton, {}, QPoint(40, 40));
@@ -172,21 +222,13 @@ TEST(ChartControl, HotSpotsRaiseTheirEventsInsteadOfTheMouseEvents) {
 TEST(ChartControl, ZoomShowsScrollBarsAndUnZoomHidesThem) {
     EnsureChartApp();
     Shown s;
-    s.g.SetAllowZooming(sgHorzPlusVertZooming);
-    s.g.SetScrollingHorzZoom(true);
-    s.g.SetScrollingVertZoom(true);
-    s.g.SetPEactions(sgReinitAndReset);
-    s.Grab();
+    s.AllowZoomAndScroll();
     int zoomIn = 0, zoomOut = 0, updates = 0, scrolls = 0;
     s.g.OnZoomIn = [&](PESGraph*) { ++zoomIn; };
     s.g.OnZoomOut = [&](PESGraph*) { ++zoomOut; };
     s.g.OnParamUpdate = [&](PESGraph*) { ++updates; };
     s.g.OnHorzScroll = [&](PESGraph*, TScrollCode, int32_t&) { ++scrolls; };
-    const QPoint a = s.Pixel(2, 2), b = s.Pixel(5, 6);
-    QTest::mousePress(&s.g, Qt::LeftButton, {}, a);
-    QMouseEvent move(QEvent::MouseMove, b, s.g.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&s.g, &move);
-    QTest::mouseRelease(&s.g, Qt::LeftButton, {}, b);
+    s.Drag(s.Pixel(2, 2), s.Pixel(5, 6));
     EXPECT_EQ(zoomIn, 1);
     EXPECT_EQ(updates, 1);
     EXPECT_FALSE(s.g.HorzScrollBar()->isHidden());
@@ -249,15 +291,18 @@ TEST(ChartControl, PaintGuardFocusFrameAndRepaintRequests) {
     EXPECT_TRUE(s.g.GetPainting());
     EngineSetInt(s.g.GethObject(), kIdPainting, 0);
     EXPECT_FALSE(s.g.GetPainting());
-    // With FocalRect the focused control shows an inverted frame on its edge.
+    // With FocalRect the focused control shows an inverted frame on its edge, and only then.
     s.g.SetFocalRect(true);
     s.g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.g));
     s.g.setFocus();
-    if (s.g.hasFocus()) {
-        const QImage framed = s.Grab();
-        EXPECT_NE(framed.pixel(0, 100), plain.pixel(0, 100));
-        EXPECT_EQ(framed.pixel(200, 150), plain.pixel(200, 150));
-    }
+    ASSERT_TRUE(s.g.hasFocus());
+    const QImage framed = s.Grab();
+    EXPECT_NE(framed.pixel(0, 100), plain.pixel(0, 100));
+    EXPECT_EQ(framed.pixel(200, 150), plain.pixel(200, 150));
+    s.g.SetFocalRect(false);
+    s.g.SetPEactions(sgReinitAndReset);
+    EXPECT_EQ(s.Grab().pixel(0, 100), plain.pixel(0, 100));
     // Repaint requests of the engine: the whole window, or a rectangle.
     s.g.EngineInvalidate(nullptr);
     const int32_t r[4] = {10, 10, 20, 20};
@@ -333,4 +378,38 @@ TEST(ChartControl, ActionsTable) {
     EngineTraceActions(nullptr);
     EXPECT_TRUE(QFileInfo(dir.filePath("f.png")).size() > 0);
     QDir::setCurrent(previous);
+}
+
+// A zoom belongs to the data it was made on: new data opens unzoomed, and the scroll bars go
+// with the zoom whichever way it ends. A redraw of the same data keeps it.
+TEST(ChartControl, NewDataDropsTheZoomAndItsScrollBars) {
+    EnsureChartApp();
+    Shown s;
+    s.AllowZoomAndScroll();
+    int zoomOut = 0;
+    s.g.OnZoomOut = [&](PESGraph*) { ++zoomOut; };
+    auto zoom = [&] {
+        s.Drag(s.Pixel(2, 2), s.Pixel(5, 6));
+        ASSERT_EQ(s.g.GetZoomMode(), true);
+        ASSERT_FALSE(s.g.HorzScrollBar()->isHidden());
+    };
+    zoom();
+    s.g.SetSubsetColors(0, 0x0000FF);
+    s.g.SetPEactions(sgReinitAndReset);  // colours only: still zoomed
+    EXPECT_TRUE(s.g.GetZoomMode());
+    EXPECT_FALSE(s.g.VertScrollBar()->isHidden());
+    s.g.SetZData(0, 0, 3.0f);  // new data, inside the zoomed window
+    s.g.SetPEactions(sgReinitAndReset);
+    EXPECT_FALSE(s.g.GetZoomMode());
+    EXPECT_EQ(zoomOut, 1);
+    EXPECT_TRUE(s.g.HorzScrollBar()->isHidden());
+    EXPECT_TRUE(s.g.VertScrollBar()->isHidden());
+    // The engine reset behind the control's back: UnZoom still clears the bars.
+    zoom();
+    s.g.SetPEactions(sgReset);
+    EXPECT_FALSE(s.g.GetZoomMode());
+    s.g.SetPEactions(sgUndoZoom);
+    EXPECT_TRUE(s.g.HorzScrollBar()->isHidden());
+    EXPECT_TRUE(s.g.VertScrollBar()->isHidden());
+    EXPECT_EQ(s.g.HorzScrollBar()->maximum(), 0);
 }

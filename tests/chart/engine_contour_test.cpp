@@ -12,8 +12,10 @@ TEST(EngineContour, LevelsFollowTheInterval) {
         int bands;
     } cases[] = {
         {0.2, 37.9, 1, 0, 38},    // 0..38
-        {-60, 45, 3, -60, 36},    // 45 itself opens the last band
-        {0, 10, 1, 0, 11},
+        {-60, 45, 3, -60, 35},    // 45 sits on a level and closes the last band
+        {-60, 46, 3, -60, 36},
+        {0, 10, 1, 0, 10},
+        {0.5, 10.5, 1, 0, 11},
         {5, 5, 2, 4, 1},          // a flat field is one band
         {0, 1000, 1, 0, 64},      // too fine: widened to fit the scale
     };
@@ -32,7 +34,9 @@ TEST(EngineContour, LevelsFollowTheInterval) {
     EXPECT_EQ(lv.BandOf(0.999), 0);
     EXPECT_EQ(lv.BandOf(1.0), 1);
     EXPECT_EQ(lv.BandOf(-5), 0);
-    EXPECT_EQ(lv.BandOf(1e9), 10);
+    EXPECT_EQ(lv.BandOf(9.5), 9);
+    EXPECT_EQ(lv.BandOf(10), 9);
+    EXPECT_EQ(lv.BandOf(1e9), 9);
     EXPECT_EQ(lv.BandOf(std::nan("")), 0);
     // No interval: a round one is chosen.
     EXPECT_DOUBLE_EQ(ChooseLevels(0, 99, 0, 20).Step, 5.0);

@@ -12,14 +12,20 @@ namespace {
 // A distinct colour per scale index.
 uint32_t ScaleColor(int i) { return static_cast<uint32_t>((i * 5) | ((250 - i * 5) << 8) | (100 << 16)); }
 
-// 2 x 2 nodes over X 0..10, Y 0..10, Z = X, interval 1: bands 0..10 take scale colours 0, 5, ... 50.
-void SmallMesh(TestChart& c) {
-    const float x[] = {0, 10, 0, 10}, y[] = {0, 0, 10, 10}, z[] = {0, 10, 0, 10};
-    c.Mesh(2, 2, x, y, z);
+// 2 x 2 nodes over X 0..10, Y 0..10, Z = 1.05 X (or 1.05 Y), interval 1: bands 0..10 take scale
+// colours 0, 5, ... 50.
+// A mesh with interval 1, the distinct scale colours, no grid and no isolines.
+void ScaledMesh(TestChart& c, int rows, int cols, const float* x, const float* y, const float* z) {
+    c.Mesh(rows, cols, x, y, z);
     c.Real(PropId::ManualZAxisLine, 1.0);
     for (int i = 0; i <= 50; ++i) c.Color(i, ScaleColor(i));
     EngineSetInt(c.h, PropId::GridLineControl, 3);
     EngineSetInt(c.h, PropId::AllowContourLines, 0);
+}
+
+void SmallMesh(TestChart& c, bool alongY = false) {
+    const float x[] = {0, 10, 0, 10}, y[] = {0, 0, 10, 10}, zx[] = {0, 10.5f, 0, 10.5f}, zy[] = {0, 0, 10.5f, 10.5f};
+    ScaledMesh(c, 2, 2, x, y, alongY ? zy : zx);
 }
 
 }  // namespace
@@ -188,14 +194,10 @@ TEST(EngineRender, PrintsToPdfAndExportsImages) {
 
 TEST(EngineRender, OneSubsetShowsAsAStrip) {
     TestChart c;
-    const float x[] = {0, 10, 20}, y[] = {4, 4, 4}, z[] = {0, 10, 20};
-    c.Mesh(1, 3, x, y, z);
-    c.Real(PropId::ManualZAxisLine, 1.0);
-    for (int i = 0; i <= 50; ++i) c.Color(i, ScaleColor(i));
-    EngineSetInt(c.h, PropId::GridLineControl, 3);
-    EngineSetInt(c.h, PropId::AllowContourLines, 0);
+    const float x[] = {0, 10, 20}, y[] = {4, 4, 4}, z[] = {0, 10, 20.5f};
+    ScaledMesh(c, 1, 3, x, y, z);
     const QImage img = c.Shown();
-    // 21 bands over 0..20: the value 15.5 is band 15, colour 15 * 50 / 20 rounded = 38.
+    // 21 bands over 0..20.5: the value 15.5 is band 15, colour 15 * 50 / 20 rounded = 38.
     EXPECT_EQ(img.pixel(c.Pixel(15.5, 4)), WinRgb(ScaleColor(38)));
 }
 
@@ -245,5 +247,298 @@ TEST(EngineRender, TitlesAndAxisTextShowWhereAsked) {
         EXPECT_EQ(above > 0, k.above) << "case " << caseNo;
         EXPECT_EQ(left > 0, k.left) << "case " << caseNo;
         EXPECT_EQ(below > 0, k.below) << "case " << caseNo;
+    }
+}
+
+namespace {
+
+QRgb Band(int k) { return WinRgb(ScaleColor(5 * k)); }
+
+// The small mesh varying along one axis, that axis inverted or not, zooming and scrolling allowed.
+void Oriented(TestChart& c, bool alongY, bool inverted) {
+    SmallMesh(c, alongY);
+    EngineSetInt(c.h, alongY ? PropId::InvertedYAxis : PropId::InvertedXAxis, inverted ? 1 : 0);
+    EngineSetInt(c.h, PropId::AllowZooming, 3);
+    EngineSetInt(c.h, PropId::ScrollingHorzZoom, 1);
+    EngineSetInt(c.h, PropId::ScrollingVertZoom, 1);
+}
+
+intptr_t Lp(QPoint p) { return static_cast<intptr_t>((p.x() & 0xFFFF) | ((p.y() & 0xFFFF) << 16)); }
+
+void Drag(TestChart& c, QPoint from, QPoint to) {
+    EngineSendMessage(c.h, kMsgLButtonDown, kMkLButton, Lp(from));
+    EngineSendMessage(c.h, kMsgMouseMove, kMkLButton, Lp(to));
+    EngineSendMessage(c.h, kMsgLButtonUp, 0, Lp(to));
+}
+
+double ZoomValue(TestChart& c, int id) {
+    double v = 0;
+    EngineGetValue(c.h, id, &v);
+    return v;
+}
+
+// The pixel's data, as the hot spots and the zoom see it.
+std::pair<double, double> DataAt(TestChart& c, QPoint px) {
+    int32_t x = px.x(), y = px.y();
+    double dx = 0, dy = 0;
+    EnginePixelToData(c.h, nullptr, &x, &y, &dx, &dy, 0, 0, 0);
+    return {dx, dy};
+}
+
+// Where a colour shows inside r.
+QRect Extent(const QImage& img, const QRect& r, QRgb colour) {
+    QRect found;
+    for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
+            if (img.pixel(x, y) == colour) found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+int Count(const QImage& img, const QRect& r, QRgb colour) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += img.pixel(x, y) == colour;
+    return n;
+}
+
+}  // namespace
+
+// The inverted axes flip the picture, and with it every conversion between pixels and data:
+// what shows at the plot's edges, the data under a pixel, the zoom box and the hot spots.
+TEST(EngineRender, InvertedAxesFlipPictureConversionZoomAndHotSpots) {
+    struct Case {
+        bool alongY, inverted;
+        int leadBand;  // the band at the plot's top (along Y) or left edge (along X)
+    } cases[] = {{false, false, 0}, {false, true, 10}, {true, false, 0}, {true, true, 10}};
+    for (const Case& k : cases) {
+        TestChart c;
+        Oriented(c, k.alongY, k.inverted);
+        EngineSetInt(c.h, PropId::AllowDataHotSpots, 1);
+        const QImage img = c.Shown();
+        const QRect P = EnginePlotRect(c.h);
+        const QPoint lead = k.alongY ? QPoint(P.center().x(), P.top() + 2) : QPoint(P.left() + 2, P.center().y());
+        const QPoint trail = k.alongY ? QPoint(P.center().x(), P.bottom() - 2) : QPoint(P.right() - 2, P.center().y());
+        const std::string what = std::string(k.alongY ? "Y" : "X") + (k.inverted ? " inverted" : "");
+        EXPECT_EQ(img.pixel(lead), Band(k.leadBand)) << what;
+        EXPECT_EQ(img.pixel(trail), Band(10 - k.leadBand)) << what;
+        auto along = [&](QPoint px) { auto [x, y] = DataAt(c, px); return k.alongY ? y : x; };
+        EXPECT_NEAR(along(lead), k.inverted ? 10 : 0, 0.2) << what;
+        EXPECT_NEAR(along(trail), k.inverted ? 0 : 10, 0.2) << what;
+
+        // A click on the plot's top left corner finds the node drawn there.
+        EngineSendMessage(c.h, kMsgLButtonDown, 0, Lp(P.topLeft()));
+        EngineSendMessage(c.h, kMsgLButtonUp, 0, Lp(P.topLeft()));
+        int32_t rec[7] = {};
+        EngineGetValue(c.h, kIdHotSpotData, rec);
+        EXPECT_EQ(rec[4], 5) << what;
+        EXPECT_EQ(rec[5], k.alongY && k.inverted ? 1 : 0) << what;  // subset: the row of Y 10 or Y 0
+        EXPECT_EQ(rec[6], !k.alongY && k.inverted ? 1 : 0) << what;  // point: the column of X 10 or X 0
+
+        // The zoom shows what the box framed: the colour under its corner comes to the plot's corner.
+        const QPoint from = P.topLeft() + QPoint(P.width() / 5, P.height() / 5);
+        const QPoint to = P.topLeft() + QPoint(P.width() * 2 / 5, P.height() * 2 / 5);
+        const auto [fx, fy] = DataAt(c, from);
+        Drag(c, from, to);
+        ASSERT_EQ(EngineGetInt(c.h, PropId::ZoomMode), 1) << what;
+        EXPECT_NEAR(k.alongY ? (k.inverted ? ZoomValue(c, PropId::ZoomMaxY) : ZoomValue(c, PropId::ZoomMinY))
+                             : (k.inverted ? ZoomValue(c, PropId::ZoomMaxX) : ZoomValue(c, PropId::ZoomMinX)),
+                    k.alongY ? fy : fx, 0.1)
+            << what;
+        const QImage zoomed = c.Render();
+        EXPECT_EQ(zoomed.pixel(EnginePlotRect(c.h).topLeft() + QPoint(1, 1)), img.pixel(from)) << what;
+    }
+}
+
+// Scrolling a zoomed chart down or right brings in what lay below or to the right on the screen,
+// whichever way the axis runs; the scroll position grows with it.
+TEST(EngineRender, ScrollingFollowsTheScreen) {
+    struct Case {
+        bool vertical, inverted;
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const Case& k : cases) {
+        TestChart c;
+        Oriented(c, k.vertical, k.inverted);
+        c.Shown();
+        const QRect P = EnginePlotRect(c.h);
+        Drag(c, P.topLeft() + QPoint(P.width() / 4, P.height() / 4), P.center());
+        const QImage before = c.Render();
+        const QPoint mid(P.center().x(), P.center().y());
+        const QPoint edge = k.vertical ? QPoint(P.center().x(), P.bottom() - 1) : QPoint(P.right() - 1, P.center().y());
+        int min = 0, max = 0, page = 0, pos0 = 0, pos1 = 0;
+        EngineGetScroll(c.h, k.vertical, &min, &max, &page, &pos0);
+        ASSERT_EQ(min, 1);
+        const auto [ex, ey] = DataAt(c, edge);
+        // Page down (or right): the far edge's data comes to the near edge.
+        EngineSendMessage(c.h, k.vertical ? kMsgVScroll : kMsgHScroll, 3, 0);
+        EngineGetScroll(c.h, k.vertical, &min, &max, &page, &pos1);
+        const std::string what = std::string(k.vertical ? "vertical" : "horizontal") + (k.inverted ? " inverted" : "");
+        EXPECT_GT(pos1, pos0) << what;
+        c.Render();
+        const QPoint near = k.vertical ? QPoint(P.center().x(), P.top()) : QPoint(P.left(), P.center().y());
+        const auto [nx, ny] = DataAt(c, near);
+        EXPECT_NEAR(k.vertical ? ny : nx, k.vertical ? ey : ex, 0.2) << what;
+        EXPECT_NE(c.Render().pixel(mid), before.pixel(mid)) << what;
+    }
+}
+
+// Column legends stack the bands upwards, row legends run them to the right, each on its own
+// side of the plot; every label sits on the level it names, at the chosen precision.
+TEST(EngineRender, LegendPlacesBandsAndLabelsInOrder) {
+    struct Case {
+        int location, precision;
+        const char* lowest;
+    } cases[] = {{2, 1, "0.0"}, {3, 2, "0.00"}, {0, 0, "0"}, {1, 1, "0.0"}};
+    for (const Case& k : cases) {
+        TestChart c(700, 500);
+        SmallMesh(c, true);
+        EngineSetInt(c.h, PropId::LegendLocation, k.location);
+        EngineSetInt(c.h, PropId::DataPrecision, k.precision);
+        const QImage img = c.Shown();
+        const QRect P = EnginePlotRect(c.h);
+        const QRect whole = img.rect();
+        const QRect side[] = {QRect(QPoint(0, 0), QPoint(whole.right(), P.top() - 1)),
+                              QRect(QPoint(0, P.bottom() + 1), whole.bottomRight()),
+                              QRect(QPoint(0, 0), QPoint(P.left() - 1, whole.bottom())),
+                              QRect(QPoint(P.right() + 1, 0), whole.bottomRight())};
+        const bool column = k.location >= 2;
+        std::vector<QRect> boxes;
+        for (int b = 0; b <= 10; ++b) {
+            boxes.push_back(Extent(img, side[k.location], Band(b)));
+            ASSERT_FALSE(boxes.back().isEmpty()) << "location " << k.location << " band " << b;
+            if (b > 0) {
+                // The next band's box lies above (column) or right of (row) the one before.
+                if (column)
+                    EXPECT_LE(boxes[b].bottom(), boxes[b - 1].top()) << "location " << k.location << " band " << b;
+                else
+                    EXPECT_GE(boxes[b].left(), boxes[b - 1].right()) << "location " << k.location << " band " << b;
+            }
+        }
+        const std::vector<EngineLabel> labels = EngineLegendLabels(c.h);
+        ASSERT_GE(labels.size(), 4u) << "location " << k.location;
+        EXPECT_EQ(QString::fromStdU16String(labels.front().Text), k.lowest) << "location " << k.location;
+        for (const EngineLabel& l : labels) {
+            // The level at the label's place: the lower edge (column) or left edge (row) of a box,
+            // or the far edge of the last one.
+            const int at = column ? (l.Top + l.Bottom + 1) / 2 : (l.Left + l.Right + 1) / 2;
+            int level = -1;
+            for (int b = 0; b <= 11; ++b) {
+                const int edge = b <= 10 ? (column ? boxes[b].bottom() + 1 : boxes[b].left())
+                                         : (column ? boxes[10].top() : boxes[10].right() + 1);
+                if (std::abs(edge - at) <= 2) level = b;
+            }
+            EXPECT_EQ(QString::fromStdU16String(l.Text), level < 0 ? QString("?") : QString::number(level, 'f', k.precision))
+                << "location " << k.location << " label at " << at;
+        }
+    }
+}
+
+// Isolines follow AllowContourLines: black over the colours, in the text colour alone (the
+// sections' light grid colour would hardly show on white), at the levels' places.
+TEST(EngineRender, IsolinesWhereAskedAndReadableAlone) {
+    struct Case {
+        bool colors, lines;
+    } cases[] = {{true, true}, {true, false}, {false, true}};
+    for (const Case& k : cases) {
+        TestChart c(600, 400);
+        SmallMesh(c);
+        EngineSetInt(c.h, PropId::AllowContourColors, k.colors ? 1 : 0);
+        EngineSetInt(c.h, PropId::AllowContourLines, k.lines ? 1 : 0);
+        EngineSetInt(c.h, PropId::GraphForeColor, 0xC0C0C0);  // the sections' grid colour
+        EngineSetInt(c.h, PropId::TextColor, 0x800000);      // navy
+        const QImage img = c.Shown();
+        const QRect inner = EnginePlotRect(c.h).adjusted(3, 3, -3, -3);
+        const QRgb line = k.colors ? qRgb(0, 0, 0) : qRgb(0, 0, 128);
+        const std::string what = std::string(k.colors ? "colours" : "") + (k.lines ? " lines" : "");
+        // The level 5 lies at X = 5 / 1.05: a line crosses the plot there, one per level.
+        const int at = c.Pixel(5 / 1.05, 5).x();
+        const QRect across(at - 1, inner.top(), 3, inner.height());
+        EXPECT_EQ(Count(img, across, line) >= inner.height() - 2, k.lines) << what;
+        const int all = Count(img, inner, line);
+        EXPECT_EQ(all >= 10 * (inner.height() - 2) && all <= 12 * inner.height(), k.lines) << what << " " << all;
+        if (!k.colors) {
+            EXPECT_EQ(img.pixel(c.Pixel(2.5, 5)), qRgb(255, 255, 255)) << what;
+        }
+    }
+}
+
+TEST(EngineRender, GridInFrontShowsOverTheBands) {
+    for (bool front : {false, true}) {
+        TestChart c(600, 400);
+        SmallMesh(c, true);
+        EngineSetInt(c.h, PropId::GridLineControl, 0);
+        EngineSetInt(c.h, PropId::GraphForeColor, 0xFF00FF);  // magenta, in no band
+        EngineSetInt(c.h, PropId::GridInFront, front ? 1 : 0);
+        const QImage img = c.Shown();
+        const QRect inner = EnginePlotRect(c.h).adjusted(2, 2, -2, -2);
+        EXPECT_EQ(Count(img, inner, qRgb(255, 0, 255)) > 100, front) << front;
+    }
+}
+
+// Manual Z limits set the levels in place of the data's range; values beyond them take the end
+// bands. The top of the range closes the last band, so the scale's last colour shows too.
+TEST(EngineRender, ZLimitsAndTheTopColour) {
+    struct Case {
+        int control;
+        double min, max;
+        double first;
+        int bands;
+        int bandAtX1, bandAtX9;
+    } cases[] = {
+        {0, 0, 0, 0, 11, 1, 9},  // automatic: 0..10.5
+        {3, 2, 6, 2, 4, 0, 3},   // both limits
+        {1, 2, 0, 2, 9, 0, 7},   // minimum only: 2..10.5
+        {2, 0, 6, 0, 6, 1, 5},   // maximum only: 0..6
+    };
+    for (const Case& k : cases) {
+        TestChart c;
+        SmallMesh(c);
+        EngineSetInt(c.h, PropId::ManualScaleControlZ, k.control);
+        c.Real(PropId::ManualMinZ, k.min);
+        c.Real(PropId::ManualMaxZ, k.max);
+        const QImage img = c.Shown();
+        double first = 0, step = 0;
+        int bands = 0;
+        EngineContourLevels(c.h, &first, &step, &bands);
+        EXPECT_EQ(first, k.first) << k.control;
+        EXPECT_EQ(bands, k.bands) << k.control;
+        auto colourOf = [&](int band) { return WinRgb(ScaleColor((band * 50 + (bands - 1) / 2) / (bands - 1))); };
+        EXPECT_EQ(img.pixel(c.Pixel(1, 5)), colourOf(k.bandAtX1)) << k.control;
+        EXPECT_EQ(img.pixel(c.Pixel(9, 5)), colourOf(k.bandAtX9)) << k.control;
+    }
+    // A maximum that sits on a level: the last colour covers the last band's area.
+    TestChart c;
+    const float x[] = {0, 10, 0, 10}, y[] = {0, 0, 10, 10}, z[] = {0, 10, 0, 10};
+    ScaledMesh(c, 2, 2, x, y, z);
+    const QImage img = c.Shown();
+    const QRect P = EnginePlotRect(c.h);
+    EXPECT_GT(Count(img, P, WinRgb(ScaleColor(50))), P.width() * P.height() / 12);
+    EXPECT_EQ(img.pixel(c.Pixel(9.5, 5)), WinRgb(ScaleColor(50)));
+}
+
+// Without a legend or Y numbers at the left, the first X number still fits inside the window.
+TEST(EngineRender, FirstXNumberIsNotClipped) {
+    for (int legend : {0, 1}) {
+        TestChart c(600, 400);
+        const float x[] = {1000, 2000, 1000, 2000}, y[] = {0, 0, 10, 10}, z[] = {0, 10, 0, 10};
+        c.Mesh(2, 2, x, y, z);
+        EngineSetInt(c.h, PropId::ShowLegend, legend);
+        EngineSetInt(c.h, PropId::LegendLocation, 3);
+        EngineSetInt(c.h, PropId::ShowYAxis, 3);  // no labels, as in the sections
+        EngineSetInt(c.h, PropId::XAxisOnTop, 1);
+        EngineSetInt(c.h, PropId::BorderTypes, 3);
+        EngineSetInt(c.h, PropId::TextColor, 0x0000FF);  // red text
+        const QImage img = c.Shown();
+        const QRect P = EnginePlotRect(c.h);
+        // The numbers' row above the plot: the first red glyph column.
+        int firstRed = -1;
+        for (int xx = 0; xx < img.width() && firstRed < 0; ++xx)
+            for (int yy = 0; yy < P.top() - 1; ++yy)
+                if (const QRgb q = img.pixel(xx, yy); qRed(q) > 200 && qGreen(q) < 120 && qBlue(q) < 120) {
+                    firstRed = xx;
+                    break;
+                }
+        ASSERT_GE(firstRed, 0) << legend;
+        EXPECT_GT(firstRed, 3) << legend;          // not cut by the window's border
+        EXPECT_LT(firstRed, P.left()) << legend;   // and centred on the plot's edge
     }
 }

@@ -169,3 +169,53 @@ TEST(LineChart, EmptyAndDegenerateDataDrawWithoutFault) {
 }
 
 }  // namespace
+
+// Tick labels and titles get the room their font needs: the widest label of a long value format
+// stays whole left of the plot, with the rotated title clear of it.
+TEST(LineChart, AxisMarginsFitTheWidestLabel) {
+    EnsureChartApp();
+    TLineChart c;
+    c.resize(900, 600);
+    c.LegendVisible = false;
+    c.LeftAxis().Title = "Latitude";
+    c.LeftAxis().ValueFormat = "#,##0.####";
+    TChartSeries s;
+    s.Points = {{-7330.0, 4530.0}, {-7329.25, 4530.0537}};
+    c.AddSeries(s);
+    c.Changed();
+    const QFontMetrics fm = c.fontMetrics();
+    const int widest = fm.horizontalAdvance("4,530.045");
+    // label, tick and gap, and a line for the title
+    EXPECT_GE(c.PlotRect().left(), widest + fm.height() + 8);
+    // The bottom axis keeps a line for its labels and one for its title.
+    c.BottomAxis().Title = "Longitude";
+    EXPECT_LE(c.PlotRect().bottom(), c.height() - 2 * fm.height());
+    // A click on the title beside the labels is a click on the axis.
+    EXPECT_EQ(c.AxisAt(QPoint(8, c.PlotRect().center().y())), TLineChart::Left);
+}
+
+// An axis with a margin keeps its points off the frame; without one the range is the data's.
+TEST(LineChart, AxisMarginPadsTheAutomaticRange) {
+    EnsureChartApp();
+    struct Case {
+        double margin;
+        std::vector<QPointF> points;
+        double min, max;
+    };
+    const Case cases[] = {
+        {0, {{0, 10}, {1, 20}}, 10, 20},
+        {0.05, {{0, 10}, {1, 20}}, 9.5, 20.5},
+        {0.05, {{0, 4530}, {1, 4530}}, 4530 - 4530 * 0.0005, 4530 + 4530 * 0.0005},  // one value
+        {0.05, {{0, 0}}, -0.0005, 0.0005},
+    };
+    for (const Case& k : cases) {
+        TLineChart c;
+        c.LeftAxis().Margin = k.margin;
+        TChartSeries s;
+        s.Points = k.points;
+        c.AddSeries(s);
+        c.ComputeAxes();
+        EXPECT_NEAR(c.LeftAxis().Minimum(), k.min, 1e-9) << k.margin;
+        EXPECT_NEAR(c.LeftAxis().Maximum(), k.max, 1e-9) << k.margin;
+    }
+}

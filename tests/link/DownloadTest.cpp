@@ -106,11 +106,15 @@ TEST(Download, ModelCodeTable) {
     }
 }
 
-TEST(Download, ARecordPastTheLastEndsTheDownload) {
+TEST(Download, ARecordPastTheLastEndsTheDownloadWithoutCountingAsComplete) {
     DownloadRig rig(false, 10);
     rig.sim.IgnoreLast = true;
-    EXPECT_EQ(rig.Run(0, 4), DownloadOutcome::Complete);
+    // The receiver sent no end mark: it is not waiting for the erase byte.
+    EXPECT_EQ(rig.Run(0, 4), DownloadOutcome::PastLast);
     EXPECT_EQ(rig.store.Count(), 5);
+    EXPECT_EQ(rig.store.FileStream.Size(), kFileHeaderSize + 5 * 400);
+    EXPECT_FALSE(EraseRefusal(DownloadOutcome::PastLast).empty());
+    EXPECT_TRUE(EraseRefusal(DownloadOutcome::Complete).empty());
 }
 
 TEST(Download, VerticalLoopReadingsArriveWithRhoZero) {

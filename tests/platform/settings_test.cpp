@@ -52,36 +52,6 @@ TEST_F(SettingsTest, ValuesRoundTripAndWrongTypesReadAsAbsent) {
     EXPECT_EQ(s.ReadBinary("TabColumn"), std::nullopt);
 }
 
-TEST(TabColumnBytes, LittleEndianFlagsAndNormalisation) {
-    TabColumn flags = DefaultTabColumn();
-    flags[100] = 1;
-    const QByteArray bytes = TabColumnToBytes(flags);
-    ASSERT_EQ(bytes.size(), 512);
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
-    EXPECT_EQ(p[0], 1);
-    EXPECT_EQ(p[1] | p[2] | p[3], 0);
-    EXPECT_EQ(le::I32(p + 4 * 22), 1);
-    EXPECT_EQ(le::I32(p + 4 * 23), 0);
-    EXPECT_EQ(le::I32(p + 4 * 100), 1);
-    EXPECT_EQ(TabColumnFromBytes(bytes), flags);
-
-    QByteArray odd = bytes;
-    le::Put<int32_t>(reinterpret_cast<uint8_t*>(odd.data()) + 4 * 5, 0x01000000);  // big-endian 1
-    le::Put<int32_t>(reinterpret_cast<uint8_t*>(odd.data()) + 4 * 40, -1);
-    le::Put<int32_t>(reinterpret_cast<uint8_t*>(odd.data()) + 4 * 3, 0);
-    const TabColumn read = TabColumnFromBytes(odd);
-    EXPECT_EQ(read[5], 1);   // not 0/1: its default
-    EXPECT_EQ(read[40], 0);  // its default
-    EXPECT_EQ(read[3], 0);
-
-    // A short value covers its own flags only; a long one is cut at 128.
-    const TabColumn shortRead = TabColumnFromBytes(QByteArray(10, '\0'));
-    EXPECT_EQ(shortRead[0], 0);
-    EXPECT_EQ(shortRead[1], 0);
-    EXPECT_EQ(shortRead[2], 1);
-    EXPECT_EQ(TabColumnFromBytes(bytes + QByteArray(64, '\1')), flags);
-}
-
 TEST(PortNumber, NormalisedToAUsablePort) {
     for (auto [in, out] : {std::pair{1, 1}, {4, 4}, {7, 7}, {98, 98}, {99, 99}, {0, 1}, {-5, 1}, {100, 1}, {150, 1}})
         EXPECT_EQ(NormalisedPortNum(in), out) << in;

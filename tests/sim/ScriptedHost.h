@@ -31,6 +31,9 @@ struct ShownMessage {
 class ScriptedHost : public Host {
 public:
     ScriptedHost() : clock_(&virtualClock) {}
+    // Where an unscripted prompt is reported: a failed test in the test programs (sim/GTestReport),
+    // a stop elsewhere.
+    static void (*ReportUnexpected)(const std::string& what);
     explicit ScriptedHost(Clock& clock) : clock_(&clock) {}
 
     // Answers, in the order the prompts will come.

@@ -148,7 +148,7 @@ void FillStore(TCorvex& store, const SurveySpec& spec) {
     const size_t n = std::min<size_t>(readings.size(), kMaxMeasures);
     for (size_t i = 0; i < n; ++i) store.Measures[i] = std::make_unique<TMeasure>(readings[i]);
     store.SystemType = spec.SystemType;
-    store.SaveToStream(2, false, 0, 0);
+    store.SaveToStream(TCorvex::kSaveAll, false, 0, 0);
 }
 
 std::vector<uint8_t> SurveyFileImage(const SurveySpec& spec, const std::string& comment) {

@@ -131,13 +131,72 @@ TEST(ExportSpreadsheet, SeparatorInsideCellsAndNoColumns) {
     tab[0] = tab[1] = 1;
     store.ExportSpreadsheet(';', rows, {"#", "Name", "X Rx(m)"}, tab);
     EXPECT_EQ(store.ExportStream.Text(), ";Name;X Rx(m)\r\n;L1;12.35\r\n;L1;1.00\r\n");
+    // Exactly the cells and captions that hold the separator are quoted, a quote inside doubled.
+    CopyToField(store.Measures[0]->Name, sizeof store.Measures[0]->Name, "A;\"B\"");
+    CopyToField(store.Measures[2]->Name, sizeof store.Measures[2]->Name, "say \"hi\"");
+    store.ExportSpreadsheet(';', rows, {"#", "Name;1", "X Rx(m)"}, tab);
+    EXPECT_EQ(store.ExportStream.Text(), ";\"Name;1\";X Rx(m)\r\n;\"A;\"\"B\"\"\";12.35\r\n;say \"hi\";1.00\r\n");
     {
         DecimalSeparator comma(',');
         store.ExportSpreadsheet(',', rows, {"#", "Name", "X Rx(m)"}, tab);
-        EXPECT_EQ(store.ExportStream.Text(), ",Name,X Rx(m)\r\n,L1,12,35\r\n,L1,1,00\r\n");
+        EXPECT_EQ(store.ExportStream.Text(), ",Name,X Rx(m)\r\n,A;\"B\",\"12,35\"\r\n,say \"hi\",\"1,00\"\r\n");
     }
+    store.ExportSpreadsheet(' ', rows, {"#", "Name", "X Rx(m)"}, tab);
+    EXPECT_EQ(store.ExportStream.Text(), " Name \"X Rx(m)\"\r\n A;\"B\" 12.35\r\n \"say \"\"hi\"\"\" 1.00\r\n");
     store.ExportSpreadsheet('\t', rows, {"#"}, TabColumn{});
     EXPECT_EQ(store.ExportStream.Text(), "\r\n\r\n\r\n");
+}
+
+TEST(ExportSpreadsheet, DateCellIsAlwaysShortDateBlankLongTime) {
+    // Unlike the list, which shows a time alone below one day and drops a midnight time.
+    const struct {
+        double date;
+        const char* cell;
+    } cases[] = {
+        {0, "30/12/1899 00:00:00"},
+        {EncodeDate(2024, 5, 6), "06/05/2024 00:00:00"},
+        {EncodeDate(2024, 5, 6) + EncodeTime(13, 45, 30), "06/05/2024 13:45:30"},
+        {EncodeTime(7, 8, 9), "30/12/1899 07:08:09"},
+    };
+    TCorvex store;
+    auto rows = Fill(store, {{}});
+    TabColumn tab{};
+    tab[kColDate] = 1;
+    for (const auto& c : cases) {
+        store.Measures[0]->Date = c.date;
+        store.ExportSpreadsheet('\t', rows, {"#", "Date"}, tab);
+        EXPECT_EQ(store.ExportStream.Text(), std::string("\tDate\r\n\t") + c.cell + "\r\n") << c.cell;
+    }
+}
+
+TEST(ExportSpreadsheet, EveryLineHasTheHeadersFieldsForACsvReader) {
+    if (!HaveTool("python3")) GTEST_SKIP() << "python3 missing";
+    TCorvex store;
+    auto rows = Fill(store, {{.x = 1.5f, .name = "a;b, \"c\""}, {.x = -2.25f, .name = "plain"}});
+    store.Measures[0]->Date = EncodeDate(2024, 5, 6);
+    TabColumn tab{};
+    std::vector<std::string> captions = {"#"};
+    for (int id : {kColName, kColXRx, kColLoop, kColDate}) {
+        tab[static_cast<size_t>(id)] = 1;
+        captions.push_back(ColumnCaption(id));
+    }
+    const std::string path = ::testing::TempDir() + "/zelmo_sheet.csv";
+    for (char decimal : {'.', ','})
+        for (char separator : {'\t', ',', ';', ' '}) {
+            DecimalSeparator dec(decimal);
+            store.ExportSpreadsheet(separator, rows, captions, tab);
+            WriteFile(path, store.ExportStream.Text());
+            std::string out;
+            const std::string sep = separator == '\t' ? "\\t" : std::string(1, separator);
+            ASSERT_TRUE(RunCommand("/usr/bin/python3 -c \"import csv,sys\n"
+                                   "for r in csv.reader(open(sys.argv[1],newline=''),delimiter='" + sep + "'):"
+                                   " print('|'.join(r))\" '" + path + "'", out));
+            const std::string x1 = decimal == '.' ? "1.50" : "1,50", x2 = decimal == '.' ? "-2.25" : "-2,25";
+            EXPECT_EQ(out, "|Name|X Rx(m)|Loop|Date\n|a;b, \"c\"|" + x1 + "|H|06/05/2024 00:00:00\n|plain|" + x2 +
+                               "|H|30/12/1899 00:00:00\n")
+                << "decimal " << decimal << " separator '" << separator << "'";
+        }
+    std::remove(path.c_str());
 }
 
 TEST(ExportSpreadsheet, CaptionsBecome8Bit) {

@@ -176,3 +176,24 @@ TEST(OpsCorrections, RxTiltEqualsTheGeneralMatrixRoutinesBitForBit) {
         }
     }
 }
+
+// The cosine and sine are rounded to single precision once, before any reading is turned.
+TEST(OpsCorrections, PhaseTurnsWithSinglePrecisionCosineAndSine) {
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<double> angle(-3200, 3200);
+    std::uniform_real_distribution<float> value(-100, 100);
+    for (int round = 0; round < 200; ++round) {
+        const double mrad = angle(rng);
+        TMeasure m;
+        for (int k = 0; k < 6; ++k) m.Percent(k) = value(rng);
+        OpsStore s({m});
+        s.store.PhaseCorrection(s.rows, mrad);
+        const long double c = static_cast<float>(std::cos(mrad * 0.001L));
+        const long double sn = static_cast<float>(std::sin(mrad * 0.001L));
+        for (int k = 0; k < 3; ++k) {
+            const long double ip = m.InPhase(k), op = m.OutOfPhase(k);
+            ASSERT_EQ(s[0].InPhase(k), static_cast<float>(c * ip + sn * op)) << mrad << " #" << k;
+            ASSERT_EQ(s[0].OutOfPhase(k), static_cast<float>(c * op - sn * ip)) << mrad << " #" << k;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "base/DateTime.h"
 #include "survey/ops_Fixture.h"
@@ -126,4 +127,42 @@ TEST(OpsGps, InstrumentTime) {
     double value = 0;
     InstrumentTimeToDateTime(0, value);
     EXPECT_EQ(value, 32874.0);
+}
+
+namespace {
+
+// The radians of a ddmm.mmmm value in the operation's single-precision steps.
+float SingleStepRadians(float v) {
+    const float w = static_cast<float>(v * 0.01L);
+    const float d = w >= 0 ? std::floor(w) : std::ceil(w);
+    const float minutes = w - d;
+    const float fraction = static_cast<float>(minutes * 1.6666666666666667L);
+    const float degrees = d + fraction;
+    const float halfTurns = static_cast<float>(degrees * 3.141592653589793L);
+    return static_cast<float>(halfTurns * 0.005555555555555556L);
+}
+
+}  // namespace
+
+// Exact X values from the single-precision radians: the same distance in double radians moves X
+// by whole metres on realistic positions.
+TEST(OpsGps, XFromTheSingleStepRadiansExactly) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> minutes(0, 60), spread(-0.5f, 0.5f);
+    for (int round = 0; round < 300; ++round) {
+        const float lat0 = static_cast<float>(rng() % 8000 + 100) + (rng() % 2 ? 0.25f : minutes(rng) / 100);
+        const float lon0 = -(static_cast<float>(rng() % 17000 + 100) + minutes(rng) / 100);
+        const float lat = lat0 + spread(rng), lon = lon0 + spread(rng);
+        OpsStore s({Fix(250, lat0, lon0), Fix(0, lat, lon)});
+        s.store.AdjustXSpacingWithGps(0, s.rows);
+
+        const long double p1 = SingleStepRadians(lat0), l1 = SingleStepRadians(lon0);
+        const long double p2 = SingleStepRadians(lat), l2 = SingleStepRadians(lon);
+        const long double a = std::pow(std::sin((p2 - p1) / 2), 2) +
+                              std::cos(p2) * std::cos(p1) * std::pow(std::sin((l2 - l1) / 2), 2);
+        const float d = static_cast<float>(6378137 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a)));
+        ASSERT_EQ(s[1].XRx, static_cast<float>(250 + std::ceil(2.0L * d) / 2)) << lat0 << " " << lon0 << " / " << lat
+                                                                                << " " << lon;
+        EXPECT_EQ(s[0].XRx, 250);
+    }
 }

@@ -213,3 +213,23 @@ TEST(OpsSelection, ChangeNameAllReadingsAtMost23Characters) {
         for (size_t k = 2; k < sizeof named.Name; ++k) EXPECT_EQ(s[i].Name[k], 0) << k;
     }
 }
+
+// The margin is 0.05 in extended precision: values one float apart around min - 0.05 and
+// max + 0.05 fall on the side the exact bound gives them, not the side a float bound would.
+TEST(OpsSelection, FilterMarginInExtendedPrecision) {
+    // Near 0.05 floats are fine enough to fall between 0.05 and the float nearest it.
+    for (float limit : {1.0f, 5.25f, -12.3f, 100.7f, 0.3f, 1000.1f, 0.055f, -0.055f, 0.06f}) {
+        const long double low = limit - 0.05L, high = limit + 0.05L;
+        const float nearLow = static_cast<float>(low), nearHigh = static_cast<float>(high);
+        for (float v : {Down(nearLow), nearLow, Up(nearLow), Down(nearHigh), nearHigh, Up(nearHigh)}) {
+            TFilterLimits limits;
+            for (auto& range : limits.Limits) range = {-1e6f, 1e6f};
+            limits.Limits[3] = {limit, limit};
+            TMeasure m = WithPercents(5, 5, 5, v, 5, 5);
+            OpsStore s({m});
+            s.store.ApplyFilterLimits(limits, s.rows);
+            const bool kept = !(low > v) && !(high < v);
+            EXPECT_EQ(s[0].Status, kept ? 0 : 1) << "limit " << limit << ", value " << v;
+        }
+    }
+}

@@ -150,3 +150,72 @@ TEST(OpsSort, ShortRowListLimitsTheSort) {
     EXPECT_EQ(s[1].XRx, 30);
     EXPECT_EQ(s[2].XRx, 10);
 }
+
+namespace {
+
+// Ascending Y within the slots of each separation, then ascending X within the slots of each Y,
+// readings with equal keys in the order they stood: a stable sort per group.
+void StableGroupSort(OpsStore& s) {
+    const int n = std::min(s.Count(), s.rows.Count());
+    std::vector<TMeasure> readings = s.Snapshot();
+    std::vector<bool> kept;
+    for (int i = 0; i < n; ++i) kept.push_back(s.rows.Kept(i));
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    auto pass = [&](auto group, auto key) {
+        std::vector<float> groups;
+        for (int r : order) groups.push_back(group(readings[static_cast<size_t>(r)]));
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+        for (float g : groups) {
+            std::vector<int> slots, members;
+            for (int slot = 0; slot < n; ++slot)
+                if (group(readings[static_cast<size_t>(order[static_cast<size_t>(slot)])]) == g) {
+                    slots.push_back(slot);
+                    members.push_back(order[static_cast<size_t>(slot)]);
+                }
+            std::stable_sort(members.begin(), members.end(), [&](int a, int b) {
+                return key(readings[static_cast<size_t>(a)]) < key(readings[static_cast<size_t>(b)]);
+            });
+            for (size_t k = 0; k < slots.size(); ++k) order[static_cast<size_t>(slots[k])] = members[k];
+        }
+    };
+    pass([](const TMeasure& m) { return m.Separation; }, [](const TMeasure& m) { return m.YRx; });
+    pass([](const TMeasure& m) { return m.YRx; }, [](const TMeasure& m) { return m.XRx; });
+    for (int slot = 0; slot < n; ++slot) {
+        const int from = order[static_cast<size_t>(slot)];
+        s[slot].AssignFrom(readings[static_cast<size_t>(from)]);
+        s.rows.SetKept(slot, kept[static_cast<size_t>(from)]);
+    }
+}
+
+}  // namespace
+
+// Many readings on few positions: every slot gets the position the selection sort puts there, and
+// readings with equal keys keep their order, contents and kept flags.
+TEST(OpsSort, TiesOnManySurveysKeepTheirOrderWhole) {
+    std::mt19937 rng(31);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<TMeasure> readings;
+        const int n = 20 + static_cast<int>(rng() % 100);
+        for (int i = 0; i < n; ++i) {
+            TMeasure m = At(static_cast<float>(rng() % 3) * 10, static_cast<float>(rng() % 3) * 5);
+            m.Separation = rng() % 3 ? 20.0f : 40.0f;
+            m.Frequency = static_cast<uint16_t>(110 << (rng() % 10));
+            m.HzIp = static_cast<float>(i);
+            if (rng() % 4 == 0) m.Status = 1;
+            readings.push_back(m);
+        }
+        readings = Tagged(readings);
+        OpsStore ours(readings), stable(readings), selection(readings);
+        ours.store.SortByXYSpacing(ours.rows);
+        StableGroupSort(stable);
+        LiteralSelectionSort(selection);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(SameBytes(ours[i], stable[i])) << "round " << round << " slot " << i;
+            ASSERT_EQ(ours.rows.Kept(i), stable.rows.Kept(i)) << "round " << round << " slot " << i;
+            ASSERT_EQ(ours[i].YRx, selection[i].YRx) << "round " << round << " slot " << i;
+            ASSERT_EQ(ours[i].XRx, selection[i].XRx) << "round " << round << " slot " << i;
+        }
+    }
+}

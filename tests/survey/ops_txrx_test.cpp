@@ -47,12 +47,13 @@ bool LiteralHasSameSpacing(OpsStore& s) {
     return false;
 }
 
-// The walk as it stands, with only the choice left open made as ours (a reading reached by a
+// The walk as it stands, in double precision, with only the choice left open made as ours (a reading reached by a
 // step back is corrected only when its row is kept). False when it runs past `cap` steps: the
 // original walk then never ends.
 bool LiteralTxRx(OpsStore& s, float f, float b, long cap) {
     const int n = std::min(s.Count(), s.rows.Count());
-    float g = -1, sx = -100000000.0f, sy = -100000000.0f;
+    double g = -1;
+    float sx = -100000000.0f, sy = -100000000.0f;
     auto primary = [](TMeasure& m) -> float& { return m.LoopV() ? m.HyIp : m.HzIp; };
     long steps = 0;
     for (int i = 0; i < 64000 && i < n; ++i) {
@@ -64,7 +65,7 @@ bool LiteralTxRx(OpsStore& s, float f, float b, long cap) {
             sx = sy = 0;
             const float p = primary(s[i]);
             if (p > -99) {
-                g = 100.0f / (p + 100.0f - b);
+                g = 100.0 / (p + 100.0 - b);
                 sx = s[i].XRx;
                 sy = s[i].YRx;
                 i = std::max(i - (s[i].SoundingSize - 1), 0);
@@ -75,8 +76,8 @@ bool LiteralTxRx(OpsStore& s, float f, float b, long cap) {
         if (m.XRx == sx && m.YRx == sy && g > 0) {
             float& pr = primary(m);
             for (int k = 0; k < 6; ++k)
-                if (&m.Percent(k) != &pr) m.Percent(k) = g * m.Percent(k);
-            pr = b + g * (pr + 100.0f - b) - 100.0f;
+                if (&m.Percent(k) != &pr) m.Percent(k) = static_cast<float>(g * m.Percent(k));
+            pr = static_cast<float>(b + g * (pr + 100.0 - b) - 100.0);
         }
     }
     return true;
@@ -140,6 +141,25 @@ TEST(OpsTxRx, WorkedExampleHorizontalLoop) {
     EXPECT_TRUE(s.host.messages.empty());
 }
 
+// The gain and the corrected values in double: the reference lands on b exactly, never a few
+// millionths beside it (-34.4 with b = 0 gave -7.6e-6 in single precision, written "-0.00"; the
+// plain formula in double still misses by 1.4e-14 for -35.41).
+TEST(OpsTxRx, TheReferenceBecomesExactlyTheTrueInPhase) {
+    struct Case {
+        float reference, other, b;
+    } cases[] = {{-34.4f, 10, 0}, {-31.6f, -60, 0},      {-35.41f, 10, 0},    {-33.75f, 10, 0},
+                 {25, 10, 0},     {-34.4f, 3.3f, 12.5f}, {7.77f, -50, -3.3f}, {3e38f, 1e38f, -1e38f}};
+    for (const Case& c : cases) {
+        OpsStore s(Station(0, {110, 440}, {c.other, c.reference}, 2));
+        EXPECT_EQ(s.store.TxRxDistanceCorrection(s.rows, 440, c.b), 0);
+        EXPECT_EQ(s[1].HzIp, c.b) << c.reference;
+        EXPECT_EQ(std::signbit(s[1].HzIp), std::signbit(c.b)) << c.reference;
+        const long double g = 100.0L / (c.reference + 100.0L - c.b);
+        EXPECT_EQ(s[0].HzIp, static_cast<float>(c.b + g * (c.other + 100.0L - c.b) - 100.0L)) << c.reference;
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(GainOf(s[i]), static_cast<float>(g)) << c.reference;
+    }
+}
+
 TEST(OpsTxRx, VerticalLoopUsesHy) {
     OpsStore s(Station(0, {110, 220, 440}, {10, 20, 25}, 3, true));
     s.store.TxRxDistanceCorrection(s.rows, 440, 0);
@@ -152,7 +172,8 @@ TEST(OpsTxRx, ReferenceWindow) {
     struct Case {
         float frequency;
         bool reference;
-    } cases[] = {{449.9f, true}, {430.1f, true}, {450.1f, false}, {429.9f, false}, {NAN, false}};
+    } cases[] = {{449.9f, true},  {430.1f, true},  {450, true},  {430, true},
+                 {450.1f, false}, {429.9f, false}, {NAN, false}};
     for (const Case& c : cases) {
         OpsStore s(Station(0, {110, c.frequency}, {10, 25}, 2));
         s.store.TxRxDistanceCorrection(s.rows, 440, 0);
@@ -202,11 +223,11 @@ TEST(OpsTxRx, TrueInPhaseWithoutPositiveGainLeavesTheStationAndReports) {
 }
 
 TEST(OpsTxRx, AZeroGainIsReportedToo) {
-    // P + 100 - b beyond the largest float gives a gain of 0: the station stays as it is and is
-    // reported like one whose gain is negative.
+    // An infinite P + 100 - b gives a gain of 0: the station stays as it is and is reported like
+    // one whose gain is negative.
     struct Case {
         float primary, b;
-    } cases[] = {{INFINITY, 0}, {3e38f, -1e38f}};
+    } cases[] = {{INFINITY, 0}};
     for (const Case& c : cases) {
         OpsStore s(Join({Station(0, {110, 440}, {10, c.primary}, 2), Station(10, {110, 440}, {10, 25}, 2)}));
         const std::vector<TMeasure> before = s.Snapshot();

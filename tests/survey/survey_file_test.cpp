@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -95,7 +96,7 @@ TEST(SurveyRecord, FieldsLieAtTheirOffsets) {
     EXPECT_EQ(store.CommentText(), "hello");
 
     // Saved again, every byte comes back, reserved ones included.
-    store.SaveToStream(2, false, 0, 0);
+    store.SaveToStream(TCorvex::kSaveAll, false, 0, 0);
     EXPECT_EQ(store.FileStream.Bytes(), file);
 }
 
@@ -116,7 +117,7 @@ TEST(SurveyStore, NewStore) {
     EXPECT_EQ(store.CommentText(), "Create at 01/07/2026 09:00:00");
     EXPECT_EQ(store.Count(), 0);
     for (int i : {0, 5, 9}) EXPECT_EQ(store.FrequencyOfIndex(i), 0);
-    store.SaveToStream(2, false, 0, 0);
+    store.SaveToStream(TCorvex::kSaveAll, false, 0, 0);
     EXPECT_EQ(store.FileStream.Size(), 1029);
     EXPECT_EQ(store.FileStream.Data()[4], 0);
 }
@@ -130,9 +131,9 @@ TEST(SurveyFile, SizesOfSavedImages) {
     const fs::path dir = TempDir("sizes");
     store.SaveToFile((dir / "all.zel").string());
     EXPECT_EQ(fs::file_size(dir / "all.zel"), 2229u);
-    store.SaveToStream(2, true, 0, 0);
+    store.SaveToStream(TCorvex::kSaveAll, true, 0, 0);
     EXPECT_EQ(store.FileStream.Size(), 1829);
-    store.SaveToStream(2, false, 1, 2);  // slots first .. last - 1
+    store.SaveToStream(TCorvex::kSaveAll, false, 1, 2);  // slots first .. last - 1
     EXPECT_EQ(store.FileStream.Size(), 1429);
     EXPECT_EQ(host.busyDepth, 0);
 }
@@ -144,7 +145,10 @@ TEST(SurveyFile, HeaderOnlySaveKeepsTheRecords) {
     Load(store, file);
     store.SetCommentText("a new comment");
     store.SystemType = 2;
-    store.SaveToStream(1, false, 0, 0);
+    // Readings changed or gone in memory do not reach the records of the image.
+    store.Measures[0]->XRx = 99;
+    store.Measures[4].reset();
+    store.SaveToStream(TCorvex::kSaveHeader, false, 0, 0);
     ASSERT_EQ(store.FileStream.Size(), 3029);
     EXPECT_TRUE(std::equal(file.begin() + 1029, file.end(), store.FileStream.Data() + 1029));
     EXPECT_EQ(store.FileStream.Data()[4], 2);
@@ -214,7 +218,7 @@ TEST(SurveyFile, SaveProgressFollowsTheRowList) {
     VectorRowList rows(250);
     store.ListRows = &rows;
     host.progressPositions.clear();
-    store.SaveToStream(2, false, 0, 0);
+    store.SaveToStream(TCorvex::kSaveAll, false, 0, 0);
     EXPECT_EQ(host.progressMax, 250);
     EXPECT_EQ(host.progressPositions, (std::vector<int>{0, 0, 100, 200, 0}));
 }
@@ -282,3 +286,71 @@ TEST(SurveyFile, SplitFileHoldsTheKeptReadingsByteForByte) {
 }
 
 }  // namespace
+
+TEST(SurveyRecord, AssignFromCopiesStatusNameDateAndTheFourBlocks) {
+    uint8_t source[400], target[400];
+    for (int i = 0; i < 400; ++i) source[i] = static_cast<uint8_t>(i * 7 + 3);
+    std::memset(target, 0xEE, sizeof target);
+    TMeasure from, to;
+    std::memcpy(&from, source, 400);
+    std::memcpy(&to, target, 400);
+    to.AssignFrom(from);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&to);
+    for (int i = 0; i < 400; ++i) {
+        const bool stays = (i >= 28 && i < 32) || i >= 396;  // reserved words outside every block
+        EXPECT_EQ(bytes[i], stays ? 0xEE : source[i]) << "byte " << i;
+    }
+}
+
+TEST(SurveyRecord, DegreesTruncateTheWholeDegreesInSinglePrecisionSteps) {
+    // w = |v| / 100; D = its integer part; degrees = D + (w - D) * 1.6666666666666667, each step
+    // rounded to single precision; the sign of v last.
+    auto expected = [](float v) {
+        const float w = static_cast<float>(std::fabs(v) * 0.01L);
+        const float d = static_cast<float>(static_cast<long long>(w));
+        const float minutes = w - d;
+        const float fraction = static_cast<float>(minutes * 1.6666666666666667L);
+        const float degrees = d + fraction;
+        return v < 0 ? -degrees : degrees;
+    };
+    // Minutes of 30 and more, where rounding the degrees would take the next one.
+    for (float v : {4550.0f, -4550.0f, 7359.99f, -12959.999f, 30.0f, -0.5f, 4530.5f, 0.0f}) {
+        EXPECT_EQ(DegreesFromDdmm(v), expected(v)) << v;
+    }
+    EXPECT_EQ(StrPrintf("%.6f", DegreesFromDdmm(4550.0f)), "45.833332");
+}
+
+// Saving over a longer file leaves nothing of it behind.
+TEST(SurveyFile, SaveOverALongerFileLeavesNoTail) {
+    ScriptedHost host;
+    TCorvex store(host);
+    Load(store, RawFile(1, "", {Named("A"), Named("B"), Named("C"), Named("D"), Named("E")}));
+    const fs::path dir = TempDir("tail");
+    const fs::path file = dir / "s.zel";
+    store.SaveToFile(file.string());
+    ASSERT_EQ(fs::file_size(file), 3029u);
+    store.Measures[2].reset();
+    store.SaveToFile(file.string());
+    EXPECT_EQ(FileBytes(file), RawFile(1, "", {Named("A"), Named("B")}));
+}
+
+TEST(SurveyFile, SplitFileNamesAreCleaned) {
+    struct Case {
+        const char* name;
+        const char* part;
+    } cases[] = {
+        {"a|b", "a_b"},
+        {"del\x7f", "del_"},
+        {"x\x01y\x1f", "x_y_"},
+        {"..", "__"},
+        {"a*b?c\"d<e>f", "a_b_c_d_e_f"},
+        {"c:\\d/e", "c__d_e"},
+        {"caf\xe9", "caf\xc3\xa9"},  // 8-bit name, UTF-8 file name
+        {"L-100 N.1", "L-100 N.1"},
+    };
+    for (const Case& c : cases) {
+        char field[24] = {};
+        std::memcpy(field, c.name, std::strlen(c.name));
+        EXPECT_EQ(TCorvex::SafeFileNamePart(field, sizeof field), c.part) << c.name;
+    }
+}

@@ -3,22 +3,13 @@
 #include <cstring>
 
 #include "base/Exception.h"
+#include "base/Frequencies.h"
 #include "base/LittleEndian.h"
 #include "calibrate/core/Portvirt.h"
 
 namespace calib {
 
 namespace {
-
-const std::string kTitles[11] = {"  All", "  110", "  220", "  440", "  880", " 1760",
-                                 " 3520", " 7040", "14080", "28160", "56320"};
-const std::string kNames[11] = {"", "110", "220", "440", "880", "1760", "3520", "7040", "14080", "28160", "56320"};
-const std::string kChangeCaptions[10] = {
-    "Change Freq 110->220 Hz",     "Change Freq 220->440 Hz",     "Change Freq 440->880 Hz",
-    "Change Freq 880->1760 Hz",    "Change Freq 1760->3520 Hz",   "Change Freq 3520->7040 Hz",
-    "Change Freq 7040->14080 Hz",  "Change Freq 14080->28160 Hz", "Change Freq 28160->56320 Hz",
-    "Change Freq 56320->110 Hz"};
-const std::string kEmpty;
 
 void PutChannel(uint8_t* p, const TTxChannelCal& c) {
     le::Put<float>(p, c.Slope);
@@ -54,10 +45,13 @@ void GetLoop(const uint8_t* p, TLoopCal& l) {
 
 }  // namespace
 
-int TxFrequencyHz(int k) { return k >= 1 && k <= 10 ? 110 << (k - 1) : 0; }
-const std::string& TxFrequencyTitle(int k) { return k >= 0 && k <= 10 ? kTitles[k] : kEmpty; }
-const std::string& TxFrequencyName(int k) { return k >= 1 && k <= 10 ? kNames[k] : kEmpty; }
-const std::string& TxChangeFreqCaption(int step) { return step >= 0 && step <= 9 ? kChangeCaptions[step] : kEmpty; }
+int TxFrequencyHz(int k) { return k >= 1 && k <= kFrequencyCount ? kFrequenciesHz[static_cast<size_t>(k - 1)] : 0; }
+const std::string& TxFrequencyTitle(int k) {
+    static const std::string all = "  All";
+    return k == 0 ? all : FrequencyTitle(k - 1);
+}
+const std::string& TxFrequencyName(int k) { return FrequencyName(k - 1); }
+const std::string& TxChangeFreqCaption(int step) { return ChangeFreqCaption(step); }
 
 void TTxEeprom::Encode(uint8_t* out) const {
     std::memset(out, 0, kTxEepromSize);
@@ -200,20 +194,64 @@ int TDravikTx::SendExpectEcho(::TPortVirt& port, uint8_t cmd) {
     return port.ReadByteTimed(kTxEchoTimeoutMs) == cmd ? TxOk : TxLinkFailure;
 }
 
+int ReadByteOrStop(TxView& view, ::TPortVirt& port, int timeoutMs) {
+    Clock& clock = port.host.GetClock();
+    const int64_t start = clock.TickMs();
+    for (;;) {
+        if (port.GetState() <= 0) throw Exception("Port err. Getcom");
+        view.ProcessMessages();
+        if (view.StopRequested()) return kTxStopped;
+        if (port.GetState() <= 0) throw Exception("Port err. Getcom");
+        const int b = port.PollByte();
+        if (b >= 0) return b;
+        if (clock.TickMs() - start >= timeoutMs) return -1;
+    }
+}
+
+int ReadBlockOrStop(TxView& view, ::TPortVirt& port, uint8_t* buf, int n, int timeoutMs) {
+    Clock& clock = port.host.GetClock();
+    const int64_t start = clock.TickMs();
+    for (int i = 0; i < n; ++i) {
+        const int64_t left = timeoutMs - (clock.TickMs() - start);
+        const int b = ReadByteOrStop(view, port, static_cast<int>(left > 0 ? left : 0));
+        if (b == kTxStopped) return TxRefused;
+        if (b < 0) return TxLinkFailure;
+        buf[i] = static_cast<uint8_t>(b);
+    }
+    return TxOk;
+}
+
+bool SleepOrStop(TxView& view, int ms) {
+    constexpr int kStepMs = 50;
+    for (int left = ms; left > 0; left -= kStepMs) {
+        view.ProcessMessages();
+        if (view.StopRequested()) return false;
+        view.GetClock().SleepMs(left < kStepMs ? left : kStepMs);
+    }
+    view.ProcessMessages();
+    return !view.StopRequested();
+}
+
 int TDravikTx::WakeUp(TxView& view) {
     ::TPortVirt* port = OpenTxPort(view);
     if (port == nullptr) return TxLinkFailure;
     port->ClearTx();
     port->ClearRx();
-    // A transmitter that never answers must not hold the program: bounded, and STOP cancels.
-    for (int attempt = 0; attempt < kTxWakeUpAttempts; ++attempt) {
+    // A transmitter that never answers must not hold the program: bounded, shown, and STOP ends it.
+    view.SetProgressRange(0, kTxWakeUpAttempts);
+    int result = TxLinkFailure;
+    for (int attempt = 1; attempt <= kTxWakeUpAttempts && result == TxLinkFailure; ++attempt) {
+        view.SetStatusText("Waiting For Dravik TX to answer (switch it ON)... attempt " + std::to_string(attempt) +
+                           " / " + std::to_string(kTxWakeUpAttempts));
+        view.SetProgressPosition(attempt - 1);
         port->WriteByte(CmdEnterCalibMode);
-        if (port->ReadByteTimed(kTxEchoTimeoutMs) == CmdEnterCalibMode) return TxOk;
-        view.ProcessMessages();
-        if (view.StopRequested()) return TxRefused;
-        if (port->GetState() <= 0) return TxLinkFailure;
+        const int b = ReadByteOrStop(view, *port, kTxEchoTimeoutMs);
+        if (b == CmdEnterCalibMode) result = TxOk;
+        if (b == kTxStopped) result = TxRefused;
     }
-    return TxLinkFailure;
+    view.SetStatusText("");
+    view.SetProgressPosition(0);
+    return result;
 }
 
 int TDravikTx::EnterCalibMode(TxView& view) {

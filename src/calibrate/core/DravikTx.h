@@ -59,6 +59,7 @@ constexpr int kTxEchoTimeoutMs = 2000;
 constexpr int kTxOperatorTimeoutMs = 100000;
 // Limits of the waits that had none.
 constexpr int kTxWakeUpAttempts = 60;    // one byte 85 every 2 s: two minutes
+constexpr int kTxEmissionWaitMs = 300000;  // a reading, as long as GetCom would wait for a byte
 constexpr int kTxImportPasses = 8;       // pairs of image reads that agree with nothing
 
 // Calibration items: the words of Tab_Mon and WrittenMask.
@@ -143,7 +144,8 @@ public:
     bool ChecksumOk() const;
 
     // Link operations (results 0, -1, -2, 2 as documented by the constants above).
-    int WakeUp(TxView& view);  // byte 85 until echoed; bounded, and the STOP flag cancels it (-2)
+    // Byte 85 until echoed: bounded, shown (status text, progress by attempt), STOP cancels it (-2).
+    int WakeUp(TxView& view);
     int EnterCalibMode(TxView& view);
     int ExitCalibMode(TxView& view);
     int GetNum(TxView& view);
@@ -206,5 +208,15 @@ uint32_t SupplyColour(float v, double maroonBelow, double orangeBelow);
 
 // Returns the open port of the view, or null when there is none or it is closed.
 ::TPortVirt* OpenTxPort(TxView& view);
+
+// Waits that let window messages run between short reads, so that STOP ends them at once. A port
+// closed under them raises "Port err. Getcom", as GetCom does.
+constexpr int kTxStopped = -2;
+// One byte within timeoutMs: the byte, -1 after the time-out, kTxStopped on STOP.
+int ReadByteOrStop(TxView& view, ::TPortVirt& port, int timeoutMs);
+// n bytes within timeoutMs: TxOk, TxLinkFailure after the time-out, TxRefused on STOP.
+int ReadBlockOrStop(TxView& view, ::TPortVirt& port, uint8_t* buf, int n, int timeoutMs);
+// Sleeps ms in short steps; false as soon as STOP is seen.
+bool SleepOrStop(TxView& view, int ms);
 
 }  // namespace calib

@@ -15,10 +15,20 @@ struct Reading {
     float current, moment, battery, temperature;
 };
 
-Reading ReadReading(::TPortVirt& port) {
-    uint8_t b[kReadingSize];
-    port.GetBlock(b, kReadingSize);
-    return {le::F32(b), le::F32(b + 4), le::F32(b + 8), le::F32(b + 12)};
+Reading DecodeReading(const uint8_t* b) { return {le::F32(b), le::F32(b + 4), le::F32(b + 8), le::F32(b + 12)}; }
+
+// A block of the emission: STOP ends the wait at once (TxRefused), and a transmitter silent for
+// the wait's bound fails the emission (TxLinkFailure).
+int ReadEmissionBlock(TxView& view, ::TPortVirt& port, uint8_t* b, int n) {
+    return ReadBlockOrStop(view, port, b, n, kTxEmissionWaitMs);
+}
+
+// The stop byte and its answer, whose value is not used: a transmitter still sending a reading
+// answers with one of its bytes, which the pause and the clearing of the input after it absorb.
+int StopEmission(::TPortVirt& port) {
+    port.PutCom(CmdStopEmission);
+    port.ReadByteTimed(kTxEchoTimeoutMs);
+    return TxOk;
 }
 
 std::string TrimLeft(const std::string& s) {
@@ -53,23 +63,24 @@ int TDravikTx::EmMulti(TxView& view, int level) {
         const std::string& title = TxFrequencyTitle(step >= 0 && step <= 9 ? step + 1 : 1);
         view.SetStatusText("Emetting At " + title + " Hz");
         view.ProcessMessages();
-        const Reading r = ReadReading(*port);
-        uint8_t s[kTxSupplySize];
-        port->GetBlock(s, kTxSupplySize);
+        uint8_t b[kReadingSize], s[kTxSupplySize];
+        int r = ReadEmissionBlock(view, *port, b, kReadingSize);
+        if (r == TxOk) r = ReadEmissionBlock(view, *port, s, kTxSupplySize);
+        if (r == TxRefused) break;
+        if (r != TxOk) return r;
+        const Reading reading = DecodeReading(b);
         SupplyStatus.Decode(s);
         ShowSupplyStatus(view);
-        if (r.battery == 0.0f) return TxBatteryLow;
+        if (reading.battery == 0.0f) return TxBatteryLow;
         ++count;
         view.SetLabel("LabelTestModeMultiEmCount", std::to_string(count));
         view.SetLabel("LabelTestModeMultiFreq", TrimLeft(title) + " Hz");
-        ShowReading(view, "Multi", r);
+        ShowReading(view, "Multi", reading);
         if (view.StopRequested()) break;
         view.SetControlEnabled("BtnMultiEmChgFreq", true);
         view.SetControlEnabled("BtnStopMultiEm", true);
     }
-    port->PutCom(CmdStopEmission);
-    port->GetCom();
-    return TxOk;
+    return StopEmission(*port);
 }
 
 int TDravikTx::EmAuto(TxView& view, int level, int deadTimeS) {
@@ -84,32 +95,32 @@ int TDravikTx::EmAuto(TxView& view, int level, int deadTimeS) {
     while (!stop) {
         view.SetStatusText("Emetting At " + TxFrequencyTitle(k) + " Hz");
         view.ProcessMessages();
-        const Reading r = ReadReading(*port);
-        if (r.battery == 0.0f) return TxBatteryLow;
-        uint8_t n[4];
-        port->GetBlock(n, 4);
-        uint8_t s[kTxSupplySize];
-        port->GetBlock(s, kTxSupplySize);
+        uint8_t b[kReadingSize], n[4], s[kTxSupplySize];
+        int r = ReadEmissionBlock(view, *port, b, kReadingSize);
+        if (r == TxRefused) break;
+        if (r != TxOk) return r;
+        const Reading reading = DecodeReading(b);
+        if (reading.battery == 0.0f) return TxBatteryLow;
+        r = ReadEmissionBlock(view, *port, n, 4);
+        if (r == TxOk) r = ReadEmissionBlock(view, *port, s, kTxSupplySize);
+        if (r == TxRefused) break;
+        if (r != TxOk) return r;
         SupplyStatus.Decode(s);
         ShowSupplyStatus(view);
         ++count;
         view.SetLabel("LabelTestModeAutoEmCount", std::to_string(le::U32(n)) + " / " + std::to_string(count));
         view.SetLabel("LabelTestModeAutoFreq", TrimLeft(TxFrequencyTitle(k)) + " Hz");
-        ShowReading(view, "Auto", r);
+        ShowReading(view, "Auto", reading);
         k = k == 10 ? 1 : k + 1;
         if (view.StopRequested()) break;
         view.SetControlEnabled("BtnStopAutoEm", true);
         if (k != 1) continue;
         for (int sec = deadTimeS; sec >= 1 && !stop; --sec) {
             view.SetStatusText("Dead time, " + std::to_string(sec) + "s remaining...");
-            view.ProcessMessages();
-            view.GetClock().SleepMs(999);
-            stop = view.StopRequested();
+            stop = !SleepOrStop(view, 999);
         }
     }
-    port->PutCom(CmdStopEmission);
-    port->GetCom();
-    return TxOk;
+    return StopEmission(*port);
 }
 
 }  // namespace calib

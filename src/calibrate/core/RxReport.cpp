@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/Frequencies.h"
 #include "base/NumberFormat.h"
 #include "calibrate/core/DravikRx.h"
 
@@ -58,9 +59,6 @@ const RxWindows kWindows{
       {-0.025, 0.035}, {-0.019, 0.041}, {-0.02, 0.04}, {-0.014, 0.046}}},
 };
 
-constexpr const char* kFrequencyLabels[10] = {"\t  110 Hz:\t", "\t  220 Hz:\t", "\t  440 Hz:\t", "\t  880 Hz:\t",
-                                              "\t 1760 Hz:\t", "\t 3520 Hz:\t", "\t 7040 Hz:\t", "\t14080 Hz:\t",
-                                              "\t28160 Hz:\t", "\t56320 Hz:\t"};
 constexpr const char* kSensorNames[3] = {"SENSOR HZ", "SENSOR HX", "SENSOR HY"};
 constexpr const char* kGainNames[3] = {"Gain HZ", "Gain HX", "Gain HY"};
 
@@ -89,7 +87,7 @@ public:
     void PerFrequency(const std::array<float, 10>& values, const char* format, double scale,
                       const std::array<AcceptWindow, 10>& windows) {
         for (int k = 0; k < 10; ++k)
-            Value(kFrequencyLabels[k], format, static_cast<double>(values[static_cast<size_t>(k)]) * scale,
+            Value("\t" + FrequencyTitle(k) + " Hz:\t", format, static_cast<double>(values[static_cast<size_t>(k)]) * scale,
                   values[static_cast<size_t>(k)], windows[static_cast<size_t>(k)]);
     }
     int Failed() const { return failed_; }
@@ -116,7 +114,7 @@ void WriteRxReport(const TDravikRx& rx, ReportBox& memo) {
     if (rx.SystemType == 2) memo.Add("Dravik 10");
     else if (rx.SystemType == 3) memo.Add("Dravik 4");
     memo.AddBold();
-    memo.Add(StrPrintf("s/n:\t%05u", rx.SerialNumber));
+    memo.Add(StrPrintf("s/n:\t%05d", static_cast<int>(rx.SerialNumber)));
     out.Rule();
     memo.SetTabStops({20, 26, 30});
 

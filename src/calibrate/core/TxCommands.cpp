@@ -30,11 +30,16 @@ void Check(int result, const char* failureText) {
     if (result != TxOk) throw Exception(failureText);
 }
 
+// A failure before the transmitter answered anything: there is no calibration mode to leave.
+struct NoAnswer : Exception {
+    using Exception::Exception;
+};
+
 // The failure catch of every transmitter command.
-void Fail(TDravikTx& tx, TxView& view, const std::string& text, const std::string* logText) {
+void Fail(TDravikTx& tx, TxView& view, const std::string& text, const std::string* logText, bool leaveCalibMode) {
     if (logText != nullptr) view.AppendLog(*logText, true, kColourRed);
     try {
-        tx.ExitCalibMode(view);
+        if (leaveCalibMode) tx.ExitCalibMode(view);
     } catch (const std::exception&) {
         // the port is going away anyway
     }
@@ -65,7 +70,7 @@ bool Guarded(TDravikTx& tx, TxView& view, bool logIt, const std::string& fixedLo
     } catch (const std::exception& e) {
         const std::string text = e.what();
         const std::string& log = fixedLog.empty() ? text : fixedLog;
-        Fail(tx, view, text, logIt ? &log : nullptr);
+        Fail(tx, view, text, logIt ? &log : nullptr, dynamic_cast<const NoAnswer*>(&e) == nullptr);
         return false;
     }
 }
@@ -111,7 +116,8 @@ bool TxCommandRunning() { return commandRunning; }
 bool RunTxDownload(TDravikTx& tx, TxView& view) {
     return Guarded(tx, view, true, "Failed To Download From Dravik Tx", [&] {
         const int woken = tx.WakeUp(view);
-        if (woken == TxRefused) throw Exception("Failed To Download From Dravik Tx");
+        // STOP during the wake-up: nothing more goes to a transmitter that never answered.
+        if (woken == TxRefused) throw NoAnswer("Failed To Download From Dravik Tx");
         Check(woken, "Communication Error - EnterCalibMode()");
         Check(tx.EnterCalibMode(view), "Communication Error - EnterCalibMode()");
         Check(tx.GetNum(view), "Communication Error - GetNum()");
@@ -238,6 +244,8 @@ bool RunTxEmission(TDravikTx& tx, TxView& view, bool multi, int level, int deadT
         view.GetClock().SleepMs(500);
         view.SetStatusText("");
         view.ProcessMessages();
+        // What arrived by now is the end of the emission, not an answer to what follows.
+        if (::TPortVirt* port = OpenTxPort(view)) port->ClearRx();
         Check(tx.GetNum(view), "Communication Error - GetNum()");
         ImportExit(tx, view);
     });

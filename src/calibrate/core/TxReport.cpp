@@ -192,7 +192,8 @@ void TDravikTx::ShowSupplyStatus(TxView& view) const {
 }
 
 void TDravikTx::RefreshPages(TxView& view) const {
-    view.SetLabel("LabelSerialNumber", Pad5(Ident.SerialNumber));
+    // The label's "00000" pattern reads the serial as the unsigned number it is (the report's "%05d" does not).
+    view.SetLabel("LabelSerialNumber", FormatFloat("00000", Ident.SerialNumber));
     view.SetLabel("LabelHardVersion", Signed(Ident.HardVersion));
     view.SetLabel("LabelSoftVersion", Signed(Ident.SoftVersion));
     ShowSupplyStatus(view);

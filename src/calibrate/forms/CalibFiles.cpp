@@ -1,5 +1,7 @@
 #include "calibrate/forms/CalibFiles.h"
 
+#include <QDir>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cctype>
 
@@ -37,6 +39,16 @@ const char* RxCaptionForType(int typeCode) {
         case 3: return "DRAVIK 4 (Rx)";
         default: return "";
     }
+}
+
+QString FirstWritableFolder(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        // Permissions alone do not tell (an administrator writes anywhere): a file is tried.
+        if (!QDir().mkpath(folder)) continue;
+        QTemporaryFile probe(QDir(folder).filePath("write-test-XXXXXX"));
+        if (probe.open()) return folder;
+    }
+    return {};
 }
 
 }  // namespace calib

@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +17,9 @@ std::string TxFilePattern(unsigned serial);
 // What an opening does with a name, by its upper-cased extension.
 enum class CalibFileKind { None, Tx, Rx };
 CalibFileKind KindOfFile(const std::string& fileName);
+
+// The first of the folders that exists or can be made and takes a new file; empty when none does.
+QString FirstWritableFolder(const QStringList& folders);
 
 // Caption of the window for a receiver file's type code; empty for a code that opens nothing.
 const char* RxCaptionForType(int typeCode);

@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -35,7 +36,6 @@
 #include "calibrate/core/Portvirt.h"
 #include "calibrate/core/TxCommands.h"
 #include "calibrate/forms/CalibFiles.h"
-#include "calibrate/forms/FrequencyTables.h"
 #include "calibrate/forms/RtfWriter.h"
 #include "calibrate/forms/SerialNumber.h"
 #include "link/Portusb.h"
@@ -70,11 +70,24 @@ QPixmap PortPixmap(int index) {
 
 }  // namespace
 
-QString TMainFrm::CalibrationFolder() const { return ProgramFolder + "/Calibration/"; }
+QString TMainFrm::CalibrationFolder() {
+    const QString beside = ProgramFolder + "/Calibration/";
+    const QString user = UserDataFolder + "/Calibration/";
+    const QString folder = FirstWritableFolder({beside, user});
+    if (folder.isEmpty() || folder == beside) return beside;
+    if (!toldCalibrationFolder_) {
+        toldCalibrationFolder_ = true;
+        prompts_->MessageBox("The program's folder cannot be written.\nCalibration results are saved in " +
+                                 QDir::toNativeSeparators(folder).toStdString(),
+                             "", MsgButtons::Ok, MsgIcon::Information);
+    }
+    return folder;
+}
 
 TMainFrm::TMainFrm(const QStringList& arguments, Prompts* prompts, Help* help, Shell* shell)
     : prompts_(prompts), help_(help), shell_(shell), arguments_(arguments) {
     MainFrm = this;
+    SetProgramTitle("Dravik Calibration monitor");
     if (!prompts_) {
         ownPrompts_ = std::make_unique<QtPrompts>(this);
         prompts_ = ownPrompts_.get();
@@ -91,6 +104,7 @@ TMainFrm::TMainFrm(const QStringList& arguments, Prompts* prompts, Help* help, S
         shell_ = ownShell_.get();
     }
     ProgramFolder = QCoreApplication::applicationDirPath();
+    UserDataFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     UsbDeviceCount = [] { return GetUsbDeviceCount(); };
     BuildWindow();
 
@@ -226,6 +240,11 @@ void TMainFrm::BuildWindow() {
     Image2->setFixedSize(47, 15);
     statusBar()->addWidget(StatusPanel0);
     statusBar()->addWidget(StatusPanel1);
+    BtnStopDownload = new QPushButton("STOP", this);
+    BtnStopDownload->setObjectName("BtnStopDownload");
+    BtnStopDownload->setVisible(false);
+    connect(BtnStopDownload, &QPushButton::clicked, this, &TMainFrm::BtnStopCalibClick);
+    statusBar()->addPermanentWidget(BtnStopDownload);
     statusBar()->addPermanentWidget(Image2);
 }
 
@@ -264,8 +283,8 @@ QWidget* TMainFrm::BuildCalibrationGroup(QWidget* page, const QString& boxName, 
     auto* all = AddButton(box, v, allName, "Calibrate all frequencies from 110 Hz to 56320 Hz", 0);
     (void)all;
     for (int k = 1; k <= 10; ++k)
-        AddButton(box, v, QString(perFreq).arg(FrequencyNames[k]), QString("Calibrate %1 Hz").arg(FrequencyNames[k]),
-                  k);
+        AddButton(box, v, QString(perFreq).arg(Q(TxFrequencyName(k))),
+                  QString("Calibrate %1 Hz").arg(Q(TxFrequencyName(k))), k);
     if (inclinometers) {
         auto* inc = AddButton(box, v, "BtnCalibrateInc" + boxName.right(0), "Calibrate inclinometers");
         inc->setObjectName(stopName.endsWith("Capa0") ? "BtnCalibrateIncCapa0" : "BtnCalibrateIncCapa1");
@@ -348,9 +367,9 @@ void TMainFrm::BuildTxPages() {
         auto* g = new QGridLayout(values);
         QString bo = QString("Bo%1").arg(loop);
         for (int k = 1; k <= 10; ++k) {
-            AddLabel(g, k, 0, "", QString(FrequencyTitles[k]) + " Hz");
-            AddLabel(g, k, 1, "LabelCapa" + bo + "Tune" + FrequencyNames[k]);
-            AddLabel(g, k, 2, "LabelCapa" + bo + "VPNom" + FrequencyNames[k]);
+            AddLabel(g, k, 0, "", Q(TxFrequencyTitle(k)) + " Hz");
+            AddLabel(g, k, 1, "LabelCapa" + bo + "Tune" + Q(TxFrequencyName(k)));
+            AddLabel(g, k, 2, "LabelCapa" + bo + "VPNom" + Q(TxFrequencyName(k)));
         }
         int row = 11;
         for (const char* part : {"XSlope", "XOffset", "YSlope", "YOffset"}) {
@@ -380,8 +399,8 @@ void TMainFrm::BuildTxPages() {
         auto* values = new QWidget(page);
         auto* g = new QGridLayout(values);
         for (int k = 1; k <= 10; ++k) {
-            AddLabel(g, k, 0, "", QString(FrequencyTitles[k]) + " Hz");
-            AddLabel(g, k, 1, labelStem + FrequencyNames[k]);
+            AddLabel(g, k, 0, "", Q(TxFrequencyTitle(k)) + " Hz");
+            AddLabel(g, k, 1, labelStem + Q(TxFrequencyName(k)));
         }
         h->addWidget(values);
         auto* box = static_cast<QGroupBox*>(BuildCalibrationGroup(page, boxName, all, perFreq, stop, false));
@@ -447,7 +466,7 @@ void TMainFrm::BuildTxPages() {
         MaskEditMultiLVL = AddEdit(multi, mrow, "MaskEditMultiLVL", "");
         BtnStartMultiEm = AddButton(multi, mrow, "BtnStartMultiEm", "Start");
         BtnStopMultiEm = AddButton(multi, mrow, "BtnStopMultiEm", "Stop");
-        BtnMultiEmChgFreq = AddButton(multi, mrow, "BtnMultiEmChgFreq", ChangeFreqCaptions[0], 0);
+        BtnMultiEmChgFreq = AddButton(multi, mrow, "BtnMultiEmChgFreq", Q(TxChangeFreqCaption(0)), 0);
         auto* help8 = AddButton(multi, mrow, "BitBtn8", "Help", 1200);
         mv->addLayout(mrow, 6, 0);
         auto* automatic = group("GroupBox17", "Automatic Emission", "Auto");
@@ -525,15 +544,7 @@ void TMainFrm::ComCheck(QAction* item) {
         PortNum = tag;
         if (tag == 99) shell_->Start(Shell::BesideProgram("Norvick"));
     } else {
-        if (PortNum > 98) PortNum = 1;
-        std::string text = std::to_string(PortNum);
-        do {
-            prompts_->InputQuery("Enter bluetooth outgoing port number", "value (1..98) :", text);
-            bool ok = false;
-            int value = QString::fromStdString(text).trimmed().toInt(&ok);
-            PortNum = ok ? value : 1;
-            if (!ok) text = "1";
-        } while (PortNum < 1 || PortNum > 98);
+        PortNum = AskBluetoothPort(*prompts_, PortNum);
     }
     ShowPortImage();
 }
@@ -616,14 +627,9 @@ void TMainFrm::ShowTxReport(const std::vector<TxReportLine>& lines) {
     for (const auto& line : lines) {
         if (!first) cursor.insertBlock();
         first = false;
-        if (line.TabStops) {
-            QTextBlockFormat block = cursor.blockFormat();
-            QList<QTextOption::Tab> tabs;
-            for (int points : kTxReportTabStops)
-                tabs << QTextOption::Tab(points * RichEditReportTx->logicalDpiX() / 72.0, QTextOption::LeftTab);
-            block.setTabPositions(tabs);
-            cursor.setBlockFormat(block);
-        }
+        if (line.TabStops)
+            SetParagraphTabStops(cursor, {std::begin(kTxReportTabStops), std::end(kTxReportTabStops)},
+                                 RichEditReportTx->logicalDpiX());
         QTextCharFormat format;
         format.setFontWeight(line.Bold ? QFont::Bold : QFont::Normal);
         format.setForeground(FromColourRef(line.Colour));
@@ -666,7 +672,6 @@ void TMainFrm::EnregistrerSousClick() {
     DateTimeParts now = DecodeDateTime(GetClock().Now());
     std::string name;
     try {
-        QDir().mkpath(CalibrationFolder());
         if (!PageControlDravikTx->isHidden()) {
             if (!TxRecord) return;
             name = TxFileName(TxRecord->Ident.SerialNumber, now);
@@ -703,7 +708,6 @@ void TMainFrm::OpenCalibrationFile(const QString& fileName, bool direct) {
         choice.folder = info.absolutePath();
         choice.fileName = info.fileName();
     } else {
-        QDir().mkpath(CalibrationFolder());
         choice.folder = CalibrationFolder();
     }
     choice.filter = "Dravik Tx calibration (*.dtx)|*.dtx|Dravik Rx calibration (*.drx)|*.drx|All (*.*)|*.*";
@@ -816,10 +820,15 @@ void TMainFrm::DownloadDravikTxClick() {
         busy_ = false;
         return;
     }
+    // The pages show the record being made, not the transmitter before it.
+    TxRecord->Display(*this);
     // A STOP left over from an earlier command would cancel the wake-up after its first unanswered byte.
     StopRequest = false;
+    BtnStopDownload->setVisible(true);
     // The download writes the report and refreshes the pages itself.
-    if (RunTxDownload(*TxRecord, *this)) {
+    const bool downloaded = RunTxDownload(*TxRecord, *this);
+    BtnStopDownload->setVisible(false);
+    if (downloaded) {
         SetOfflineControls(true);
         Fichier1->setEnabled(true);
     } else {
@@ -1012,7 +1021,7 @@ void TMainFrm::RunEmission(bool multi) {
     if (multi) {
         BtnMultiEmChgFreq->setEnabled(false);
         BtnMultiEmChgFreq->setProperty("Tag", 0);
-        BtnMultiEmChgFreq->setText(ChangeFreqCaptions[0]);
+        BtnMultiEmChgFreq->setText(Q(TxChangeFreqCaption(0)));
     }
     SetStatus(1, "");
     ProcessMessages();
@@ -1029,7 +1038,7 @@ void TMainFrm::BtnMultiEmChgFreqClick() {
     BtnMultiEmChgFreq->setEnabled(false);
     int tag = (BtnMultiEmChgFreq->property("Tag").toInt() + 1) % 10;
     BtnMultiEmChgFreq->setProperty("Tag", tag);
-    BtnMultiEmChgFreq->setText(ChangeFreqCaptions[tag]);
+    BtnMultiEmChgFreq->setText(Q(TxChangeFreqCaption(tag)));
     if (LinkPort && LinkPort->GetState() > 0) LinkPort->PutCom(CmdNextFrequency);
 }
 

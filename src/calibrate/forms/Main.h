@@ -49,7 +49,12 @@ public:
     uint16_t RequestedSerial = 0;
     // The program's folder, where "Calibration" and the helper programs live.
     QString ProgramFolder;
-    QString CalibrationFolder() const;
+    // The user's data folder for the program: results go to its "Calibration" when the program's
+    // folder cannot be written.
+    QString UserDataFolder;
+    // Where results are saved and looked for, created when missing; the first time the user's
+    // folder stands in, a message says so.
+    QString CalibrationFolder();
 
     // Controls.
     QTextEdit *ReportMemo = nullptr, *RichEditReportTx = nullptr, *RichEditEventsLog = nullptr;
@@ -78,6 +83,8 @@ public:
     QPushButton *BtnStopCalibrateAllCapa0 = nullptr, *BtnStopCalibrateAllCapa1 = nullptr,
                 *BtnStopCalibrateAllGains = nullptr, *BtnStopCalibrateAllCurrent = nullptr;
     QPushButton *BtnCalibrateIncCapa0 = nullptr, *BtnCalibrateIncCapa1 = nullptr;
+    // Shown in the status bar while the transmitter download waits for the unit to answer.
+    QPushButton* BtnStopDownload = nullptr;
 
     // A named control of the window (labels, buttons, tabs), null when there is none.
     QWidget* Control(const QString& name) const;
@@ -188,6 +195,7 @@ private:
     QStringList arguments_;
     QActionGroup* portGroup_ = nullptr;
     QAction* checkedPort_ = nullptr;
+    bool toldCalibrationFolder_ = false;
     bool busy_ = false;  // a transmitter command is running: keeps a second one out
     int busyCursorDepth_ = 0;
 };

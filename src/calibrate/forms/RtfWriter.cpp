@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QVariant>
@@ -40,13 +41,44 @@ int ColourIndex(std::vector<QRgb>& table, QRgb rgb) {
     return int(table.size());
 }
 
+constexpr int kParagraphTabStops = QTextFormat::UserProperty + 1;
+
+// The paragraph's tab stops as rich text: its own, else the document's.
+std::string TabStops(const QTextDocument& document, const QTextBlock& block) {
+    QVariant points = block.blockFormat().property(kParagraphTabStops);
+    if (!points.isValid()) points = document.property(kTabStopsProperty);
+    std::string out;
+    for (const QVariant& p : points.toList()) out += StrPrintf("\\tx%d", p.toInt() * 20);
+    return out;
+}
+
 }  // namespace
+
+void SetParagraphTabStops(QTextCursor& cursor, const std::vector<int>& points, double dpi) {
+    QTextBlockFormat block = cursor.blockFormat();
+    QList<QTextOption::Tab> tabs;
+    QVariantList saved;
+    for (int p : points) {
+        tabs << QTextOption::Tab(p * dpi / 72.0, QTextOption::LeftTab);
+        saved << p;
+    }
+    block.setTabPositions(tabs);
+    block.setProperty(kParagraphTabStops, saved);
+    cursor.setBlockFormat(block);
+}
 
 std::string DocumentToRtf(const QTextDocument& document) {
     std::vector<QRgb> colours;
     std::string body;
     QString family = document.defaultFont().family();
+    const std::string firstTabs = TabStops(document, document.begin());
+    std::string tabs = firstTabs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // A paragraph whose stops differ from the one before starts its own paragraph format.
+        if (std::string own = TabStops(document, block); own != tabs) {
+            tabs = own;
+            body += "\\pard" + own + ' ';
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             QTextFragment fragment = it.fragment();
             if (!fragment.isValid()) continue;
@@ -69,10 +101,7 @@ std::string DocumentToRtf(const QTextDocument& document) {
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 " + Escaped(family) + ";}}\r\n";
     out += "{\\colortbl ;";
     for (QRgb c : colours) out += StrPrintf("\\red%d\\green%d\\blue%d;", qRed(c), qGreen(c), qBlue(c));
-    out += "}\r\n\\pard";
-    for (const QVariant& points : document.property(kTabStopsProperty).toList())
-        out += StrPrintf("\\tx%d", points.toInt() * 20);
-    out += "\\f0 ";
+    out += "}\r\n\\pard" + firstTabs + "\\f0 ";
     out += body;
     out += "\\par\r\n}\r\n";
     return out;

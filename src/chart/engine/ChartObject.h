@@ -66,9 +66,30 @@ struct Scene {
 // Where the last render put things, for pixel to data and the hot spots.
 struct Layout {
     QRect Whole, Plot, Title, SubTitle, XAxis, Legend;
+    std::vector<std::pair<QString, QRect>> LegendLabels;  // as drawn
     double X0 = 0, X1 = 1, Y0 = 0, Y1 = 1;  // the data window shown
     bool YUp = true;                          // larger Y higher on the screen
+    bool XLeft = false;                       // larger X further left (inverted X axis)
     bool Valid = false;
+
+    // Data to pixel and back, in continuous pixel coordinates (pixel i spans i to i + 1). Every
+    // conversion goes through these, so the picture, the zoom box and the hot spots agree.
+    double PixX(double x) const {
+        const double t = (x - X0) / (X1 - X0);
+        return Plot.left() + (XLeft ? 1 - t : t) * Plot.width();
+    }
+    double PixY(double y) const {
+        const double t = (y - Y0) / (Y1 - Y0);
+        return Plot.top() + (YUp ? 1 - t : t) * Plot.height();
+    }
+    double DataX(double px) const {
+        const double t = (px - Plot.left()) / Plot.width();
+        return X0 + (XLeft ? 1 - t : t) * (X1 - X0);
+    }
+    double DataY(double py) const {
+        const double t = (py - Plot.top()) / Plot.height();
+        return Y0 + (YUp ? 1 - t : t) * (Y1 - Y0);
+    }
 };
 
 struct ChartObject {
@@ -95,6 +116,8 @@ struct ChartObject {
     bool Zoomed = false;
     double ZX0 = 0, ZX1 = 0, ZY0 = 0, ZY1 = 0;
     bool Dragging = false;
+    // Data written since the last re-initialise: a new picture, which opens unzoomed.
+    bool NewData = false;
     QPoint DragFrom, DragTo;
 
     // Engine-kept records.

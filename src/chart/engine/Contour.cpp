@@ -58,18 +58,17 @@ ContourLevels ChooseLevels(double zmin, double zmax, double interval, int maxBan
     if (zmax < zmin) std::swap(zmin, zmax);
     double step = interval;
     if (!(step > 0) || !std::isfinite(step)) step = NiceStep((zmax - zmin) / maxBands);
+    // The top value belongs to the last band even when it sits on a level: a band of its own
+    // would cover no area, and the top colour of the scale would never show.
+    auto count = [&](double first) { return std::max(1.0, std::ceil((zmax - first) / step - 1e-9)); };
     double first = std::floor(zmin / step) * step;
-    double bands = std::ceil((zmax - first) / step);
-    if (zmax >= first + bands * step) bands += 1;  // the top value opens its own band
-    if (bands < 1) bands = 1;
+    double bands = count(first);
     // Too fine an interval for the scale: widen it by whole multiples.
     if (bands > maxBands) {
         const double k = std::ceil(bands / maxBands);
         step *= k;
         first = std::floor(zmin / step) * step;
-        bands = std::max(1.0, std::ceil((zmax - first) / step));
-        if (zmax >= first + bands * step) bands += 1;
-        bands = std::min<double>(bands, maxBands);
+        bands = std::min<double>(count(first), maxBands);
     }
     lv.First = first;
     lv.Step = step;

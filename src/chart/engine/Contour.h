@@ -19,7 +19,7 @@ struct ContourMesh {
 };
 
 // Evenly spaced levels: band k holds First + k * Step <= z < First + (k + 1) * Step; values
-// outside the first or last band are drawn in it.
+// outside the first or last band are drawn in it, the top of the range included.
 struct ContourLevels {
     double First = 0.0;
     double Step = 1.0;

@@ -91,7 +91,11 @@ void DirtyImage(ChartObject& o) {
 }
 
 void UndoZoom(ChartObject& o) {
-    if (!o.Zoomed) return;
+    // Unzoomed already: the host's scroll bars still learn that there is nothing to scroll.
+    if (!o.Zoomed) {
+        Notify(o, kNotifyParamUpdate);
+        return;
+    }
     o.Zoomed = false;
     StoreZoomLimits(o);
     DirtyImage(o);
@@ -99,6 +103,9 @@ void UndoZoom(ChartObject& o) {
     Notify(o, kNotifyParamUpdate);
     Invalidate(o);
 }
+
+// Whether the leading edge of the screen (top, or left) shows the larger values.
+bool LeadIsLarger(const ChartObject& o, bool vertical) { return vertical ? o.L.YUp : o.L.XLeft; }
 
 // Scroll position of the view's leading edge (left, or top on the screen) in 1..kScrollMax.
 struct ScrollState {
@@ -117,7 +124,7 @@ ScrollState ScrollOf(const ChartObject& o, bool vertical) {
     st.Page = std::clamp(static_cast<int>(std::lround(kScrollMax * (z1 - z0) / span)), 1, kScrollMax);
     if (st.Page >= kScrollMax) return st;
     double lead = (z0 - full0) / span;
-    if (vertical && o.L.YUp) lead = (full1 - z1) / span;  // the top of the screen is the larger Y
+    if (LeadIsLarger(o, vertical)) lead = (full1 - z1) / span;
     st.Pos = std::clamp(1 + static_cast<int>(std::lround(kScrollMax * lead)), 1, kScrollMax - st.Page + 1);
     st.Active = true;
     return st;
@@ -146,8 +153,8 @@ void ScrollTo(ChartObject& o, bool vertical, int code, int pos) {
     double& z0 = vertical ? o.ZY0 : o.ZX0;
     double& z1 = vertical ? o.ZY1 : o.ZX1;
     const double width = z1 - z0;
-    double lead = full0 + span * (np - 1) / kScrollMax;
-    if (vertical && o.L.YUp) {
+    const double lead = full0 + span * (np - 1) / kScrollMax;
+    if (LeadIsLarger(o, vertical)) {
         z1 = full0 + span - span * (np - 1) / kScrollMax;
         z0 = z1 - width;
     } else {
@@ -168,17 +175,12 @@ void ZoomTo(ChartObject& o, QRect r) {
     if ((horz && r.width() < 3) || (vert && r.height() < 3) || (!horz && !vert)) return;
     double x0, x1, y0, y1;
     DataWindow(o, x0, x1, y0, y1);
-    auto dataX = [&](double px) { return L.X0 + (px - L.Plot.left()) / L.Plot.width() * (L.X1 - L.X0); };
-    auto dataY = [&](double py) {
-        const double t = (py - L.Plot.top()) / L.Plot.height();
-        return L.YUp ? L.Y1 - t * (L.Y1 - L.Y0) : L.Y0 + t * (L.Y1 - L.Y0);
-    };
     if (horz) {
-        x0 = dataX(r.left()), x1 = dataX(r.right() + 1);
+        x0 = L.DataX(r.left()), x1 = L.DataX(r.right() + 1);
         if (x0 > x1) std::swap(x0, x1);
     }
     if (vert) {
-        y0 = dataY(r.top()), y1 = dataY(r.bottom() + 1);
+        y0 = L.DataY(r.top()), y1 = L.DataY(r.bottom() + 1);
         if (y0 > y1) std::swap(y0, y1);
     }
     // Zooming on and on would end in a window no wider than a rounding step, which shows nothing.
@@ -217,10 +219,8 @@ void FindHotSpot(ChartObject& o, int x, int y) {
     if (o.S.AllowDataHot && o.S.HasData) {
         double best = 36.0;  // within 6 pixels
         int bi = -1;
-        const double sx = L.Plot.width() / (L.X1 - L.X0), sy = L.Plot.height() / (L.Y1 - L.Y0);
         for (int i = 0; i < o.S.Rows * o.S.Cols; ++i) {
-            const double px = L.Plot.left() + (o.S.X[i] - L.X0) * sx;
-            const double py = L.YUp ? L.Plot.top() + (L.Y1 - o.S.Y[i]) * sy : L.Plot.top() + (o.S.Y[i] - L.Y0) * sy;
+            const double px = L.PixX(o.S.X[i]), py = L.PixY(o.S.Y[i]);
             const double d = (px - x) * (px - x) + (py - y) * (py - y);
             if (d < best && o.S.Z[i] > -999998.0f) best = d, bi = i;
         }
@@ -334,11 +334,15 @@ void EngineReinitialize(HPE object) {
     ChartObject* o = FindObject(object);
     if (!o) return;
     BuildScene(*o);
-    // A zoom window outside the new data would show nothing.
-    if (o->Zoomed && !(o->ZX1 > o->S.XMin && o->ZX0 < o->S.XMax && o->ZY1 > o->S.YMin && o->ZY0 < o->S.YMax))
-        o->Zoomed = false;
+    // New data is a new picture, shown whole; a zoom window outside the data would show nothing.
+    const bool drop = o->Zoomed && (o->NewData || !(o->ZX1 > o->S.XMin && o->ZX0 < o->S.XMax &&
+                                                    o->ZY1 > o->S.YMin && o->ZY0 < o->S.YMax));
+    o->NewData = false;
+    if (drop) o->Zoomed = false;
     StoreZoomLimits(*o);
     DirtyImage(*o);
+    // The host's scroll bars follow the zoom.
+    if (drop) Notify(*o, kNotifyZoomOut), Notify(*o, kNotifyParamUpdate);
 }
 
 void EngineResetImage(HPE object, int32_t w, int32_t h) {
@@ -510,15 +514,11 @@ void EnginePixelToData(HPE object, int32_t* axis, int32_t* x, int32_t* y, double
     if (axis) *axis = 0;
     const Layout& L = o->L;
     if (!L.Valid || L.Plot.isEmpty()) return;
-    const double w = L.Plot.width(), h = L.Plot.height();
     if (viceVersa == 0) {
-        *dx = L.X0 + (*x + 0.5 - L.Plot.left()) / w * (L.X1 - L.X0);
-        const double t = (*y + 0.5 - L.Plot.top()) / h;
-        *dy = L.YUp ? L.Y1 - t * (L.Y1 - L.Y0) : L.Y0 + t * (L.Y1 - L.Y0);
+        *dx = L.DataX(*x + 0.5);
+        *dy = L.DataY(*y + 0.5);
     } else {
-        const double px = L.Plot.left() + (*dx - L.X0) / (L.X1 - L.X0) * w;
-        const double t = L.YUp ? (L.Y1 - *dy) / (L.Y1 - L.Y0) : (*dy - L.Y0) / (L.Y1 - L.Y0);
-        const double py = L.Plot.top() + t * h;
+        const double px = L.PixX(*dx), py = L.PixY(*dy);
         auto toInt = [](double v) {
             if (!std::isfinite(v)) return 0;
             return static_cast<int32_t>(std::floor(std::clamp(v, -1e9, 1e9)));
@@ -623,6 +623,15 @@ void EngineContourLevels(HPE object, double* first, double* step, int* bands) {
 QRect EnginePlotRect(HPE object) {
     ChartObject* o = FindObject(object);
     return o && o->L.Valid ? o->L.Plot : QRect();
+}
+
+std::vector<EngineLabel> EngineLegendLabels(HPE object) {
+    std::vector<EngineLabel> out;
+    ChartObject* o = FindObject(object);
+    if (!o || !o->L.Valid) return out;
+    for (const auto& [text, r] : o->L.LegendLabels)
+        out.push_back({text.toStdU16String(), r.left(), r.top(), r.right(), r.bottom()});
+    return out;
 }
 
 void EngineTraceActions(std::vector<std::string>* log) { g_trace = log; }

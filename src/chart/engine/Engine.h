@@ -178,5 +178,11 @@ int EngineRenderCount(HPE object);
 void EngineContourLevels(HPE object, double* first, double* step, int* bands);
 // The plot area of the last window render, in the window's pixels.
 QRect EnginePlotRect(HPE object);
+// The legend's labels of the last window render as drawn: text and rectangle, lowest level first.
+struct EngineLabel {
+    std::u16string Text;
+    int Left, Top, Right, Bottom;
+};
+std::vector<EngineLabel> EngineLegendLabels(HPE object);
 // Records the engine operations the actions call, with their arguments, into log (null: stop).
 void EngineTraceActions(std::vector<std::string>* log);

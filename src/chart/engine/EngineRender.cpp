@@ -68,7 +68,7 @@ QImage BandImage(const ChartObject& o, const Layout& L, QSize size) {
     PixelMap pm;
     pm.AX = w / (L.X1 - L.X0);
     pm.BX = -L.X0 * pm.AX;
-    if (s.XInverted) pm.AX = -pm.AX, pm.BX = w - pm.BX;
+    if (L.XLeft) pm.AX = -pm.AX, pm.BX = w - pm.BX;
     const double ky = h / (L.Y1 - L.Y0);
     if (L.YUp)
         pm.AY = -ky, pm.BY = L.Y1 * ky;
@@ -81,7 +81,8 @@ QImage BandImage(const ChartObject& o, const Layout& L, QSize size) {
         table[static_cast<size_t>(k)] = s.Colors ? Rgb(s.BandColors[static_cast<size_t>(k)]) : Rgb(s.GraphBack);
     std::vector<uint8_t> lines;
     if (s.Lines) IsolineMask(bands, w, h, lines);
-    const QRgb lineColor = Rgb(s.Colors ? 0x000000 : s.GraphFore);
+    // Lines alone are drawn in the text colour: the grid's colour is too light to read them by.
+    const QRgb lineColor = Rgb(s.Colors ? 0x000000 : s.Text);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
         const size_t base = static_cast<size_t>(y) * static_cast<size_t>(w);
@@ -286,13 +287,20 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     // The legend's labels: every level at the chosen precision.
     const int nb = s.Levels.Bands;
     const bool legend = s.ShowLegend && s.HasData && s.Colors;
-    int legendW = 0;
+    int legendW = 0, legendTextW = 0;
     if (legend) {
-        int tw = 0;
-        for (int k = 0; k <= nb; ++k) tw = std::max(tw, fmLabel.horizontalAdvance(Number(s.Levels.Level(k), s.Precision)));
-        legendW = base * 3 / 2 + gap + tw;
+        for (int k = 0; k <= nb; ++k)
+            legendTextW = std::max(legendTextW, fmLabel.horizontalAdvance(Number(s.Levels.Level(k), s.Precision)));
+        legendW = base * 3 / 2 + gap + legendTextW;
     }
-    const bool legendLeft = s.LegendLocation == 2;
+    const int th = fmLabel.height();
+    const bool legendLeft = legend && s.LegendLocation == 2;
+    const bool legendRight = legend && (s.LegendLocation == 3 || s.LegendLocation < 0 || s.LegendLocation > 3);
+    const bool legendTop = legend && s.LegendLocation == 0, legendBottom = legend && s.LegendLocation == 1;
+    // A row legend: boxes above their labels.
+    const int rowLegendH = base + gap + th;
+    int rowLegendY = top;
+    if (legendTop) top += rowLegendH + 2 * gap;
 
     const bool xNumbers = s.ShowX <= 2, xLabel = (s.ShowX <= 1 || s.ShowX == 4) && !s.XLabel.isEmpty();
     const bool yNumbers = s.ShowY <= 2, yLabel = (s.ShowY <= 1 || s.ShowY == 4) && !s.YLabel.isEmpty();
@@ -305,6 +313,7 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     L.X0 = x0, L.X1 = x1, L.Y0 = y0, L.Y1 = y1;
     // Sections read like depth: the first Y values at the top unless the axis is inverted.
     L.YUp = s.YInverted;
+    L.XLeft = s.XInverted;
 
     const Ticks yt = MakeTicks(y0, y1, rect.height() / 2.0, base * 3.0);
     int yNumW = 0;
@@ -312,23 +321,33 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
         for (int i = 0; i < yt.Count; ++i)
             yNumW = std::max(yNumW, fmLabel.horizontalAdvance(Number(yt.First + i * yt.Step, yt.Decimals)));
 
-    int left = rect.left() + border + gap + (legend && legendLeft ? legendW + 2 * gap : 0);
+    int left = rect.left() + border + gap + (legendLeft ? legendW + 2 * gap : 0);
     left += (yNumbers ? yNumW + gap : 0) + (yLabel ? fmLabel.height() + gap : 0);
-    int right = rect.right() - border - gap - (legend && !legendLeft ? legendW + 2 * gap : 0) - fmLabel.averageCharWidth() * 2;
+    int right = rect.right() - border - gap - (legendRight ? legendW + 2 * gap : 0) - fmLabel.averageCharWidth() * 2;
+    {
+        // The X numbers and a row legend's labels are centred on the plot's edges: room for half
+        // of the widest one.
+        const Ticks guess = MakeTicks(x0, x1, rect.width(), base * 7.0);
+        int widest = legendTop || legendBottom ? legendTextW : 0;
+        if (xNumbers)
+            widest = std::max({widest, fmLabel.horizontalAdvance(Number(x0, guess.Decimals)),
+                               fmLabel.horizontalAdvance(Number(x1, guess.Decimals))});
+        const int half = widest / 2 + 2;
+        left = std::max(left, rect.left() + border + gap + half);
+        right = std::min(right, rect.right() - border - gap - half);
+    }
     int ptop = top + (s.XOnTop ? xAxisH : fmLabel.height() / 2);
     int bottom = rect.bottom() - border - gap - (s.XOnTop ? fmLabel.height() / 2 : xAxisH);
+    if (legendBottom) {
+        bottom -= rowLegendH + 2 * gap;
+        rowLegendY = bottom + (s.XOnTop ? fmLabel.height() / 2 : xAxisH) + 2 * gap;
+    }
     L.Plot = QRect(QPoint(left, ptop), QPoint(std::max(left + 10, right), std::max(ptop + 10, bottom)));
     const QRect& P = L.Plot;
 
     p.fillRect(P, Qc(s.GraphBack));
-    auto pxOfX = [&](double x) {
-        const double t = (x - x0) / (x1 - x0);
-        return P.left() + (s.XInverted ? 1 - t : t) * P.width();
-    };
-    auto pyOfY = [&](double y) {
-        const double t = (y - y0) / (y1 - y0);
-        return P.top() + (L.YUp ? 1 - t : t) * P.height();
-    };
+    auto pxOfX = [&](double x) { return L.PixX(x); };
+    auto pyOfY = [&](double y) { return L.PixY(y); };
     const Ticks xt = MakeTicks(x0, x1, P.width(), base * 7.0);
     auto drawGrid = [&] {
         QPen pen(Qc(s.GraphFore), s.GridStyle == 1 ? std::max(2, base / 8) : std::max(1, base / 16), GridPen(s.GridStyle));
@@ -364,7 +383,6 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     // X axis: round numbers and the label, on top or below.
     p.setFont(labelFont);
     p.setPen(Qc(s.Text));
-    const int th = fmLabel.height();
     if (xNumbers) {
         const int ny = s.XOnTop ? P.top() - gap - th : P.bottom() + gap;
         for (int i = 0; i < xt.Count; ++i) {
@@ -397,8 +415,14 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
         p.restore();
     }
 
-    // Legend: a box per band, the highest at the top, labelled with the levels between them.
-    if (legend) {
+    // Legend: a box per band, labelled with the levels between them; the highest band at the
+    // top of a column legend, at the right of a row legend.
+    auto label = [&](const QRect& r, int align, double level) {
+        const QString t = Number(level, s.Precision);
+        p.drawText(r, align, t);
+        L.LegendLabels.push_back({t, r});
+    };
+    if (legendLeft || legendRight) {
         const int boxW = base * 3 / 2;
         const int lx = legendLeft ? rect.left() + border + 2 * gap : P.right() + 2 * gap + fmLabel.averageCharWidth() * 2;
         const double boxH = std::min(static_cast<double>(base) * 1.2, static_cast<double>(P.height() - th) / nb);
@@ -406,16 +430,29 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
         L.Legend = QRect(lx, P.top(), legendW, static_cast<int>(boxH * nb) + th);
         for (int k = 0; k < nb; ++k) {
             const double y = ltop + (nb - 1 - k) * boxH;
-            const QRectF box(lx, y, boxW, boxH);
-            p.fillRect(box, Qc(s.BandColors[static_cast<size_t>(k)]));
+            p.fillRect(QRectF(lx, y, boxW, boxH), Qc(s.BandColors[static_cast<size_t>(k)]));
         }
         p.setPen(Qc(s.Text));
         p.drawRect(QRectF(lx, ltop, boxW, boxH * nb));
         const int every = std::max(1, static_cast<int>(std::ceil(th / std::max(1.0, boxH))));
         for (int k = 0; k <= nb; k += every) {
             const double y = ltop + (nb - k) * boxH;
-            p.drawText(QRect(lx + boxW + gap, static_cast<int>(y) - th / 2, legendW, th), Qt::AlignLeft | Qt::AlignVCenter,
-                       Number(s.Levels.Level(k), s.Precision));
+            label(QRect(lx + boxW + gap, static_cast<int>(y) - th / 2, legendW, th), Qt::AlignLeft | Qt::AlignVCenter,
+                  s.Levels.Level(k));
+        }
+    } else if (legendTop || legendBottom) {
+        const double boxW = static_cast<double>(P.width()) / nb;
+        L.Legend = QRect(P.left(), rowLegendY, P.width(), rowLegendH);
+        for (int k = 0; k < nb; ++k)
+            p.fillRect(QRectF(P.left() + k * boxW, rowLegendY, boxW, base), Qc(s.BandColors[static_cast<size_t>(k)]));
+        p.setPen(Qc(s.Text));
+        p.drawRect(QRectF(P.left(), rowLegendY, boxW * nb, base));
+        const int tw = legendTextW;
+        const int every = std::max(1, static_cast<int>(std::ceil((tw + gap) / std::max(1.0, boxW))));
+        for (int k = 0; k <= nb; k += every) {
+            const int cx = static_cast<int>(P.left() + k * boxW);
+            const int lx = std::max(rect.left() + border, std::min(cx - tw / 2 - 1, rect.right() - border - tw - 2));
+            label(QRect(lx, rowLegendY + base + gap, tw + 2, th), Qt::AlignCenter, s.Levels.Level(k));
         }
     }
     p.restore();

@@ -136,6 +136,7 @@ void EngineSetInt(HPE object, int id, int32_t value) {
     if (id == kIdImageDirty) {
         o->ImageValid = o->ImageValid && value == 0;
     }
+    if (id == kIdSubsets || id == kIdPoints) o->NewData = true;
     o->Ints[id] = value;
 }
 
@@ -229,6 +230,7 @@ void EngineSetCell(HPE object, int id, int subset, int point, const void* value)
         if (rows * cols <= kMaxPresized) g.Ensure(static_cast<int>(rows), static_cast<int>(cols));
     }
     if (!g.Ensure(subset + 1, point + 1)) return;
+    if (id == kIdXData || id == kIdYData || id == kIdZData) o->NewData = true;
     if (g.IsText) {
         auto* t = static_cast<const char16_t*>(value);
         g.Texts[static_cast<size_t>(subset) * g.Cols + point].assign(t, TextLength(t));

@@ -48,11 +48,23 @@ void TLineChart::DeleteAllSeries() {
     Changed();
 }
 
-QColor TLineChart::SeriesColor(int i) {
-    static const QColor colours[] = {Qt::red,      Qt::green,   Qt::yellow,    Qt::blue,       Qt::white,
-                                     Qt::gray,     Qt::magenta, QColor(0, 128, 128), Qt::darkBlue, QColor(128, 0, 0),
-                                     Qt::darkGreen, Qt::darkMagenta, Qt::black};
-    return colours[static_cast<size_t>(i) % std::size(colours)];
+namespace {
+// Ten colours of at least 3:1 contrast on white, far apart from each other; Qt's blue first, the
+// colour of a chart's first line.
+const QColor kPalette[] = {QColor(0x00, 0x00, 0xff), QColor(0xd6, 0x27, 0x28), QColor(0x00, 0x80, 0x00),
+                           QColor(0xd9, 0x5f, 0x02), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                           QColor(0xc2, 0x18, 0x8b), QColor(0x00, 0x8b, 0x8b), QColor(0x80, 0x80, 0x00),
+                           QColor(0x00, 0x00, 0x00)};
+const Qt::PenStyle kLineStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+constexpr int kTick = 3, kGap = 5;
+}  // namespace
+
+int TLineChart::PaletteSize() { return static_cast<int>(std::size(kPalette)); }
+
+QColor TLineChart::SeriesColor(int i) { return kPalette[static_cast<size_t>(std::max(i, 0) % PaletteSize())]; }
+
+Qt::PenStyle TLineChart::SeriesLineStyle(int i) {
+    return kLineStyles[static_cast<size_t>(std::max(i, 0) / PaletteSize()) % std::size(kLineStyles)];
 }
 
 void TLineChart::ComputeAxes() {
@@ -74,6 +86,11 @@ void TLineChart::ComputeAxes() {
             }
         }
         if (lo > hi) lo = hi = 0;
+        if (a.Margin > 0 && !a.Logarithmic) {
+            const double pad = hi > lo ? (hi - lo) * a.Margin : std::max(std::fabs(hi), 1.0) * a.Margin * 0.01;
+            lo -= pad;
+            hi += pad;
+        }
         a.min_ = lo;
         a.max_ = hi;
     }
@@ -84,11 +101,43 @@ void TLineChart::Changed() {
     update();
 }
 
-QRect TLineChart::PlotRect(const QRect& area) const {
-    const int left = axes_[Left].Visible ? 70 : 12;
-    const int right = (axes_[Right].Visible ? 70 : 12) + (LegendVisible && !series_.empty() ? 110 : 0);
-    const int top = (TitleVisible && !Title.isEmpty() ? 28 : 12) + (axes_[Top].Visible ? 30 : 0);
-    const int bottom = axes_[Bottom].Visible ? 46 : 12;
+QString TLineChart::TickLabel(const TChartAxis& a, double v) const {
+    return QString::fromStdString(FormatFloat(a.ValueFormat.toStdString(), v));
+}
+
+int TLineChart::WidestTickLabel(const TChartAxis& a, const QFontMetrics& fm) const {
+    int widest = 0;
+    for (double v : Ticks(a)) widest = std::max(widest, fm.horizontalAdvance(TickLabel(a, v)));
+    return widest;
+}
+
+int TLineChart::LegendWidth(const QFontMetrics& fm) const {
+    if (!LegendVisible || series_.empty()) return 0;
+    int widest = 0;
+    for (const auto& s : series_)
+        if (s->Active) widest = std::max(widest, fm.horizontalAdvance(s->Title));
+    return 10 + 20 + 6 + std::min(widest, 200) + 8;
+}
+
+QRect TLineChart::PlotRect() const { return PlotRect(rect(), fontMetrics()); }
+
+QRect TLineChart::PlotRect(const QRect& area, const QFontMetrics& fm) const {
+    const int line = fm.height();
+    auto side = [&](AxisId id) {
+        const TChartAxis& a = axes_[id];
+        if (!a.Visible) return 0;
+        return kTick + kGap + WidestTickLabel(a, fm) + (a.Title.trimmed().isEmpty() ? 0 : kGap + line);
+    };
+    // The end labels of the bottom axis stand half outside the plot.
+    int overhang = 0;
+    if (axes_[Bottom].Visible) {
+        const std::vector<double> ticks = Ticks(axes_[Bottom]);
+        if (!ticks.empty()) overhang = fm.horizontalAdvance(TickLabel(axes_[Bottom], ticks.back())) / 2 + 2;
+    }
+    const int left = 6 + std::max(side(Left), overhang);
+    const int right = 6 + std::max({side(Right), overhang, line / 2}) + LegendWidth(fm);
+    const int top = (TitleVisible && !Title.isEmpty() ? line + 10 : line / 2 + 6) + (axes_[Top].Visible ? line + 12 : 0);
+    const int bottom = 6 + (axes_[Bottom].Visible ? kTick + kGap + line + (axes_[Bottom].Title.trimmed().isEmpty() ? 0 : 4 + line) : 0);
     QRect r = area.adjusted(left, top, -right, -bottom);
     if (r.width() < 10) r.setWidth(10);
     if (r.height() < 10) r.setHeight(10);
@@ -150,36 +199,36 @@ std::vector<double> TLineChart::Ticks(const TChartAxis& a) const {
 void TLineChart::Draw(QPainter& p, const QRect& area) const {
     p.save();
     p.fillRect(area, BackColor);
-    const QRect r = PlotRect(area);
+    const QFontMetrics fm = p.fontMetrics();
+    const int line = fm.height();
+    const QRect r = PlotRect(area, fm);
     p.setPen(Qt::black);
     if (TitleVisible && !Title.isEmpty())
-        p.drawText(QRect(area.left(), area.top() + 4, area.width(), 20), Qt::AlignCenter, Title);
+        p.drawText(QRect(area.left(), area.top() + 4, area.width(), line), Qt::AlignCenter, Title);
     p.drawRect(r);
-    const QFontMetrics fm = p.fontMetrics();
-    const auto label = [](const TChartAxis& a, double v) {
-        return QString::fromStdString(FormatFloat(a.ValueFormat.toStdString(), v));
-    };
-    // Vertical axes
+    // Vertical axes: tick labels right against the ticks, the title beyond the widest label.
     for (AxisId id : {Left, Right}) {
         const TChartAxis& a = axes_[id];
         if (!a.Visible) continue;
         const int x = id == Left ? r.left() : r.right();
+        const int widest = WidestTickLabel(a, fm);
         for (double v : Ticks(a)) {
             const double y = Map(a, v, r.bottom(), r.top());
             if (!std::isfinite(y)) continue;
             const int yi = static_cast<int>(std::lround(y));
-            p.drawLine(x - 3, yi, x + 3, yi);
-            const QString s = label(a, v);
+            p.drawLine(x - kTick, yi, x + kTick, yi);
+            const QString s = TickLabel(a, v);
             if (id == Left)
-                p.drawText(QRect(x - 60, yi - 8, 54, 16), Qt::AlignRight | Qt::AlignVCenter, s);
+                p.drawText(QRect(x - kTick - kGap - widest, yi - line / 2, widest, line), Qt::AlignRight | Qt::AlignVCenter, s);
             else
-                p.drawText(QRect(x + 6, yi - 8, 54, 16), Qt::AlignLeft | Qt::AlignVCenter, s);
+                p.drawText(QRect(x + kTick + kGap, yi - line / 2, widest, line), Qt::AlignLeft | Qt::AlignVCenter, s);
         }
         p.save();
         p.setPen(a.TitleColor);
-        p.translate(id == Left ? area.left() + 10 : r.right() + 62, r.center().y());
+        const int off = kTick + kGap + widest + kGap + line / 2;
+        p.translate(id == Left ? x - off : x + off, r.center().y());
         p.rotate(-90);
-        p.drawText(QRect(-r.height() / 2, -8, r.height(), 16), Qt::AlignCenter, a.Title);
+        p.drawText(QRect(-r.height() / 2, -line / 2, r.height(), line), Qt::AlignCenter, a.Title);
         p.restore();
     }
     if (axes_[Bottom].Visible) {
@@ -188,13 +237,13 @@ void TLineChart::Draw(QPainter& p, const QRect& area) const {
             const double x = Map(a, v, r.left(), r.right());
             if (!std::isfinite(x)) continue;
             const int xi = static_cast<int>(std::lround(x));
-            p.drawLine(xi, r.bottom() - 3, xi, r.bottom() + 3);
-            const QString s = label(a, v);
+            p.drawLine(xi, r.bottom() - kTick, xi, r.bottom() + kTick);
+            const QString s = TickLabel(a, v);
             const int w = fm.horizontalAdvance(s);
-            p.drawText(QRect(xi - w / 2 - 2, r.bottom() + 5, w + 4, 16), Qt::AlignCenter, s);
+            p.drawText(QRect(xi - w / 2 - 2, r.bottom() + kTick + kGap, w + 4, line), Qt::AlignCenter, s);
         }
         p.setPen(a.TitleColor);
-        p.drawText(QRect(r.left(), r.bottom() + 24, r.width(), 18), Qt::AlignCenter, a.Title);
+        p.drawText(QRect(r.left(), r.bottom() + kTick + kGap + line + 4, r.width(), line), Qt::AlignCenter, a.Title);
         p.setPen(Qt::black);
     }
     // Series, clipped to the plot
@@ -212,8 +261,9 @@ void TLineChart::Draw(QPainter& p, const QRect& area) const {
         }
         if (s->Style == TChartSeries::HorizLine)
             std::stable_sort(pts.begin(), pts.end(), [](const QPointF& a, const QPointF& b) { return a.y() > b.y(); });
-        p.setPen(QPen(s->Color, 1));
+        p.setPen(QPen(s->Color, s->LineStyle == Qt::SolidLine ? 1 : 1.5, s->LineStyle));
         if (s->Style != TChartSeries::PointSeries && pts.size() > 1) p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+        p.setPen(QPen(s->Color, 1));
         if (s->Style == TChartSeries::PointSeries || s->PointerStyle != TChartSeries::NoPointer) {
             const double h = std::max(1, s->PointerSize);
             p.setBrush(s->Color);
@@ -232,15 +282,20 @@ void TLineChart::Draw(QPainter& p, const QRect& area) const {
     }
     p.restore();
     if (LegendVisible && !series_.empty()) {
+        // Each entry shows the series' line as drawn (colour and style), then its title.
+        const int x = area.right() - LegendWidth(fm) + 10;
+        const int step = std::max(line, 12) + 2;
         int y = r.top();
         int rows = 0;
         for (const auto& s : series_) {
             if (!s->Active) continue;
-            if (++rows > LegendMaxRows) break;
-            p.fillRect(QRect(r.right() + (axes_[Right].Visible ? 76 : 10), y + 4, 12, 8), s->Color);
-            p.drawText(QRect(r.right() + (axes_[Right].Visible ? 92 : 26), y, 90, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                       s->Title);
-            y += 16;
+            if (++rows > LegendMaxRows || y + step > area.bottom()) break;
+            p.setPen(QPen(s->Color, 2, s->LineStyle));
+            p.drawLine(x, y + step / 2, x + 20, y + step / 2);
+            p.setPen(Qt::black);
+            p.drawText(QRect(x + 26, y, LegendWidth(fm) - 36, step), Qt::AlignLeft | Qt::AlignVCenter,
+                       fm.elidedText(s->Title, Qt::ElideRight, LegendWidth(fm) - 36));
+            y += step;
         }
     }
     if (!band_.isNull()) {
@@ -299,11 +354,15 @@ int TLineChart::SeriesAt(const QPoint& pos) const {
 
 std::optional<TLineChart::AxisId> TLineChart::AxisAt(const QPoint& p) const {
     const QRect r = PlotRect();
-    if (axes_[Left].Visible && p.x() < r.left() && p.x() >= r.left() - 60 && p.y() >= r.top() && p.y() <= r.bottom())
+    const int line = fontMetrics().height();
+    const int reachLeft = kTick + kGap + WidestTickLabel(axes_[Left], fontMetrics()) + kGap + line;
+    const int reachRight = kTick + kGap + WidestTickLabel(axes_[Right], fontMetrics()) + kGap + line;
+    if (axes_[Left].Visible && p.x() < r.left() && p.x() >= r.left() - reachLeft && p.y() >= r.top() && p.y() <= r.bottom())
         return Left;
-    if (axes_[Right].Visible && p.x() > r.right() && p.x() <= r.right() + 60 && p.y() >= r.top() && p.y() <= r.bottom())
+    if (axes_[Right].Visible && p.x() > r.right() && p.x() <= r.right() + reachRight && p.y() >= r.top() && p.y() <= r.bottom())
         return Right;
-    if (axes_[Bottom].Visible && p.y() > r.bottom() && p.y() <= r.bottom() + 40 && p.x() >= r.left() && p.x() <= r.right())
+    if (axes_[Bottom].Visible && p.y() > r.bottom() && p.y() <= r.bottom() + kTick + kGap + 2 * line + 4 && p.x() >= r.left() &&
+        p.x() <= r.right())
         return Bottom;
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 class QPrinter;
 
@@ -22,6 +23,9 @@ public:
     bool Logarithmic = false;
     QString ValueFormat = "0.###";
     double Increment = 0;  // 0: the chart chooses
+    // Room left on each side of the data by an automatic range, as a fraction of the span, so that
+    // points drawn as markers do not sit on the frame.
+    double Margin = 0;
     int MinorTickCount = 0;
 
     double Minimum() const { return min_; }
@@ -41,6 +45,7 @@ struct TChartSeries {
     enum Pointer { NoPointer, Circle, Cross, Rectangle };
     QString Title;
     QColor Color = Qt::red;
+    Qt::PenStyle LineStyle = Qt::SolidLine;
     Kind Style = FastLine;
     Pointer PointerStyle = NoPointer;
     int PointerSize = 3;
@@ -77,8 +82,11 @@ public:
     TChartSeries& Series(int i) { return *series_.at(static_cast<size_t>(i)); }
     int SeriesCount() const { return static_cast<int>(series_.size()); }
     void DeleteAllSeries();
-    // A distinct colour for the series of index i.
+    // A distinct look for the series of index i: colours that read on white, with the line style
+    // changing each time the colours come round again.
     static QColor SeriesColor(int i);
+    static Qt::PenStyle SeriesLineStyle(int i);
+    static int PaletteSize();
 
     // Recomputes the limits of every automatic axis from the active series.
     void ComputeAxes();
@@ -89,7 +97,7 @@ public:
     void UndoZoom();
     bool IsZoomed() const { return saved_.has_value(); }
 
-    QRect PlotRect() const { return PlotRect(rect()); }
+    QRect PlotRect() const;
     QPointF ToPixel(const QPointF& data, bool rightAxis = false) const;
     // Hit tests in widget pixels: the series (topmost first) or the axis at p.
     int SeriesAt(const QPoint& p) const;
@@ -114,7 +122,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    QRect PlotRect(const QRect& area) const;
+    // The plot inside area, its margins sized from the font for the widest tick label and the titles.
+    QRect PlotRect(const QRect& area, const QFontMetrics& fm) const;
+    QString TickLabel(const TChartAxis& a, double v) const;
+    int WidestTickLabel(const TChartAxis& a, const QFontMetrics& fm) const;
+    int LegendWidth(const QFontMetrics& fm) const;
     double Map(const TChartAxis& a, double v, double from, double to) const;
     double Unmap(const TChartAxis& a, double px, double from, double to) const;
     std::vector<double> Ticks(const TChartAxis& a) const;
