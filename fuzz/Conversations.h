@@ -90,8 +90,7 @@ inline int RunDownload(TPortVirt& port, uint8_t config, bool eraseAfter) {
     if (eraseAfter && outcome == DownloadOutcome::Complete) {
         try {
             EraseRecords(port, request.First, request.Last);
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
     }
     const int stored = store.Count();
     Empty(store);
@@ -134,8 +133,7 @@ inline void EraseConversation(uint8_t first, uint8_t span, MemoryLink::Responder
     link.Written.clear();
     try {
         EraseRecords(port, first, first + span % 128);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     Require(link.Written == std::vector<uint8_t>{85});
 }
 
@@ -150,16 +148,16 @@ public:
     int Read(uint8_t* buffer, int count, int& read) override {
         const uint8_t f = NextFault();
         switch (f % 4) {
-            case 1:  // the adapter went away for this call
-                read = 0;
-                return kError;
-            case 2: {  // an error reported with the bytes delivered anyway
-                FakeFtdi::Read(buffer, count, read);
-                return kError;
-            }
-            case 3:  // a short read, as after a time-out
-                return FakeFtdi::Read(buffer, count / 2, read);
-            default: return FakeFtdi::Read(buffer, count, read);
+        case 1:  // the adapter went away for this call
+            read = 0;
+            return kError;
+        case 2: {  // an error reported with the bytes delivered anyway
+            FakeFtdi::Read(buffer, count, read);
+            return kError;
+        }
+        case 3:  // a short read, as after a time-out
+            return FakeFtdi::Read(buffer, count / 2, read);
+        default: return FakeFtdi::Read(buffer, count, read);
         }
     }
     int GetQueueStatus(int& rxCount) override {
@@ -287,8 +285,10 @@ inline void TxConversation(uint8_t command, uint8_t param, MemoryLink::Responder
     MemoryLink link(view.host.clock, std::move(far));
     const bool usb = (command & 8) != 0;
     std::unique_ptr<::TPortVirt> port;
-    if (usb) port = std::make_unique<calib::TPortUSB>(view, std::make_unique<FakeFtdi>(link));
-    else port = std::make_unique<calib::TPortCOM>(view, std::make_unique<MemorySerialControl>(link));
+    if (usb)
+        port = std::make_unique<calib::TPortUSB>(view, std::make_unique<FakeFtdi>(link));
+    else
+        port = std::make_unique<calib::TPortCOM>(view, std::make_unique<MemorySerialControl>(link));
     view.port = port.get();
     // The STOP button and closing the port are how the operator ends a wait on a silent transmitter.
     Operator op(link, [&port] { port->Close(); });
@@ -297,26 +297,26 @@ inline void TxConversation(uint8_t command, uint8_t param, MemoryLink::Responder
     view.FrequencyStep = param % 10;
     calib::TDravikTx tx;
     const int number = usb ? kUsbPortNumber : 7;
-    auto open = [&] { return port->GetState() > 0 || port->Open(number, calib::kCalibBaud, 0, "", false, "") == number; };
+    auto open = [&] {
+        return port->GetState() > 0 || port->Open(number, calib::kCalibBaud, 0, "", false, "") == number;
+    };
     if (!open()) return;
     using calib::TxCalibration;
     switch (command % 8) {
-        case 0: calib::RunTxDownload(tx, view); break;
-        case 1:
-            calib::RunTxDownload(tx, view);
-            if (open()) calib::RunTxUpload(tx, view);
-            break;
-        case 2: calib::RunTxSerialChange(tx, view, static_cast<uint16_t>(param * 257)); break;
-        case 3:
-            calib::RunTxCalibration(tx, view, static_cast<TxCalibration>(param % 8), (param >> 3) % 11, "100");
-            break;
-        case 4: calib::RunTxCalibration(tx, view, TxCalibration::Current, (param >> 3) % 11, TxInputAnswer(param)); break;
-        case 5: calib::RunTxEmission(tx, view, true, 1 + param % 100); break;
-        case 6: calib::RunTxEmission(tx, view, false, 1 + param % 100, param % 7); break;
-        default:
-            calib::RunTxDownload(tx, view);
-            if (open()) calib::RunTxSerialChange(tx, view, static_cast<uint16_t>(param));
-            break;
+    case 0: calib::RunTxDownload(tx, view); break;
+    case 1:
+        calib::RunTxDownload(tx, view);
+        if (open()) calib::RunTxUpload(tx, view);
+        break;
+    case 2: calib::RunTxSerialChange(tx, view, static_cast<uint16_t>(param * 257)); break;
+    case 3: calib::RunTxCalibration(tx, view, static_cast<TxCalibration>(param % 8), (param >> 3) % 11, "100"); break;
+    case 4: calib::RunTxCalibration(tx, view, TxCalibration::Current, (param >> 3) % 11, TxInputAnswer(param)); break;
+    case 5: calib::RunTxEmission(tx, view, true, 1 + param % 100); break;
+    case 6: calib::RunTxEmission(tx, view, false, 1 + param % 100, param % 7); break;
+    default:
+        calib::RunTxDownload(tx, view);
+        if (open()) calib::RunTxSerialChange(tx, view, static_cast<uint16_t>(param));
+        break;
     }
     Require(!calib::TxCommandRunning());
     tx.SaveToStream();

@@ -10,7 +10,9 @@
 #include "survey/Corvex.h"
 
 namespace {
-const uint8_t* Record(const std::vector<uint8_t>& file, size_t k) { return file.data() + kFileHeaderSize + k * kMeasureSize; }
+const uint8_t* Record(const std::vector<uint8_t>& file, size_t k) {
+    return file.data() + kFileHeaderSize + k * kMeasureSize;
+}
 size_t Records(const std::vector<uint8_t>& file) {
     return file.size() > static_cast<size_t>(kFileHeaderSize) ? (file.size() - kFileHeaderSize) / kMeasureSize : 0;
 }
@@ -34,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t expected = std::min<size_t>(static_cast<size_t>(before) + Records(added), kMaxMeasures);
         fuzz::Require(static_cast<size_t>(store.Count()) == expected);
         for (size_t i = 0; i < expected; ++i) {
-            const uint8_t* want = i < static_cast<size_t>(before) ? Record(loaded, i) : Record(added, i - static_cast<size_t>(before));
+            const uint8_t* want =
+                i < static_cast<size_t>(before) ? Record(loaded, i) : Record(added, i - static_cast<size_t>(before));
             fuzz::Require(std::memcmp(store.Measures[i].get(), want, kMeasureSize) == 0);
         }
     } else {

@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const gps::TrackFile f = gps::ParseTrackFile(kind, text);
             fuzz::Require(f.Points.size() <= static_cast<size_t>(f.PointCount));
             PlaceOnGrid(f.Points);
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
     }
     return 0;
 }

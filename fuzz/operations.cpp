@@ -28,55 +28,55 @@ struct Op {
 void Apply(TCorvex& store, VectorRowList& rows, const Op& op) {
     const float* p = op.p;
     switch (op.code % 18) {
-        case 0: store.IncrementSpacing(p[0], p[1], p[2], rows); break;
-        case 1: store.MultiplySpacing(p[0], p[1], p[2], rows); break;
-        case 2: store.RejectSpacing(p[0], p[1], p[2], p[3], p[4], p[5], rows); break;
-        case 3: store.ReplaceSpacing(p[0], p[1], p[2], p[3], p[4], p[5], rows); break;
-        case 4: {
-            std::vector<TSpacing> nodes;
-            const int n = store.GetTopographyGrid(nodes, rows);
-            fuzz::Require(n >= 0 && static_cast<size_t>(n) <= nodes.size());
-            for (size_t i = 0; i < nodes.size(); ++i) nodes[i].Z = p[i % 6];
-            store.SetTopographyGrid(n, nodes, rows);
-            break;
+    case 0: store.IncrementSpacing(p[0], p[1], p[2], rows); break;
+    case 1: store.MultiplySpacing(p[0], p[1], p[2], rows); break;
+    case 2: store.RejectSpacing(p[0], p[1], p[2], p[3], p[4], p[5], rows); break;
+    case 3: store.ReplaceSpacing(p[0], p[1], p[2], p[3], p[4], p[5], rows); break;
+    case 4: {
+        std::vector<TSpacing> nodes;
+        const int n = store.GetTopographyGrid(nodes, rows);
+        fuzz::Require(n >= 0 && static_cast<size_t>(n) <= nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i) nodes[i].Z = p[i % 6];
+        store.SetTopographyGrid(n, nodes, rows);
+        break;
+    }
+    case 5: store.SortByXYSpacing(rows); break;
+    case 6: store.SelectFrequency(p[0], rows); break;
+    case 7: store.UnselectFrequency(p[0], rows); break;
+    case 8: store.RejectSeparation(p[0], rows); break;
+    case 9: store.SelectSeparation(p[0], rows); break;
+    case 10: store.RejectOverload(rows); break;
+    case 11: {
+        TFilterLimits limits{};
+        store.GetFilterLimits(limits, rows);
+        for (int i = 0; i < 6; ++i) {
+            limits.Limits[i].Min += p[i] * (op.code & 0x80 ? -1 : 1);
+            limits.Limits[i].Max -= p[5 - i];
         }
-        case 5: store.SortByXYSpacing(rows); break;
-        case 6: store.SelectFrequency(p[0], rows); break;
-        case 7: store.UnselectFrequency(p[0], rows); break;
-        case 8: store.RejectSeparation(p[0], rows); break;
-        case 9: store.SelectSeparation(p[0], rows); break;
-        case 10: store.RejectOverload(rows); break;
-        case 11: {
-            TFilterLimits limits{};
-            store.GetFilterLimits(limits, rows);
-            for (int i = 0; i < 6; ++i) {
-                limits.Limits[i].Min += p[i] * (op.code & 0x80 ? -1 : 1);
-                limits.Limits[i].Max -= p[5 - i];
-            }
-            store.ApplyFilterLimits(limits, rows);
-            break;
-        }
-        case 12: {
-            std::vector<float> separations;
-            std::vector<int32_t> loops;
-            const int n = store.ListSeparations(separations, loops, rows);
-            fuzz::Require(static_cast<size_t>(n) == separations.size() && separations.size() == loops.size());
-            break;
-        }
-        case 13: {
-            const auto* raw = reinterpret_cast<const char*>(p);
-            store.ChangeName(std::string(raw, raw + (op.code >> 5) * 3), rows);
-            break;
-        }
-        case 14:
-            if (store.HasSameSpacing(rows)) store.AverageSameSpacing(rows);
-            break;
-        case 15:
-            if (store.HasRxTilt(rows)) store.RxTiltCorrection(rows);
-            store.PhaseCorrection(rows, p[0]);
-            break;
-        case 16: store.TxRxDistanceCorrection(rows, p[0], p[1]); break;
-        default: store.AdjustXSpacingWithGps(static_cast<int>(op.code >> 5) - 1, rows); break;
+        store.ApplyFilterLimits(limits, rows);
+        break;
+    }
+    case 12: {
+        std::vector<float> separations;
+        std::vector<int32_t> loops;
+        const int n = store.ListSeparations(separations, loops, rows);
+        fuzz::Require(static_cast<size_t>(n) == separations.size() && separations.size() == loops.size());
+        break;
+    }
+    case 13: {
+        const auto* raw = reinterpret_cast<const char*>(p);
+        store.ChangeName(std::string(raw, raw + (op.code >> 5) * 3), rows);
+        break;
+    }
+    case 14:
+        if (store.HasSameSpacing(rows)) store.AverageSameSpacing(rows);
+        break;
+    case 15:
+        if (store.HasRxTilt(rows)) store.RxTiltCorrection(rows);
+        store.PhaseCorrection(rows, p[0]);
+        break;
+    case 16: store.TxRxDistanceCorrection(rows, p[0], p[1]); break;
+    default: store.AdjustXSpacingWithGps(static_cast<int>(op.code >> 5) - 1, rows); break;
     }
 }
 
@@ -90,8 +90,7 @@ void SplitIntoFolder(TCorvex& store) {
     fs::create_directories(folder);
     try {
         store.SplitOnName(folder.string() + "/");
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     for (const auto& e : fs::directory_iterator(root)) fuzz::Require(e.path() == folder);
     for (const auto& e : fs::directory_iterator(folder)) fuzz::Require(e.is_regular_file());
     fs::remove_all(root);

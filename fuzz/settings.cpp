@@ -35,7 +35,8 @@ void ReadAsAtStartUp(const QString& group) {
     }
     (void)settings.ReadString("LastFile");
     if (auto bytes = settings.ReadBinary("TabColumn")) {
-        const TabColumn flags = TabColumnFromBytes(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())));
+        const TabColumn flags =
+            TabColumnFromBytes(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())));
         for (int32_t f : flags) fuzz::Require(f == 0 || f == 1);
         // What is read is what would be written back.
         fuzz::Require(TabColumnFromBytes(TabColumnToBytes(flags)) == flags);

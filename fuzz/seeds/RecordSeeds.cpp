@@ -64,8 +64,10 @@ void RxLink(const std::string& name, uint8_t config, SimRxCalibration down, SimR
     fuzz::WireRecorder rec([&](uint8_t b, std::vector<uint8_t>& out) {
         const int mode = (config >> 1) & 3;
         if (b == '@' && mode >= 2) ++wakeUps;
-        if (mode == 1 || wakeUps >= 2) up.Feed(b, out);
-        else down.Feed(b, out);
+        if (mode == 1 || wakeUps >= 2)
+            up.Feed(b, out);
+        else
+            down.Feed(b, out);
     });
     fuzz::RxLinkConversation(config, rec.Far());
     Write("rx_link", name, {config}, rec.Script);

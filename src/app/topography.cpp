@@ -259,8 +259,9 @@ void TTopographyFrm::SetMatching(bool on) {
 
 int TTopographyFrm::MatchTrack(const std::vector<gps::TrackPoint>& points, const TInsertGPSFrm& dialog) {
     ProgressBar1->setMaximum(count_);
-    const gps::GridPlacement placement{dialog.RefX(),   dialog.RefY(),    dialog.DirX(),   dialog.DirY(),  dialog.RefLat(),
-                                       dialog.RefLong(), dialog.DirLat(), dialog.DirLong(), dialog.GpsError()};
+    const gps::GridPlacement placement{dialog.RefX(),   dialog.RefY(),    dialog.DirX(),
+                                       dialog.DirY(),   dialog.RefLat(),  dialog.RefLong(),
+                                       dialog.DirLat(), dialog.DirLong(), dialog.GpsError()};
     // The nodes' own positions: the cells show them rounded.
     const std::vector<TSpacing> nodes(nodes_.begin(), nodes_.begin() + count_);
 
