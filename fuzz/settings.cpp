@@ -18,10 +18,15 @@ namespace {
 // Each input gets a folder of its own: Qt keeps the files it has read in a cache that a file
 // rewritten within the same millisecond, at the same size, would not leave.
 QString NextFolder() {
+    // The folders' parent goes when the process ends.
+    struct Root {
+        QString path;
+        ~Root() { QDir(path).removeRecursively(); }
+    };
     static const QString base = QDir("/dev/shm").exists() ? QString("/dev/shm") : QDir::tempPath();
-    static const QString root = base + "/zelmo_fuzz_settings_" + QString::number(::getpid());
+    static const Root root{base + "/zelmo_fuzz_settings_" + QString::number(::getpid())};
     static uint64_t n = 0;
-    return root + "/" + QString::number(n++);
+    return root.path + "/" + QString::number(n++);
 }
 
 void ReadAsAtStartUp(const QString& group) {
