@@ -794,9 +794,7 @@ void TMainFrm::Add1Click() {
         MessageBox(e.what(), "Add", MsgButtons::Ok, MsgIcon::Error);
         return;
     }
-    const size_t records = buffer.size() >= kFileHeaderSize ? (buffer.size() - kFileHeaderSize) / kMeasureSize : 0;
-    const bool whole = buffer.size() >= kFileHeaderSize && (buffer.size() - kFileHeaderSize) % kMeasureSize == 0;
-    if (!whole || buffer[4] != SurveyData->SystemType) {
+    if (!SurveyData->CanAddFile(buffer)) {
         MessageBox("Unvalid file", "Zelmo", MsgButtons::Ok, MsgIcon::None);
         return;
     }
@@ -804,9 +802,7 @@ void TMainFrm::Add1Click() {
         BusyScope busy(*this);
         // The image must mirror the survey as listed before anything is appended to it.
         for (int i = 0; i < DataItems.Count(); ++i) SurveyData->SetKept(i, DataItems.Kept(i));
-        SurveyData->SaveToStream(TCorvex::kSaveAll, false, 0, 0);
-        SurveyData->FileStream.SetPosition(SurveyData->FileStream.Size());
-        SurveyData->FileStream.Write(buffer.data() + kFileHeaderSize, static_cast<int64_t>(records * kMeasureSize));
+        SurveyData->AppendFileReadings(buffer);
         // Closing waits until the added readings count as unsaved, so that the quit question is asked.
         RebuildList(true);
         EnableDataCommands();

@@ -19,13 +19,10 @@
 #include "base/NumberFormat.h"
 #include "chart/line/LineChart.h"
 #include "survey/GpsTrackFile.h"
+#include "survey/TrackElevations.h"
 
 namespace {
-constexpr double kDegToRad = 0.01745329252;
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kHelpContext = 1700;
-
-bool Known(double z) { return z > 0.0001 || z < -0.0001; }
 }  // namespace
 
 TTopographyFrm::TTopographyFrm(int count, std::vector<TSpacing>& nodes, const Services& services, QWidget* owner)
@@ -198,32 +195,9 @@ void TTopographyFrm::InterpolationClick() {
     if (matching_) return;
     std::vector<TSpacing> rows;
     if (!ReadGrid(rows)) return;
-    int r = 0;
-    while (r < count_ - 1) {
-        const TSpacing a = rows[static_cast<size_t>(r)];
-        if (!Known(a.Z)) {
-            ++r;
-            continue;
-        }
-        int b = r + 1;
-        while (b < count_ && rows[static_cast<size_t>(b)].Y == a.Y && !Known(rows[static_cast<size_t>(b)].Z)) ++b;
-        if (b >= count_) break;
-        const TSpacing& nb = rows[static_cast<size_t>(b)];
-        if (nb.Y != a.Y) {
-            r = b;
-            continue;
-        }
-        // Two known rows at one X would divide by zero; they leave the rows between alone.
-        if (nb.X != a.X) {
-            const double slope = (static_cast<double>(a.Z) - nb.Z) / (static_cast<double>(a.X) - nb.X);
-            const double intercept = a.Z - slope * a.X;
-            for (int k = r + 1; k < b; ++k) {
-                const double z = slope * rows[static_cast<size_t>(k)].X + intercept;
-                if (std::isfinite(z)) SetZ(k, StrPrintf("%.2f", z));
-            }
-        }
-        r = b;
-    }
+    const std::vector<std::optional<double>> z = gps::InterpolateUnknownElevations(rows);
+    for (size_t k = 0; k < z.size(); ++k)
+        if (z[k]) SetZ(static_cast<int>(k), StrPrintf("%.2f", *z[k]));
     DrawChart();
 }
 
@@ -285,40 +259,19 @@ void TTopographyFrm::SetMatching(bool on) {
 
 int TTopographyFrm::MatchTrack(const std::vector<gps::TrackPoint>& points, const TInsertGPSFrm& dialog) {
     ProgressBar1->setMaximum(count_);
-    const double xa = dialog.RefX(), ya = dialog.RefY(), xb = dialog.DirX(), yb = dialog.DirY();
-    const double latA = dialog.RefLat() * kDegToRad, longA = dialog.RefLong() * kDegToRad;
-    const double latB = dialog.DirLat() * kDegToRad, longB = dialog.DirLong() * kDegToRad;
-    const double e = dialog.GpsError();
-    const double rot = std::atan2(latB - latA, longB - longA) - std::atan2(yb - ya, xb - xa);
+    const gps::GridPlacement placement{dialog.RefX(),   dialog.RefY(),    dialog.DirX(),
+                                       dialog.DirY(),   dialog.RefLat(),  dialog.RefLong(),
+                                       dialog.DirLat(), dialog.DirLong(), dialog.GpsError()};
+    // The nodes' own positions: the cells show them rounded.
+    const std::vector<TSpacing> nodes(nodes_.begin(), nodes_.begin() + count_);
 
     std::vector<QString> before;
     for (int r = 0; r < count_; ++r) before.push_back(StringGrid1->item(r, 2)->text());
     SetMatching(true);
     int matchedRows = 0;
-    for (int r = 0; r < count_; ++r) {
-        const double x = nodes_[static_cast<size_t>(r)].X, y = nodes_[static_cast<size_t>(r)].Y;
-        const double d = std::sqrt((x - xa) * (x - xa) + (y - ya) * (y - ya));
-        double errX = e, errY = e;
-        bool matched = false;
-        float elevation = 0;
-        for (const gps::TrackPoint& p : points) {
-            const double lat = p.Latitude * kPi * (1.0 / 180), lon = p.Longitude * kPi * (1.0 / 180);
-            const double s1 = std::sin((lat - latA) / 2), s2 = std::sin((lon - longA) / 2);
-            const double a = std::clamp(s1 * s1 + std::cos(lat) * std::cos(latA) * s2 * s2, 0.0, 1.0);
-            const float dist = static_cast<float>(6378137.0 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a)));
-            const double bearing = dist >= 0.001f ? std::atan2(lat - latA, lon - longA) - rot : 0.0;
-            if (!(std::fabs(d - dist) < 1)) continue;
-            const double xp = xa + std::cos(bearing) * dist, yp = ya + std::sin(bearing) * dist;
-            if (std::fabs(x - xp) < errX && std::fabs(y - yp) < errY + 1) {
-                errX = std::fabs(x - xp);
-                errY = std::fabs(y - yp);
-                elevation = p.Elevation;
-                matched = true;
-                if (errX < 0.1 && errY < 0.1) break;
-            }
-        }
-        if (matched) {
-            SetZ(r, StrPrintf("%.15g", static_cast<double>(elevation)));
+    gps::MatchTrackElevations(points, nodes, placement, [&](int r, std::optional<float> elevation) {
+        if (elevation) {
+            SetZ(r, StrPrintf("%.15g", static_cast<double>(*elevation)));
             ++matchedRows;
         }
         ProgressBar1->setValue(r + 1);
@@ -326,8 +279,8 @@ int TTopographyFrm::MatchTrack(const std::vector<gps::TrackPoint>& points, const
             services_.host->ProcessMessages();
         else
             QApplication::processEvents();
-        if (stopMatching_) break;
-    }
+        return !stopMatching_;
+    });
     const bool stopped = stopMatching_;
     SetMatching(false);
     if (!stopped) return matchedRows;

@@ -108,6 +108,19 @@ std::string TCorvex::SafeFileNamePart(const char* name, size_t size) {
     return Cp1252ToUtf8(part);
 }
 
+bool TCorvex::CanAddFile(const std::vector<uint8_t>& file) const {
+    return file.size() >= static_cast<size_t>(kFileHeaderSize) && (file.size() - kFileHeaderSize) % kMeasureSize == 0 &&
+           file[4] == SystemType;
+}
+
+void TCorvex::AppendFileReadings(const std::vector<uint8_t>& file) {
+    SaveToStream(kSaveAll, false, 0, 0);
+    if (file.size() <= static_cast<size_t>(kFileHeaderSize)) return;
+    const size_t records = (file.size() - kFileHeaderSize) / kMeasureSize;
+    FileStream.SetPosition(FileStream.Size());
+    FileStream.Write(file.data() + kFileHeaderSize, static_cast<int64_t>(records * kMeasureSize));
+}
+
 void TCorvex::SplitOnName(const std::string& folder) {
     try {
         WriteRuns(folder);

@@ -54,6 +54,12 @@ public:
     }
 
     void SaveToFile(const std::string& fileName);
+    // "Add...": a survey file's readings may join the store when the file holds whole readings of
+    // the store's model.
+    bool CanAddFile(const std::vector<uint8_t>& file) const;
+    // Makes the file image mirror the store, then appends the file's readings to it: the next
+    // LoadFromStream lists them after the store's own.
+    void AppendFileReadings(const std::vector<uint8_t>& file);
     // folder ends with '/'; writes folder + name + "_" + (first + 1) + ".zel" per run of a name.
     void SplitOnName(const std::string& folder);
     // The file-name part that SplitOnName makes of a reading name: no separators, no "..",

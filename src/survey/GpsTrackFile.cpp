@@ -136,7 +136,7 @@ private:
             collect_ = &trackName_;
             inTrackName_ = true;
         } else if (!point_ && (name == "wpt" || name == "trkpt")) {
-            point_.emplace();
+            point_ = Point{};  // not emplace(): clang 14 cannot tell a nested class with member defaults is constructible
             point_->depth = depth_;
             point_->waypoint = name == "wpt";
             for (const XML_Char** a = attributes; a[0]; a += 2) {
