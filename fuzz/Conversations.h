@@ -252,7 +252,7 @@ public:
     ::TPortVirt* Port() override { return port; }
     bool StopRequested() override { return pumps_ >= StopAfterPumps; }
     void AppendLog(const std::string&, bool, uint32_t) override {}
-    void ShowTxReport(const std::vector<calib::TxReportLine>&) override {}
+    void ShowTxReport(const std::vector<calib::ReportLine>&) override {}
     void SetLabel(const std::string&, const std::string&) override {}
     void SetLabelColour(const std::string&, uint32_t) override {}
     void SetLabelEnabled(const std::string&, bool) override {}
