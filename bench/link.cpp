@@ -99,8 +99,7 @@ void BM_SilentWaitCpu(benchmark::State& state) {
         };
         try {
             link.port->GetCom();
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
         share = (ThreadCpuSeconds() - c0) / (WallSeconds() - w0);
     }
     state.counters["cpu_share_of_one_core"] = share;
@@ -117,8 +116,7 @@ void BM_WriteAfterDisconnectCpu(benchmark::State& state) {
         const double c0 = ThreadCpuSeconds(), w0 = WallSeconds();
         try {
             link.port->PutCom(0x40);
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
         seconds = WallSeconds() - w0;
         share = (ThreadCpuSeconds() - c0) / seconds;
     }

@@ -63,9 +63,10 @@ void BM_SaveToStream(benchmark::State& state) {
     store.FileStream.Write(Image().data(), static_cast<int64_t>(Image().size()));
     store.LoadFromStream();
     for (int i = 0; i < store.Count(); i += 3) store.SetKept(i, false);
-    const size_t bytes = validOnly ? 1029 + static_cast<size_t>(store.Count() - (store.Count() + 2) / 3) * 400
-                                   : Image().size();
-    Measure(state, bytes, [] {}, [&] { store.SaveToStream(TCorvex::kSaveAll, validOnly, 0, 0); });
+    const size_t bytes =
+        validOnly ? 1029 + static_cast<size_t>(store.Count() - (store.Count() + 2) / 3) * 400 : Image().size();
+    Measure(
+        state, bytes, [] {}, [&] { store.SaveToStream(TCorvex::kSaveAll, validOnly, 0, 0); });
 }
 
 void BM_SplitOnName(benchmark::State& state) {
@@ -74,7 +75,8 @@ void BM_SplitOnName(benchmark::State& state) {
     store.LoadFromStream();
     const auto dir = std::filesystem::temp_directory_path() / ("zelmo-bench-split-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    Measure(state, Image().size(), [] {}, [&] { store.SplitOnName(dir.string() + "/"); });
+    Measure(
+        state, Image().size(), [] {}, [&] { store.SplitOnName(dir.string() + "/"); });
     std::filesystem::remove_all(dir);
 }
 

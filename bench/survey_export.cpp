@@ -52,9 +52,9 @@ double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Cloc
 
 const std::string& SurveyFile() {
     static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() /
-                               ("zelmo_bench_export_" + std::to_string(::getpid()) + ".zel"))
-                                  .string();
+        const std::string p =
+            (std::filesystem::temp_directory_path() / ("zelmo_bench_export_" + std::to_string(::getpid()) + ".zel"))
+                .string();
         WriteWholeFile(p, Image().data(), Image().size());
         std::atexit([] { std::filesystem::remove(SurveyFile()); });
         return p;

@@ -59,7 +59,8 @@ const std::vector<uint8_t>& Repeated() {
         std::vector<TMeasure> out;
         out.reserve(readings.size() * 2);
         for (size_t s = 0; s < readings.size(); s += 10)
-            for (int twice = 0; twice < 2; ++twice) out.insert(out.end(), readings.begin() + s, readings.begin() + s + 10);
+            for (int twice = 0; twice < 2; ++twice)
+                out.insert(out.end(), readings.begin() + s, readings.begin() + s + 10);
         return ImageOf(out);
     }();
     return image;
@@ -95,7 +96,7 @@ void Measure(benchmark::State& state, const std::vector<uint8_t>& image, const s
 
 // The body may hold commas, hence the variadic form.
 #define OPERATION(name, image, ...)                                                                  \
-    void BM_##name(benchmark::State& state) { Measure(state, image(), [](Loaded& s) __VA_ARGS__); } \
+    void BM_##name(benchmark::State& state) { Measure(state, image(), [](Loaded & s) __VA_ARGS__); } \
     BENCHMARK(BM_##name)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 OPERATION(IncrementSpacing, Ordered, { s.store->IncrementSpacing(1, 2, 3, s.rows); })

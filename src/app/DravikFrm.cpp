@@ -19,8 +19,13 @@
 
 TDravikFrm::TDravikFrm(QWidget* owner, Host& host, const std::string&, bool useUsb, int portNumber, TDravik* store,
                        PortFactory makePort, std::function<void(int)> showHelp)
-    : QDialog(owner), host_(host), useUsb_(useUsb), portNumber_(portNumber), store_(store),
-      makePort_(std::move(makePort)), showHelp_(std::move(showHelp)) {
+    : QDialog(owner),
+      host_(host),
+      useUsb_(useUsb),
+      portNumber_(portNumber),
+      store_(store),
+      makePort_(std::move(makePort)),
+      showHelp_(std::move(showHelp)) {
     setWindowTitle("Dravik data download");
     auto* layout = new QVBoxLayout(this);
     GBconfiguration = new QGroupBox(" Configuration ", this);
@@ -125,8 +130,10 @@ void TDravikFrm::OkBtnClick() {
         running_ = false;
         if (LinkPort) LinkPort->Close();
         host_.MessageBox(e.what(), "Download", MsgButtons::Ok, MsgIcon::Error);
-        if (cancelled_) QDialog::reject();
-        else accept();
+        if (cancelled_)
+            QDialog::reject();
+        else
+            accept();
     }
 }
 
@@ -143,8 +150,7 @@ void TDravikFrm::Download() {
     ProgressBarXPro->setValue(0);
     if (CSlaststore->value() < CSfirststore->value()) CSlaststore->setValue(CSfirststore->value());
     const int first = CSfirststore->value(), last = std::max(CSlaststore->value(), first);
-    if (last - first >= 24000)
-        host_.MessageBox("Maximun Data is 24000", "Download", MsgButtons::Ok, MsgIcon::Warning);
+    if (last - first >= 24000) host_.MessageBox("Maximun Data is 24000", "Download", MsgButtons::Ok, MsgIcon::Warning);
     if (host_.MessageBox("Select <Data download> and click <OK Button>", "Download", MsgButtons::OkCancel,
                          MsgIcon::Information) != IdOk) {
         running_ = false;
@@ -157,8 +163,10 @@ void TDravikFrm::Download() {
     if (DeleteDataCB->isChecked()) Erase(first, last);
     if (LinkPort) LinkPort->Close();
     running_ = false;
-    if (cancelled_) QDialog::reject();
-    else accept();
+    if (cancelled_)
+        QDialog::reject();
+    else
+        accept();
 }
 
 // Only a receiver that has sent its end mark waits for the erase byte; any other would take it for

@@ -119,8 +119,8 @@ void TInsertGPSFrm::ElectrodeDistanceChange() {
     for (auto [edit, v] : {std::pair{Edit1, &x1}, {Edit2, &y1}, {Edit5, &x5}, {Edit6, &y6}}) {
         if (!Number(edit, *v)) {
             if (host_)
-                host_->MessageBox("'" + edit->text().toStdString() + "' is not a valid floating point value",
-                                  "Zelmo", MsgButtons::Ok, MsgIcon::Error);
+                host_->MessageBox("'" + edit->text().toStdString() + "' is not a valid floating point value", "Zelmo",
+                                  MsgButtons::Ok, MsgIcon::Error);
             return;
         }
     }

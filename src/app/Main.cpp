@@ -58,7 +58,9 @@ TMainFrm::TMainFrm(const MainServices& services, QWidget* parent) : QMainWindow(
     files_ = services_.files ? services_.files : ownPrompts_.get();
     shell_ = services_.shell ? services_.shell : &ownShell_;
     help_ = services_.help ? services_.help : &ownHelp_;
-    ownHelp_.OnMissing = [this](const QString& text) { MessageBox(S(text), "Help", MsgButtons::Ok, MsgIcon::Information); };
+    ownHelp_.OnMissing = [this](const QString& text) {
+        MessageBox(S(text), "Help", MsgButtons::Ok, MsgIcon::Information);
+    };
 
     setWindowTitle("Zelmo Software");
     resize(969, 645);
@@ -152,9 +154,9 @@ void TMainFrm::BuildMenus() {
     DravikMnu = add(Rcuprerdesdonnes1, "Dravik...", &TMainFrm::DravikMnuClick);
     CommPort = Communication1->addMenu("Communication port");
     auto* portGroup = new QActionGroup(this);
-    for (auto [caption, tag, slot] : {std::tuple{"COM 1", 1, &Com11}, std::tuple{"COM 2", 2, &Com21},
-                                      std::tuple{"COM 3", 3, &Com31}, std::tuple{"COM 4", 4, &Com41},
-                                      std::tuple{"USB", 99, &Usb}, std::tuple{"BT", 0, &BT1}}) {
+    for (auto [caption, tag, slot] :
+         {std::tuple{"COM 1", 1, &Com11}, std::tuple{"COM 2", 2, &Com21}, std::tuple{"COM 3", 3, &Com31},
+          std::tuple{"COM 4", 4, &Com41}, std::tuple{"USB", 99, &Usb}, std::tuple{"BT", 0, &BT1}}) {
         QAction* a = CommPort->addAction(caption);
         a->setCheckable(true);
         a->setData(tag);
@@ -172,23 +174,25 @@ void TMainFrm::BuildMenus() {
     Processing1->addSeparator();
     QMenu* spacing = Processing1->addMenu("Spacing");
     using Command = void (TMainFrm::*)();
-    for (auto [caption, slot] : {std::pair<const char*, Command>{"Reject spacing...", &TMainFrm::Rejectnodespacing1Click},
-                                 {"Replace spacing...", &TMainFrm::Replacenodespacing1Click},
-                                 {"Modify spacing...", &TMainFrm::Incrementspacing1Click},
-                                 {"Average same spacing", &TMainFrm::Averagesamespacing1Click},
-                                 {"Sort by XY spacing lowest first", &TMainFrm::SortbyXspacinglowestfirst1Click},
-                                 {"Adjust X spacing with GPS Position...", &TMainFrm::LatLongtoDisatnce1Click},
-                                 {"Insert topography...", &TMainFrm::Inserttopograhy1Click}})
+    for (auto [caption, slot] :
+         {std::pair<const char*, Command>{"Reject spacing...", &TMainFrm::Rejectnodespacing1Click},
+          {"Replace spacing...", &TMainFrm::Replacenodespacing1Click},
+          {"Modify spacing...", &TMainFrm::Incrementspacing1Click},
+          {"Average same spacing", &TMainFrm::Averagesamespacing1Click},
+          {"Sort by XY spacing lowest first", &TMainFrm::SortbyXspacinglowestfirst1Click},
+          {"Adjust X spacing with GPS Position...", &TMainFrm::LatLongtoDisatnce1Click},
+          {"Insert topography...", &TMainFrm::Inserttopograhy1Click}})
         add(spacing, caption, slot);
-    for (auto [caption, slot] : {std::pair<const char*, Command>{"Reject separation...", &TMainFrm::Rejectseparation1Click},
-                                 {"Select separation...", &TMainFrm::Selectseparation1Click},
-                                 {"Select frequency...", &TMainFrm::Selectfrequency1Click},
-                                 {"Reject overload data and null frequency", &TMainFrm::Ignoreoverloaddata1Click},
-                                 {"Tx-Rx Distance correction...", &TMainFrm::TxRxDistanceCorrectionClick},
-                                 {"In/Out of phase RxTilt correction", &TMainFrm::Tiltcorrection1Click},
-                                 {"Filtering...", &TMainFrm::Filtering1Click},
-                                 {"Phase correction...", &TMainFrm::Phasecorrection1Click},
-                                 {"Change name...", &TMainFrm::Changename1Click}})
+    for (auto [caption, slot] :
+         {std::pair<const char*, Command>{"Reject separation...", &TMainFrm::Rejectseparation1Click},
+          {"Select separation...", &TMainFrm::Selectseparation1Click},
+          {"Select frequency...", &TMainFrm::Selectfrequency1Click},
+          {"Reject overload data and null frequency", &TMainFrm::Ignoreoverloaddata1Click},
+          {"Tx-Rx Distance correction...", &TMainFrm::TxRxDistanceCorrectionClick},
+          {"In/Out of phase RxTilt correction", &TMainFrm::Tiltcorrection1Click},
+          {"Filtering...", &TMainFrm::Filtering1Click},
+          {"Phase correction...", &TMainFrm::Phasecorrection1Click},
+          {"Change name...", &TMainFrm::Changename1Click}})
         add(Processing1, caption, slot);
     stub(Processing1, "Tx Tilt correction...")->setVisible(false);
 
@@ -337,7 +341,8 @@ void TMainFrm::ReadSettings() {
         if (width || height) resize(fitted.size());
     }
     if (auto v = settings.ReadString("LastFile")) LastFile = S(*v);
-    if (auto v = settings.ReadBinary("TabColumn")) TabColumn_ = TabColumnFromBytes(std::string_view(v->constData(), static_cast<size_t>(v->size())));
+    if (auto v = settings.ReadBinary("TabColumn"))
+        TabColumn_ = TabColumnFromBytes(std::string_view(v->constData(), static_cast<size_t>(v->size())));
 }
 
 void TMainFrm::WriteSettings() {
@@ -358,6 +363,7 @@ void TMainFrm::WriteSettings() {
 
 void TMainFrm::FormCreate() {
     switch (TabSeparateur) {
+    // clang-format off
         case 9: Tabulation1->setChecked(true); break;
         case 44: Comma1->setChecked(true); break;
         case 59: SemiComma1->setChecked(true); break;
@@ -366,6 +372,7 @@ void TMainFrm::FormCreate() {
     if (PortNum >= 1 && PortNum <= 4) (PortNum == 1 ? Com11 : PortNum == 2 ? Com21 : PortNum == 3 ? Com31 : Com41)->setChecked(true);
     else if (PortNum == 99) Usb->setChecked(true);
     else BT1->setChecked(true);
+    // clang-format on
     BuildColumns();
     Processing1->menuAction()->setEnabled(false);
     for (QAction* a : {Comments1, InPhaseProfile, OutofPhasePofile, ViewIPwindows1, Graph1, Graph2, ViewGpsTrack})
@@ -402,8 +409,10 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (FormCloseQuery()) event->accept();
-    else event->ignore();
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
 }
 
 // The close's question, asked before anything drops readings that were never saved. No runs
@@ -432,8 +441,7 @@ bool TMainFrm::FormCloseQuery() {
         SurveyData.reset();
         ListModel->EndRebuild();
         help_->CloseAll();
-    } catch (...) {
-    }
+    } catch (...) {}
     return true;
 }
 
@@ -456,8 +464,10 @@ void TMainFrm::BusyEnded() {
 // ---- help, shell, about
 
 void TMainFrm::ShowHelp(int context) {
-    if (services_.showHelpOverride) services_.showHelpOverride(context);
-    else help_->Show(context);
+    if (services_.showHelpOverride)
+        services_.showHelpOverride(context);
+    else
+        help_->Show(context);
 }
 
 void TMainFrm::Quitter1Click() { close(); }
@@ -498,7 +508,8 @@ void TMainFrm::BuildColumns() {
         if (TabColumn_[static_cast<size_t>(id)] == 1) ids.push_back(id);
     ListModel->SetColumns(ids);
     TabMesureCLstView->setColumnWidth(0, 56);
-    for (size_t k = 0; k < ids.size(); ++k) TabMesureCLstView->setColumnWidth(static_cast<int>(k) + 1, ColumnWidth(ids[k]));
+    for (size_t k = 0; k < ids.size(); ++k)
+        TabMesureCLstView->setColumnWidth(static_cast<int>(k) + 1, ColumnWidth(ids[k]));
 }
 
 void TMainFrm::WriteDataStatus() {
@@ -520,10 +531,12 @@ void TMainFrm::RebuildList(bool reread) {
     ListingActive = true;
     SetBusyCursor(true);
     // What a rebuild turns off it gives back as it was; only "View Gps track" follows the data.
+    // clang-format off
     const std::vector<QAction*> off = {Fichier1->menuAction(), Communication1->menuAction(), Processing1->menuAction(),
                                        Voir2->menuAction(), Comments1, Graph1, Graph2, ViewIPwindows1, ViewGpsTrack,
                                        Ouvrir1, EnregistrerSous, ExporterEtEnregistrer->menuAction(),
                                        DataDownloadButton, InPhaseProfile, OutofPhasePofile};
+    // clang-format on
     std::vector<bool> was;
     for (QAction* a : off) {
         was.push_back(a->isEnabled());
@@ -688,8 +701,10 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
     // A close asked for while the new survey is listed or offered for saving waits for the whole command.
     BusyScope busy(*this);
     try {
-        if (instrumentFile) ImportInstrumentFile(chosen);
-        else OpenSurveyFile(chosen);
+        if (instrumentFile)
+            ImportInstrumentFile(chosen);
+        else
+            OpenSurveyFile(chosen);
     } catch (const std::exception& e) {
         MessageBox(e.what(), "Open", MsgButtons::Ok, MsgIcon::Error);
     }
@@ -711,10 +726,12 @@ void TMainFrm::OpenSurveyFile(const std::string& name) {
     SurveyData.reset();
     ListModel->EndRebuild();
     switch (type) {
+    // clang-format off
         case kSystemCorvex: NameLblx->setText("Corvex"); SurveyData = MakeCorvex(); break;
         case kSystemDravik10: NameLblx->setText("DRAVIK 10"); SurveyData = MakeDravik(); break;
         case kSystemDravik4: NameLblx->setText("DRAVIK 4"); SurveyData = MakeDravik(); break;
         default: EmptyList(); return;
+        // clang-format on
     }
     panel1_->setText("Please wait, file openning can take a few minutes...");
     SurveyData->FileStream.Clear();
@@ -853,15 +870,19 @@ int TMainFrm::PortImageIndex() const {
 }
 
 void TMainFrm::ShowPortImage() {
-    if (PortNum == 99 && services_.usbDeviceCount) lastUsbCount_ = services_.usbDeviceCount();
-    else if (PortNum == 99) lastUsbCount_ = DefaultUsbDeviceCount();
+    if (PortNum == 99 && services_.usbDeviceCount)
+        lastUsbCount_ = services_.usbDeviceCount();
+    else if (PortNum == 99)
+        lastUsbCount_ = DefaultUsbDeviceCount();
     static const char* const texts[] = {"USB", "USB", "COM1", "COM2", "COM3", "COM4", "BT"};
     const int index = PortImageIndex();
     QPixmap image(47, 15);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    const QColor fill = index == 0 ? QColor(160, 160, 160) : index == 1 ? QColor(40, 150, 60)
-                      : index == 6 ? QColor(30, 90, 200) : QColor(90, 90, 90);
+    const QColor fill = index == 0   ? QColor(160, 160, 160)
+                        : index == 1 ? QColor(40, 150, 60)
+                        : index == 6 ? QColor(30, 90, 200)
+                                     : QColor(90, 90, 90);
     p.setBrush(fill);
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(QRectF(0, 0, 47, 15), 3, 3);

@@ -98,7 +98,10 @@ public:
     TPEGraphFrm* PEGraphFrm = nullptr;
     // View windows
     // The sounding and GPS track windows made at start-up; made on first use when not given.
-    void SetViewWindows(TViewIpFrm* ip, TViewLatLongFrm* latLong) { ViewIpFrm = ip; ViewLatLongFrm = latLong; }
+    void SetViewWindows(TViewIpFrm* ip, TViewLatLongFrm* latLong) {
+        ViewIpFrm = ip;
+        ViewLatLongFrm = latLong;
+    }
     TViewIpFrm* ViewIpFrm = nullptr;
     TViewLatLongFrm* ViewLatLongFrm = nullptr;
     // Shows a profile window modally; the real modal loop when empty (tests script it).
@@ -242,7 +245,8 @@ private:
     void SaveExport(const char* defaultExt, const char* filter, bool emptyWithoutSuffix);
     void RunExport(const std::function<void()>& command);
     bool WriteExport(const std::function<void()>& writer, bool hourglass = true);
-    bool ReadNumberAnswer(const std::string& caption, const std::string& prompt, const std::string& proposed, float& value);
+    bool ReadNumberAnswer(const std::string& caption, const std::string& prompt, const std::string& proposed,
+                          float& value);
     TSelectFrequencyFrm* selectFrequencyFrm_ = nullptr;
 
     MainServices services_;

@@ -93,12 +93,13 @@ void TMainFrm::IxRes1Click() {
         std::vector<float> separations;
         std::vector<int32_t> loops;
         const int found = SurveyData->ListSeparations(separations, loops, DataItems);
-        const int listed = std::min({found, kMaxSeparations, static_cast<int>(separations.size()),
-                                     static_cast<int>(loops.size())});
+        const int listed =
+            std::min({found, kMaxSeparations, static_cast<int>(separations.size()), static_cast<int>(loops.size())});
         auto dialog = std::make_unique<TExportFrm>(this);
         for (int k = 0; k < listed; ++k)
-            dialog->SeparationCb->addItem(QString::fromStdString(
-                FormatFloat("0.00", separations[static_cast<size_t>(k)]) + (loops[static_cast<size_t>(k)] ? ", Loop V" : ", Loop H")));
+            dialog->SeparationCb->addItem(
+                QString::fromStdString(FormatFloat("0.00", separations[static_cast<size_t>(k)]) +
+                                       (loops[static_cast<size_t>(k)] ? ", Loop V" : ", Loop H")));
         if (listed > 0) dialog->SeparationCb->setCurrentIndex(0);
         if (dialog->exec() != QDialog::Accepted) return;
         const auto k = static_cast<size_t>(dialog->ChosenEntry());

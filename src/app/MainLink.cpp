@@ -16,7 +16,8 @@
 std::unique_ptr<TPortVirt> MakeRealPort(Host& host, bool usb) {
     if (usb) return std::make_unique<TPortUSB>(host);
     // "PortDevice<N>" in the settings points a port number at another device.
-    return std::make_unique<TPortCOM>(host, std::make_unique<SerialControlQt>(SettingsPortDevices(Settings::kZelmoGroup)));
+    return std::make_unique<TPortCOM>(host,
+                                      std::make_unique<SerialControlQt>(SettingsPortDevices(Settings::kZelmoGroup)));
 }
 
 std::unique_ptr<TCorvex> TMainFrm::MakeCorvex() { return std::make_unique<TCorvex>(*this); }

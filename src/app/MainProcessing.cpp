@@ -116,8 +116,10 @@ void TMainFrm::Incrementspacing1Click() {
     }
     FinishProcessing(
         [&] {
-            if (function == 0) SurveyData->IncrementSpacing(values.X, values.Y, values.Z, DataItems);
-            else SurveyData->MultiplySpacing(values.X, values.Y, values.Z, DataItems);
+            if (function == 0)
+                SurveyData->IncrementSpacing(values.X, values.Y, values.Z, DataItems);
+            else
+                SurveyData->MultiplySpacing(values.X, values.Y, values.Z, DataItems);
         },
         true);
 }
@@ -132,7 +134,11 @@ void TMainFrm::Averagesamespacing1Click() {
             average = MessageBox("Warning : \"In/Out of phase Rx Tilt correction\" will be executed.", "Warning",
                                  MsgButtons::OkCancel, MsgIcon::Warning) == IdOk;
     }
-    FinishProcessing([&] { if (average) SurveyData->AverageSameSpacing(DataItems); }, false);
+    FinishProcessing(
+        [&] {
+            if (average) SurveyData->AverageSameSpacing(DataItems);
+        },
+        false);
 }
 
 void TMainFrm::SortbyXspacinglowestfirst1Click() {
@@ -229,8 +235,10 @@ void TMainFrm::Selectfrequency1Click() {
     FinishProcessing(
         [&] {
             for (auto [hz, checked] : choice) {
-                if (checked) SurveyData->SelectFrequency(static_cast<float>(hz), DataItems);
-                else SurveyData->UnselectFrequency(static_cast<float>(hz), DataItems);
+                if (checked)
+                    SurveyData->SelectFrequency(static_cast<float>(hz), DataItems);
+                else
+                    SurveyData->UnselectFrequency(static_cast<float>(hz), DataItems);
             }
         },
         false);
@@ -245,9 +253,10 @@ void TMainFrm::Ignoreoverloaddata1Click() {
 void TMainFrm::TxRxDistanceCorrectionClick() {
     if (!TypedDataLoaded() || Busy()) return;
     if (SurveyData->HasSameSpacing(DataItems)) {
-        MessageBox("Some data have the same spacing - please reject some points or apply an \"Average same spacing\" "
-                   "from \"Processing / Spacing\" menu",
-                   AppTitle(), MsgButtons::Ok, MsgIcon::None);
+        MessageBox(
+            "Some data have the same spacing - please reject some points or apply an \"Average same spacing\" "
+            "from \"Processing / Spacing\" menu",
+            AppTitle(), MsgButtons::Ok, MsgIcon::None);
         return;
     }
     TSelectFrequencyFrm& dialog = SelectFrequencyFrm();
@@ -259,8 +268,8 @@ void TMainFrm::TxRxDistanceCorrectionClick() {
     float trueInPhase = 0;
     if (!TryTextToSingle(dialog.TrueInPhaseTxt->text().toStdString(), UserDecimalSeparator(), trueInPhase)) return;
     CopyKeptFlags();
-    FinishProcessing(
-        [&] { SurveyData->TxRxDistanceCorrection(DataItems, static_cast<float>(frequency), trueInPhase); }, false);
+    FinishProcessing([&] { SurveyData->TxRxDistanceCorrection(DataItems, static_cast<float>(frequency), trueInPhase); },
+                     false);
 }
 
 void TMainFrm::Tiltcorrection1Click() {

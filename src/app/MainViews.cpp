@@ -38,8 +38,7 @@ void ShowProfile(TMainFrm& f, const QString& leftTitle, Add add, Finish finish) 
             f.execProfile(*w);
         else
             w->exec();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 }  // namespace
 
@@ -140,6 +139,5 @@ void TMainFrm::ViewLatLong1Click() {
         ViewLatLongFrm->Fill(*SurveyData, DataItems);
         ViewLatLongFrm->show();
         ViewLatLongFrm->raise();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }

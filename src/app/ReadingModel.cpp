@@ -37,18 +37,19 @@ QString ReadingModel::CellText(int row, int column) const {
     if (!store_ || row < 0 || row >= kMaxMeasures) return {};
     const TMeasure* m = store_->Measures[static_cast<size_t>(row)].get();
     if (!m || column > static_cast<int>(columns_.size())) return {};
-    return QString::fromStdString(Cp1252ToUtf8(ColumnText(*m, columns_[static_cast<size_t>(column - 1)], decimalSeparator_)));
+    return QString::fromStdString(
+        Cp1252ToUtf8(ColumnText(*m, columns_[static_cast<size_t>(column - 1)], decimalSeparator_)));
 }
 
 QVariant ReadingModel::data(const QModelIndex& index, int role) const {
     if (!ready_ || !index.isValid() || !rows_ || index.row() >= rows_->Count()) return {};
     switch (role) {
-        case Qt::DisplayRole: return CellText(index.row(), index.column());
-        case Qt::CheckStateRole:
-            if (index.column() == 0) return rows_->Kept(index.row()) ? Qt::Checked : Qt::Unchecked;
-            return {};
-        case Qt::TextAlignmentRole: return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        default: return {};
+    case Qt::DisplayRole: return CellText(index.row(), index.column());
+    case Qt::CheckStateRole:
+        if (index.column() == 0) return rows_->Kept(index.row()) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole: return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    default: return {};
     }
 }
 

@@ -19,8 +19,10 @@ public:
     const std::vector<int>& Columns() const { return columns_; }
     // While not ready the list asks for no cell text (the rows are being remade).
     void SetReady(bool ready);
+    // clang-format off
     void BeginRebuild() { beginResetModel(); ready_ = false; }
     void EndRebuild() { ready_ = true; endResetModel(); }
+    // clang-format on
     void RepaintAll();
     void RepaintRow(int row);
     void SetDecimalSeparator(char c) { decimalSeparator_ = c; }

@@ -14,7 +14,8 @@
 #include "base/NumberParse.h"
 
 namespace {
-QGroupBox* EditGroup(QWidget* parent, const char* title, const char* label, QLineEdit*& x, QLineEdit*& y, QLineEdit*& z) {
+QGroupBox* EditGroup(QWidget* parent, const char* title, const char* label, QLineEdit*& x, QLineEdit*& y,
+                     QLineEdit*& z) {
     auto* box = new QGroupBox(title, parent);
     auto* grid = new QGridLayout(box);
     grid->addWidget(new QLabel(label, box), 0, 0, 1, 3);
@@ -27,7 +28,8 @@ QGroupBox* EditGroup(QWidget* parent, const char* title, const char* label, QLin
 }
 }  // namespace
 
-TRejectNodeFrm::TRejectNodeFrm(QWidget* owner, Host& host) : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host) {
+TRejectNodeFrm::TRejectNodeFrm(QWidget* owner, Host& host)
+    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host) {
     setWindowTitle("Reject node");
     auto* from = EditGroup(this, "From :", "Reject  Xfrom, Yfrom and Zfrom location :", XLblx, YLblx, ZLblx);
     auto* to = EditGroup(this, "To :", "Reject  Xto, Yto and Zto location :", X1Lblx, Y1Lblx, Z1Lblx);
@@ -51,17 +53,21 @@ void TRejectNodeFrm::BitBtn1Click() {
         QLineEdit *From, *To;
         const char* Failure;
     };
-    const Check checks[] = {{XLblx, X1Lblx, "Xfrom > Xto"}, {YLblx, Y1Lblx, "Yfrom > Yto"}, {ZLblx, Z1Lblx, "Zfrom > Zto"}};
+    const Check checks[] = {
+        {XLblx, X1Lblx, "Xfrom > Xto"}, {YLblx, Y1Lblx, "Yfrom > Yto"}, {ZLblx, Z1Lblx, "Zfrom > Zto"}};
     for (const Check& c : checks) {
         std::string failure;
         double to = 0, from = 0;
         const std::string toText = c.To->text().toStdString(), fromText = c.From->text().toStdString();
-        if (!TryTextToFloat(toText, UserDecimalSeparator(), to)) failure = InvalidFloatMessage(toText);
-        else if (!TryTextToFloat(fromText, UserDecimalSeparator(), from)) failure = InvalidFloatMessage(fromText);
-        else if (!(from <= to)) failure = c.Failure;
+        if (!TryTextToFloat(toText, UserDecimalSeparator(), to))
+            failure = InvalidFloatMessage(toText);
+        else if (!TryTextToFloat(fromText, UserDecimalSeparator(), from))
+            failure = InvalidFloatMessage(fromText);
+        else if (!(from <= to))
+            failure = c.Failure;
         if (!failure.empty()) {
-            host_.MessageBox("Node location must be " + failure, QGuiApplication::applicationDisplayName().toStdString(),
-                             MsgButtons::Ok, MsgIcon::None);
+            host_.MessageBox("Node location must be " + failure,
+                             QGuiApplication::applicationDisplayName().toStdString(), MsgButtons::Ok, MsgIcon::None);
             return;
         }
     }

@@ -27,7 +27,8 @@ QGroupBox* EditGroup(QWidget* parent, const char* title, QLineEdit*& x, QLineEdi
 }
 }  // namespace
 
-TReplaceNodeFrm::TReplaceNodeFrm(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TReplaceNodeFrm::TReplaceNodeFrm(QWidget* owner)
+    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle("Replace node");
     auto* position = EditGroup(this, "Replace position :", XLblx, YLblx, ZLblx);
     auto* by = EditGroup(this, "by :", X1Lblx, Y1Lblx, Z1Lblx);

@@ -37,7 +37,8 @@ TSelectGPSPointFrm::TSelectGPSPointFrm(QWidget* owner, const std::string& fileNa
     // A GPX file is UTF-8 by then; PCX5 lines are the file's 8-bit text.
     for (const gps::PickerLine& line : lines_) {
         const auto size = static_cast<qsizetype>(line.Text.size());
-        ListBox1->addItem(IsGpx ? QString::fromUtf8(line.Text.data(), size) : QString::fromLatin1(line.Text.data(), size));
+        ListBox1->addItem(IsGpx ? QString::fromUtf8(line.Text.data(), size)
+                                : QString::fromLatin1(line.Text.data(), size));
     }
 }
 

@@ -110,8 +110,9 @@ void TViewIpFrm::SoundingRun(TCorvex& store, int sel, int& start, int& count) {
     const int n = store.Count();
     count = 1;
     // 64-bit bounds: a sounding size read from a file may be anything.
-    for (long long j = start; j < static_cast<long long>(start) + size - 1 && j + 1 < n &&
-                              store.FrequencyIndexOf(static_cast<int>(j)) < store.FrequencyIndexOf(static_cast<int>(j + 1));
+    for (long long j = start;
+         j < static_cast<long long>(start) + size - 1 && j + 1 < n &&
+         store.FrequencyIndexOf(static_cast<int>(j)) < store.FrequencyIndexOf(static_cast<int>(j + 1));
          ++j)
         ++count;
 }

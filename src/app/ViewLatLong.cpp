@@ -41,6 +41,7 @@ void TViewLatLongFrm::Fill(const TCorvex& store, const RowList& rows) {
         s.AddXY(m.Longitude, m.Latitude);
     });
     // X values kept in ascending order.
-    std::stable_sort(s.Points.begin(), s.Points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    std::stable_sort(s.Points.begin(), s.Points.end(),
+                     [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
     Chart1->Changed();
 }

@@ -77,8 +77,9 @@ void TFilterFrm::BitBtn1Click() {
         float value = 0;
         if (!TryTextToSingle(Edits[i]->text().toStdString(), UserDecimalSeparator(), value)) {
             if (host_)
-                host_->MessageBox("Please enter valid numeric value ", QGuiApplication::applicationDisplayName().toStdString(),
-                                  MsgButtons::Ok, MsgIcon::None);
+                host_->MessageBox("Please enter valid numeric value ",
+                                  QGuiApplication::applicationDisplayName().toStdString(), MsgButtons::Ok,
+                                  MsgIcon::None);
             return;
         }
         if (limits_) (i % 2 == 0 ? limits_->Limits[i / 2].Min : limits_->Limits[i / 2].Max) = value;

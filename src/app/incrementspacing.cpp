@@ -21,7 +21,8 @@ void SetCell(QTableWidget* grid, int row, int column, const QString& text) {
 }
 }  // namespace
 
-TIncrementSpacingFrm::TIncrementSpacingFrm(QWidget* owner, TSpacing* values, Host& host, std::function<void(int)> showHelp)
+TIncrementSpacingFrm::TIncrementSpacingFrm(QWidget* owner, TSpacing* values, Host& host,
+                                           std::function<void(int)> showHelp)
     : QDialog(owner), values_(values), host_(host), showHelp_(std::move(showHelp)) {
     setWindowTitle(QGuiApplication::applicationDisplayName());
     StringGrid1 = new QTableWidget(4, 2, this);

@@ -11,7 +11,6 @@
 int main(int argc, char* argv[]) {
     GuardedApplication app(argc, argv, {"Zelmo", "Zelmo", "2.3.2.0", "Dravik survey data download and processing"});
 
-
     StartPlatform();
 
     TMainFrm mainFrm;

@@ -37,7 +37,8 @@ TReportFrm::TReportFrm(QWidget* owner, int capacity, char* buffer)
     layout->addWidget(ReportMemo);
     // The buffer may lack its NUL: never read past its capacity.
     if (buffer_ && capacity_ > 0)
-        ReportMemo->setPlainText(QString::fromStdString(Cp1252ToUtf8(BoundedText(buffer_, static_cast<size_t>(capacity_)))));
+        ReportMemo->setPlainText(
+            QString::fromStdString(Cp1252ToUtf8(BoundedText(buffer_, static_cast<size_t>(capacity_)))));
 }
 
 std::string TReportFrm::SavedText(const QString& plain) {

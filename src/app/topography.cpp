@@ -26,8 +26,7 @@ constexpr int kHelpContext = 1700;
 }  // namespace
 
 TTopographyFrm::TTopographyFrm(int count, std::vector<TSpacing>& nodes, const Services& services, QWidget* owner)
-    : QDialog(owner), count_(std::clamp(count, 0, static_cast<int>(nodes.size()))), nodes_(nodes),
-      services_(services) {
+    : QDialog(owner), count_(std::clamp(count, 0, static_cast<int>(nodes.size()))), nodes_(nodes), services_(services) {
     setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? QApplication::applicationName()
                                                                     : QApplication::applicationDisplayName());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
@@ -242,8 +241,8 @@ void TTopographyFrm::InsertGps(const std::string& fileName) {
 
     const int matched = MatchTrack(track.Points, dialog);
     if (matched < 0 || !services_.host) return;
-    std::string summary = StrPrintf("%zu GPS points read, %d of %d rows got an elevation", track.Points.size(), matched,
-                                    count_);
+    std::string summary =
+        StrPrintf("%zu GPS points read, %d of %d rows got an elevation", track.Points.size(), matched, count_);
     if (!track.Problem.empty()) summary += "\n" + track.Problem;
     services_.host->MessageBox(summary, windowTitle().toStdString(), MsgButtons::Ok, MsgIcon::Information);
 }

@@ -88,7 +88,8 @@ void TViewGraphFrm::showEvent(QShowEvent* e) {
 
 void TViewGraphFrm::FormShow() {
     Chart1->PrintResolution = -30;
-    for (int i = 0; i < Chart1->SeriesCount() && i < CheckListBox1->count(); ++i) Chart1->Series(i).Active = LineChecked(i);
+    for (int i = 0; i < Chart1->SeriesCount() && i < CheckListBox1->count(); ++i)
+        Chart1->Series(i).Active = LineChecked(i);
     TChartAxis& axis = Chart1->LeftAxis();
     axis.Automatic = true;
     Chart1->ComputeAxes();
@@ -105,7 +106,8 @@ void TViewGraphFrm::FormShow() {
 }
 
 void TViewGraphFrm::CheckListBox1ClickCheck() {
-    for (int i = 0; i < Chart1->SeriesCount() && i < CheckListBox1->count(); ++i) Chart1->Series(i).Active = LineChecked(i);
+    for (int i = 0; i < Chart1->SeriesCount() && i < CheckListBox1->count(); ++i)
+        Chart1->Series(i).Active = LineChecked(i);
     Chart1->update();
 }
 

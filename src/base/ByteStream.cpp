@@ -105,7 +105,8 @@ std::string SaveTarget(const std::string& path) {
         if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
         std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
-        if (n < 0 || static_cast<size_t>(n) >= buf.size()) Fail("Cannot create file", path, n < 0 ? errno : ENAMETOOLONG);
+        if (n < 0 || static_cast<size_t>(n) >= buf.size())
+            Fail("Cannot create file", path, n < 0 ? errno : ENAMETOOLONG);
         const std::string link(buf.data(), static_cast<size_t>(n));
         target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
     }

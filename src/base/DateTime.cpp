@@ -80,7 +80,12 @@ double NowDateTime() {
     std::tm tm{};
     const time_t t = tv.tv_sec;
     localtime_r(&t, &tm);
-    DateTimeParts p{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+    DateTimeParts p{tm.tm_year + 1900,
+                    tm.tm_mon + 1,
+                    tm.tm_mday,
+                    tm.tm_hour,
+                    tm.tm_min,
+                    tm.tm_sec,
                     static_cast<int>(tv.tv_usec / 1000)};
     return EncodeDateTime(p);
 }
@@ -104,16 +109,20 @@ std::string FormatDateTime(const std::string& pattern, double value) {
             continue;
         }
         const char lc = static_cast<char>(c | 0x20);
-        size_t n = (lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 'n' || lc == 's' || lc == 'z') ? run(lc) : 0;
+        size_t n =
+            (lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 'n' || lc == 's' || lc == 'z') ? run(lc) : 0;
         switch (n ? lc : '\0') {
-            case 'y': out += n <= 2 ? Pad(p.Year % 100, 2) : Pad(p.Year, 4); break;
-            case 'm': out += Pad(p.Month, n >= 2 ? 2 : 1); break;
-            case 'd': out += Pad(p.Day, n >= 2 ? 2 : 1); break;
-            case 'h': out += Pad(p.Hour, n >= 2 ? 2 : 1); break;
-            case 'n': out += Pad(p.Minute, n >= 2 ? 2 : 1); break;
-            case 's': out += Pad(p.Second, n >= 2 ? 2 : 1); break;
-            case 'z': out += Pad(p.Millisecond, n >= 3 ? 3 : 1); break;
-            default: out += c; n = 1; break;
+        case 'y': out += n <= 2 ? Pad(p.Year % 100, 2) : Pad(p.Year, 4); break;
+        case 'm': out += Pad(p.Month, n >= 2 ? 2 : 1); break;
+        case 'd': out += Pad(p.Day, n >= 2 ? 2 : 1); break;
+        case 'h': out += Pad(p.Hour, n >= 2 ? 2 : 1); break;
+        case 'n': out += Pad(p.Minute, n >= 2 ? 2 : 1); break;
+        case 's': out += Pad(p.Second, n >= 2 ? 2 : 1); break;
+        case 'z': out += Pad(p.Millisecond, n >= 3 ? 3 : 1); break;
+        default:
+            out += c;
+            n = 1;
+            break;
         }
         i += n;
     }

@@ -7,7 +7,7 @@
 // for them. Frequency index i runs 0..9 (the calibration program's k = i + 1).
 constexpr int kFrequencyCount = 10;
 constexpr std::array<uint16_t, kFrequencyCount> kFrequenciesHz = {110,  220,  440,   880,   1760,
-                                                                   3520, 7040, 14080, 28160, 56320};
+                                                                  3520, 7040, 14080, 28160, 56320};
 
 // "110" .. "56320"; empty outside 0..9.
 const std::string& FrequencyName(int i);

@@ -23,11 +23,11 @@ SystemClock& SystemClock::Instance() {
 
 int NullHost::MessageBox(const std::string&, const std::string&, MsgButtons buttons, MsgIcon) {
     switch (buttons) {
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return IdYes;
-        case MsgButtons::RetryCancel: return IdCancel;
-        case MsgButtons::AbortRetryIgnore: return IdAbort;
-        default: return IdOk;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return IdYes;
+    case MsgButtons::RetryCancel: return IdCancel;
+    case MsgButtons::AbortRetryIgnore: return IdAbort;
+    default: return IdOk;
     }
 }
 

@@ -31,8 +31,7 @@ enum MsgResult : int { IdOk = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnor
 class Host {
 public:
     virtual ~Host() = default;
-    virtual int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
-                           MsgIcon icon) = 0;
+    virtual int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) = 0;
     // A one-line text prompt; false when the user cancelled. value holds the default on entry.
     virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
     // Lets pending window messages run (a Cancel button among them).

@@ -12,9 +12,9 @@ char g_decimal = '.';
 char g_thousand = ',';
 
 struct Pattern {
-    int minInt = 0;       // '0' placeholders before the decimal point
-    int minFrac = 0;      // '0' placeholders after it
-    int maxFrac = 0;      // '0' and '#' after it
+    int minInt = 0;   // '0' placeholders before the decimal point
+    int minFrac = 0;  // '0' placeholders after it
+    int maxFrac = 0;  // '0' and '#' after it
     bool thousands = false;
     bool hasPoint = false;
     std::string prefix, suffix;  // literal text around the number
@@ -34,7 +34,10 @@ Pattern Parse(std::string_view pat) {
     for (size_t i = first; i <= last; ++i) {
         const char c = pat[i];
         if (c == '.') {
-            if (!frac) { frac = true; p.hasPoint = true; }
+            if (!frac) {
+                frac = true;
+                p.hasPoint = true;
+            }
         } else if (c == ',') {
             if (!frac) p.thousands = true;
         } else if (c == '0') {
@@ -75,8 +78,10 @@ void Digits(double value, int decimals, std::string& intPart, std::string& fracP
         if (up) {
             int k = keep - 1;
             while (k >= 0 && digits[k] == 9) digits[k--] = 0;
-            if (k >= 0) ++digits[k];
-            else digits.insert(digits.begin(), 1);
+            if (k >= 0)
+                ++digits[k];
+            else
+                digits.insert(digits.begin(), 1);
         }
     }
     // digits now hold the value scaled by 10^decimals; pad on the left to have decimals+1 digits
@@ -104,8 +109,8 @@ std::string FormatFloat(std::string_view pattern, double value, char decimalSepa
     while (static_cast<int>(fracPart.size()) > p.minFrac && !fracPart.empty() && fracPart.back() == '0')
         fracPart.pop_back();
     while (static_cast<int>(intPart.size()) < p.minInt) intPart.insert(intPart.begin(), '0');
-    const bool zero = intPart.find_first_not_of('0') == std::string::npos &&
-                      fracPart.find_first_not_of('0') == std::string::npos;
+    const bool zero =
+        intPart.find_first_not_of('0') == std::string::npos && fracPart.find_first_not_of('0') == std::string::npos;
     if (p.thousands && intPart.size() > 3) {
         std::string grouped;
         const size_t n = intPart.size();

@@ -11,9 +11,9 @@
 #include "platform/SerialControlQt.h"
 
 int main(int argc, char* argv[]) {
-    GuardedApplication app(argc, argv,
-                           {"DravikCalibrate", "Dravik Calibration monitor", "1.0.0.0",
-                            "Dravik transmitter and receiver calibration"});
+    GuardedApplication app(
+        argc, argv,
+        {"DravikCalibrate", "Dravik Calibration monitor", "1.0.0.0", "Dravik transmitter and receiver calibration"});
 
     // "PortDevice<N>" in the program's settings points a port number at another device.
     calib::SetSerialControlFactory([] {

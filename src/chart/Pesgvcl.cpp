@@ -28,7 +28,8 @@ int MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 }
 
 intptr_t PackPoint(QPoint p) {
-    return static_cast<intptr_t>((static_cast<uint32_t>(p.x()) & 0xFFFF) | ((static_cast<uint32_t>(p.y()) & 0xFFFF) << 16));
+    return static_cast<intptr_t>((static_cast<uint32_t>(p.x()) & 0xFFFF) |
+                                 ((static_cast<uint32_t>(p.y()) & 0xFFFF) << 16));
 }
 
 // The platform's virtual-key codes the engine knows.
@@ -182,7 +183,8 @@ void PESGraph::StandardMouse(int dblClick, QMouseEvent* e) {
         QWidget::mouseDoubleClickEvent(e);
     } else {
         pressedStandard_ = e->button() == Qt::LeftButton;
-        if (OnMouseDown) OnMouseDown(this, e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+        if (OnMouseDown)
+            OnMouseDown(this, e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
         QWidget::mousePressEvent(e);
     }
 }
@@ -204,7 +206,9 @@ void PESGraph::DecodeHotSpot(int dbl, QMouseEvent* e, int flags) {
         EnginePixelToData(hObject, &axis, &pt[0], &pt[1], &x, &y, right, top, 0);
     };
     switch (type) {
-    case 1: if (OnSubsetHotSpot) OnSubsetHotSpot(this, dbl, d1); break;
+    case 1:
+        if (OnSubsetHotSpot) OnSubsetHotSpot(this, dbl, d1);
+        break;
     case 3:
         if (OnGraphHotSpot) {
             unsigned char g[24] = {};
@@ -217,6 +221,7 @@ void PESGraph::DecodeHotSpot(int dbl, QMouseEvent* e, int flags) {
             OnGraphHotSpot(this, dbl, axis, x, y);
         }
         break;
+    // clang-format off
     case 5: if (OnDataHotSpot) OnDataHotSpot(this, dbl, d1, d2); break;
     case 6: if (OnGraphAnnotHotSpot) OnGraphAnnotHotSpot(this, dbl, d1); break;
     case 7: if (OnXAxisAnnotHotSpot) OnXAxisAnnotHotSpot(this, dbl, d1); break;
@@ -229,6 +234,7 @@ void PESGraph::DecodeHotSpot(int dbl, QMouseEvent* e, int flags) {
     case 14: if (OnMultiBottomTitle) OnMultiBottomTitle(this, dbl, d1, d2); break;
     case 15: if (OnYAxisLabel) OnYAxisLabel(this, dbl, d1, d2); break;
     case 16: if (OnXAxisLabel) OnXAxisLabel(this, dbl, d1); break;
+    // clang-format on
     case 17:
         if (OnYAxis) {
             double x = 0, y = 0;
@@ -303,7 +309,8 @@ void PESGraph::mouseReleaseEvent(QMouseEvent* e) {
         if (e->button() == Qt::RightButton) EngineSendMessage(hObject, kMsgRButtonDown, flags, lp);
         if (e->button() == Qt::MiddleButton) EngineSendMessage(hObject, kMsgMButtonUp, flags, lp);
     }
-    if (OnMouseUp) OnMouseUp(this, e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+    if (OnMouseUp)
+        OnMouseUp(this, e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
     if (e->button() == Qt::LeftButton && pressedStandard_ && rect().contains(e->position().toPoint()) && OnClick)
         OnClick(this);
     pressedStandard_ = false;
@@ -330,8 +337,9 @@ void PESGraph::wheelEvent(QWheelEvent* e) {
     }
     if (hObject == 0) return;
     const int delta = e->angleDelta().y();
-    const intptr_t w = (static_cast<intptr_t>(static_cast<uint16_t>(static_cast<int16_t>(std::clamp(delta, -32768, 32767)))) << 16) |
-                       MouseFlags(e->buttons(), e->modifiers());
+    const intptr_t w =
+        (static_cast<intptr_t>(static_cast<uint16_t>(static_cast<int16_t>(std::clamp(delta, -32768, 32767)))) << 16) |
+        MouseFlags(e->buttons(), e->modifiers());
     EngineSendMessage(hObject, kMsgMouseWheel, w, 0);
     e->accept();
 }
@@ -383,16 +391,34 @@ void PESGraph::EngineCommand(int code) {
         }
         break;
     case kNotifyCustomMenu:
+        // clang-format off
         if (OnCustomMenu) OnCustomMenu(this, EngineGetInt(hObject, kIdLastMenuIndex), EngineGetInt(hObject, kIdLastSubmenuIndex));
+        // clang-format on
         break;
-    case kNotifyPreHScroll: if (OnPreHScroll) OnPreHScroll(this); break;
-    case kNotifyPreVScroll: if (OnPreVScroll) OnPreVScroll(this); break;
-    case kNotifyZoomIn: if (OnZoomIn) OnZoomIn(this); break;
-    case kNotifyZoomOut: if (OnZoomOut) OnZoomOut(this); break;
-    case kNotifyCursorMoved: if (OnCursorMoved) OnCursorMoved(this); break;
-    case kNotifyPreCursorMove: if (OnPreCursorMove) OnPreCursorMove(this); break;
-    case kNotifyCustomizeDlg: if (OnCustomizeDlg) OnCustomizeDlg(this); break;
-    case kNotifyPopupMenu: if (OnPopupMenu) OnPopupMenu(this); break;
+    case kNotifyPreHScroll:
+        if (OnPreHScroll) OnPreHScroll(this);
+        break;
+    case kNotifyPreVScroll:
+        if (OnPreVScroll) OnPreVScroll(this);
+        break;
+    case kNotifyZoomIn:
+        if (OnZoomIn) OnZoomIn(this);
+        break;
+    case kNotifyZoomOut:
+        if (OnZoomOut) OnZoomOut(this);
+        break;
+    case kNotifyCursorMoved:
+        if (OnCursorMoved) OnCursorMoved(this);
+        break;
+    case kNotifyPreCursorMove:
+        if (OnPreCursorMove) OnPreCursorMove(this);
+        break;
+    case kNotifyCustomizeDlg:
+        if (OnCustomizeDlg) OnCustomizeDlg(this);
+        break;
+    case kNotifyPopupMenu:
+        if (OnPopupMenu) OnPopupMenu(this);
+        break;
     case kNotifyParamUpdate:
         CopyScrollBar(true);
         CopyScrollBar(false);
@@ -432,8 +458,8 @@ void PESGraph::OwnScrollAction(bool vertical, int action) {
     if (code < 0) return;
     QScrollBar* bar = vertical ? vbar_ : hbar_;
     const int pos = bar->sliderPosition();
-    EngineSendMessage(hObject, vertical ? kMsgVScroll : kMsgHScroll,
-                      (static_cast<intptr_t>(pos & 0xFFFF) << 16) | code, 0);
+    EngineSendMessage(hObject, vertical ? kMsgVScroll : kMsgHScroll, (static_cast<intptr_t>(pos & 0xFFFF) << 16) | code,
+                      0);
 }
 
 void PESGraph::EngineScrolled(bool vertical, int code, int pos) {

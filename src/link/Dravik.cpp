@@ -53,8 +53,7 @@ public:
     ~LoopExit() {
         try {
             f_();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 
 private:
@@ -119,12 +118,12 @@ void TDravik::ShowMessage(const std::string& text) { host.MessageBox(text, "Zelm
 
 void TDravik::SetTypeFromCode(int code, bool fromFile) {
     switch (code & 7) {
-        case 0:
-            if (!fromFile) SystemType = kSystemDravik10;
-            break;
-        case 1: SystemType = kSystemDravik4; break;
-        case 2: SystemType = kSystemDravik10; break;
-        default: break;
+    case 0:
+        if (!fromFile) SystemType = kSystemDravik10;
+        break;
+    case 1: SystemType = kSystemDravik4; break;
+    case 2: SystemType = kSystemDravik10; break;
+    default: break;
     }
 }
 
@@ -243,12 +242,11 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
 
 std::string EraseRefusal(DownloadOutcome outcome) {
     switch (outcome) {
-        case DownloadOutcome::Complete: return {};
-        case DownloadOutcome::PastLast:
-            return "The instrument sent no end of data mark: its memory was not erased.";
-        case DownloadOutcome::StoreFull:
-            return "64000 readings were downloaded and the rest was not: the instrument's memory was not erased.";
-        default: return "The download did not end normally: the instrument's memory was not erased.";
+    case DownloadOutcome::Complete: return {};
+    case DownloadOutcome::PastLast: return "The instrument sent no end of data mark: its memory was not erased.";
+    case DownloadOutcome::StoreFull:
+        return "64000 readings were downloaded and the rest was not: the instrument's memory was not erased.";
+    default: return "The download did not end normally: the instrument's memory was not erased.";
     }
 }
 

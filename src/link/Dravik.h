@@ -48,8 +48,7 @@ public:
     // must be open. nameFilter is 8-bit text (Windows-1252), at most 11 characters used; "" or "*"
     // for any name. Progress and status go to `view`, or to the host when it is null. Failures are
     // shown in message boxes; the readings received stay in the store.
-    DownloadOutcome DownloadRecords(int first, int last, const std::string& nameFilter,
-                                    DownloadView* view = nullptr);
+    DownloadOutcome DownloadRecords(int first, int last, const std::string& nameFilter, DownloadView* view = nullptr);
     DownloadOutcome DownloadRecords(TPortVirt& port, int first, int last, const std::string& nameFilter,
                                     DownloadView* view = nullptr);
 

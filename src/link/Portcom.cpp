@@ -41,10 +41,10 @@ void TPortCOM::ResetControl(int port) {
     SetRts(0);
     SetDtr(0);
     SetXonXoff(0);
-    for (int index : {SerialControl::IssueBreakDetectEvent, SerialControl::IssueCtsChangeEvent,
-                      SerialControl::IssueDsrChangeEvent, SerialControl::IssueCdChangeEvent,
-                      SerialControl::IssueLineStatusErrorEvent, SerialControl::IssueRingEvent,
-                      SerialControl::IssueRxDataEvent, SerialControl::IssueRxTriggerEvent})
+    for (int index :
+         {SerialControl::IssueBreakDetectEvent, SerialControl::IssueCtsChangeEvent, SerialControl::IssueDsrChangeEvent,
+          SerialControl::IssueCdChangeEvent, SerialControl::IssueLineStatusErrorEvent, SerialControl::IssueRingEvent,
+          SerialControl::IssueRxDataEvent, SerialControl::IssueRxTriggerEvent})
         PortControl->SetProperty(index, 0);
 }
 

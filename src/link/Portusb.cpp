@@ -209,15 +209,19 @@ void TPortUSB::SetRtsCts(int flag) { SendFlowControl(RtsCts, flag, Ftdi::kFlowRt
 void TPortUSB::SetDtr(int flag) {
     if (State < 1) return;
     Dtr = flag;
-    if (flag) ftdi_->SetDtr();
-    else ftdi_->ClrDtr();
+    if (flag)
+        ftdi_->SetDtr();
+    else
+        ftdi_->ClrDtr();
 }
 
 void TPortUSB::SetRts(int flag) {
     if (State < 1) return;
     Rts = flag;
-    if (flag) ftdi_->SetRts();
-    else ftdi_->ClrRts();
+    if (flag)
+        ftdi_->SetRts();
+    else
+        ftdi_->ClrRts();
 }
 
 int TPortUSB::GetRxCount() {

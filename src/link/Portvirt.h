@@ -47,52 +47,52 @@ public:
     TPortVirt(const TPortVirt&) = delete;
     TPortVirt& operator=(const TPortVirt&) = delete;
 
-    virtual int GetCom();                                                    // 1
-    virtual void Close() = 0;                                                // 2
+    virtual int GetCom();                                                   // 1
+    virtual void Close() = 0;                                               // 2
     virtual bool GetString(std::string& out, int maxChars, int timeoutMs);  // 3
-    virtual bool WaitPrompt();                                               // 4
+    virtual bool WaitPrompt();                                              // 4
     virtual int Open(int port, int baud, int writeDelayMs, const std::string& modemInit, bool waitDsr,
-                     const std::string& dialString) = 0;                     // 5
-    virtual bool SetCmd(uint8_t cmd, int timeoutMs);                         // 6
-    virtual bool PromptCmd(uint8_t cmd, int timeoutMs);                      // 7
-    virtual bool WaitFor(const std::string& text);                           // 8
-    virtual void PutCom(uint8_t b);                                          // 9
-    virtual int ReadBlock(uint8_t* buf, int n, int timeoutMs);               // 10
-    virtual bool Synchronize(std::string& systemName, std::string& speed);   // 11
-    virtual void GetBlock(uint8_t* buf, int n);                              // 12
-    virtual void ClearRx() = 0;                                              // 13
-    virtual void ClearTx() = 0;                                              // 14
-    virtual int WriteByte(int b) = 0;                                        // 15
-    virtual int ReadBufferTimed(uint8_t* buf, int n, int timeoutMs) = 0;     // 16
-    virtual int ReadByteTimed(int timeoutMs) = 0;                            // 17
-    virtual int ReadByte() = 0;                                              // 18
-    virtual void SetState(int state) = 0;                                    // 19
-    virtual void SetPortNumber(int port) = 0;                                // 20
-    virtual void SetBaudRate(int baud) = 0;                                  // 21
-    virtual void SetParity(int parity) = 0;                                  // 22
-    virtual void SetDataBits(int bits) = 0;                                  // 23
-    virtual void SetStopBits(int bits) = 0;                                  // 24
-    virtual void SetXonXoff(int flag) = 0;                                   // 25
-    virtual void SetDtrDsr(int flag) = 0;                                    // 26
-    virtual void SetRtsCts(int flag) = 0;                                    // 27
-    virtual void SetDtr(int flag) = 0;                                       // 28
-    virtual void SetRts(int flag) = 0;                                       // 29
-    virtual int GetRxCount() = 0;                                            // 30
-    virtual int GetTxCount() = 0;                                            // 31
-    virtual int GetState() = 0;                                              // 32
-    virtual int GetPortNumber() = 0;                                         // 33
-    virtual int GetBaudRate() = 0;                                           // 34
-    virtual int GetDataBits() = 0;                                           // 35
-    virtual int GetStopBits() = 0;                                           // 36
-    virtual int GetXonXoff() = 0;                                            // 37
-    virtual int GetParity() = 0;                                             // 38
-    virtual int GetDtrDsr() = 0;                                             // 39
-    virtual int GetRtsCts() = 0;                                             // 40
-    virtual int GetDtr() = 0;                                                // 41
-    virtual int GetRts() = 0;                                                // 42
-    virtual int GetDsr() = 0;                                                // 43
-    virtual int GetMaxBaudRate() = 0;                                        // 44
-    virtual std::string GetTypeName() = 0;                                   // 45
+                     const std::string& dialString) = 0;                    // 5
+    virtual bool SetCmd(uint8_t cmd, int timeoutMs);                        // 6
+    virtual bool PromptCmd(uint8_t cmd, int timeoutMs);                     // 7
+    virtual bool WaitFor(const std::string& text);                          // 8
+    virtual void PutCom(uint8_t b);                                         // 9
+    virtual int ReadBlock(uint8_t* buf, int n, int timeoutMs);              // 10
+    virtual bool Synchronize(std::string& systemName, std::string& speed);  // 11
+    virtual void GetBlock(uint8_t* buf, int n);                             // 12
+    virtual void ClearRx() = 0;                                             // 13
+    virtual void ClearTx() = 0;                                             // 14
+    virtual int WriteByte(int b) = 0;                                       // 15
+    virtual int ReadBufferTimed(uint8_t* buf, int n, int timeoutMs) = 0;    // 16
+    virtual int ReadByteTimed(int timeoutMs) = 0;                           // 17
+    virtual int ReadByte() = 0;                                             // 18
+    virtual void SetState(int state) = 0;                                   // 19
+    virtual void SetPortNumber(int port) = 0;                               // 20
+    virtual void SetBaudRate(int baud) = 0;                                 // 21
+    virtual void SetParity(int parity) = 0;                                 // 22
+    virtual void SetDataBits(int bits) = 0;                                 // 23
+    virtual void SetStopBits(int bits) = 0;                                 // 24
+    virtual void SetXonXoff(int flag) = 0;                                  // 25
+    virtual void SetDtrDsr(int flag) = 0;                                   // 26
+    virtual void SetRtsCts(int flag) = 0;                                   // 27
+    virtual void SetDtr(int flag) = 0;                                      // 28
+    virtual void SetRts(int flag) = 0;                                      // 29
+    virtual int GetRxCount() = 0;                                           // 30
+    virtual int GetTxCount() = 0;                                           // 31
+    virtual int GetState() = 0;                                             // 32
+    virtual int GetPortNumber() = 0;                                        // 33
+    virtual int GetBaudRate() = 0;                                          // 34
+    virtual int GetDataBits() = 0;                                          // 35
+    virtual int GetStopBits() = 0;                                          // 36
+    virtual int GetXonXoff() = 0;                                           // 37
+    virtual int GetParity() = 0;                                            // 38
+    virtual int GetDtrDsr() = 0;                                            // 39
+    virtual int GetRtsCts() = 0;                                            // 40
+    virtual int GetDtr() = 0;                                               // 41
+    virtual int GetRts() = 0;                                               // 42
+    virtual int GetDsr() = 0;                                               // 43
+    virtual int GetMaxBaudRate() = 0;                                       // 44
+    virtual std::string GetTypeName() = 0;                                  // 45
 
     // Sleeps s seconds without letting window messages run.
     void WaitSeconds(int s);

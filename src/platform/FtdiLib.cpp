@@ -90,10 +90,10 @@ public:
     int SetFlowControl(int mode, uint8_t xon, uint8_t xoff) override {
         if (!open_) return kError;
         switch (mode) {
-            case kFlowRtsCts: return Ok(ftdi_setflowctrl(ctx_, SIO_RTS_CTS_HS) == 0);
-            case kFlowDtrDsr: return Ok(ftdi_setflowctrl(ctx_, SIO_DTR_DSR_HS) == 0);
-            case kFlowXonXoff: return Ok(ftdi_setflowctrl_xonxoff(ctx_, xon, xoff) == 0);
-            default: return Ok(ftdi_setflowctrl(ctx_, SIO_DISABLE_FLOW_CTRL) == 0);
+        case kFlowRtsCts: return Ok(ftdi_setflowctrl(ctx_, SIO_RTS_CTS_HS) == 0);
+        case kFlowDtrDsr: return Ok(ftdi_setflowctrl(ctx_, SIO_DTR_DSR_HS) == 0);
+        case kFlowXonXoff: return Ok(ftdi_setflowctrl_xonxoff(ctx_, xon, xoff) == 0);
+        default: return Ok(ftdi_setflowctrl(ctx_, SIO_DISABLE_FLOW_CTRL) == 0);
         }
     }
     int SetDtr() override { return Ok(open_ && ftdi_setdtr(ctx_, 1) == 0); }
@@ -134,7 +134,9 @@ public:
         txCount = events = 0;
         return GetQueueStatus(rxCount);
     }
-    int SetLatencyTimer(int ms) override { return Ok(open_ && ftdi_set_latency_timer(ctx_, static_cast<unsigned char>(ms)) == 0); }
+    int SetLatencyTimer(int ms) override {
+        return Ok(open_ && ftdi_set_latency_timer(ctx_, static_cast<unsigned char>(ms)) == 0);
+    }
 
 private:
     static int Ok(bool ok) { return ok ? kOk : kError; }

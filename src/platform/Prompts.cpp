@@ -67,11 +67,11 @@ QString DefaultExtAt(const QString& filter, int index, const QString& fallback) 
 
 int DismissedResult(MsgButtons buttons) {
     switch (buttons) {
-        case MsgButtons::Ok: return IdOk;
-        // A question dismissed is not a yes: a caller that asks "quit without saving?" must not quit.
-        case MsgButtons::YesNo: return IdNo;
-        case MsgButtons::AbortRetryIgnore: return IdAbort;
-        default: return IdCancel;
+    case MsgButtons::Ok: return IdOk;
+    // A question dismissed is not a yes: a caller that asks "quit without saving?" must not quit.
+    case MsgButtons::YesNo: return IdNo;
+    case MsgButtons::AbortRetryIgnore: return IdAbort;
+    default: return IdCancel;
     }
 }
 
@@ -97,25 +97,28 @@ int QtPrompts::MessageBox(const std::string& text, const std::string& caption, M
     box.setText(Headed(caption, text));
 
     switch (icon) {
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case MsgIcon::None: break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: break;
     }
-    struct B { QMessageBox::StandardButton Qt; int Id; };
+    struct B {
+        QMessageBox::StandardButton Qt;
+        int Id;
+    };
     std::vector<B> list;
     switch (buttons) {
-        case MsgButtons::Ok: list = {{QMessageBox::Ok, IdOk}}; break;
-        case MsgButtons::OkCancel: list = {{QMessageBox::Ok, IdOk}, {QMessageBox::Cancel, IdCancel}}; break;
-        case MsgButtons::YesNo: list = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}}; break;
-        case MsgButtons::YesNoCancel:
-            list = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}, {QMessageBox::Cancel, IdCancel}};
-            break;
-        case MsgButtons::RetryCancel: list = {{QMessageBox::Retry, IdRetry}, {QMessageBox::Cancel, IdCancel}}; break;
-        case MsgButtons::AbortRetryIgnore:
-            list = {{QMessageBox::Abort, IdAbort}, {QMessageBox::Retry, IdRetry}, {QMessageBox::Ignore, IdIgnore}};
-            break;
+    case MsgButtons::Ok: list = {{QMessageBox::Ok, IdOk}}; break;
+    case MsgButtons::OkCancel: list = {{QMessageBox::Ok, IdOk}, {QMessageBox::Cancel, IdCancel}}; break;
+    case MsgButtons::YesNo: list = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}}; break;
+    case MsgButtons::YesNoCancel:
+        list = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}, {QMessageBox::Cancel, IdCancel}};
+        break;
+    case MsgButtons::RetryCancel: list = {{QMessageBox::Retry, IdRetry}, {QMessageBox::Cancel, IdCancel}}; break;
+    case MsgButtons::AbortRetryIgnore:
+        list = {{QMessageBox::Abort, IdAbort}, {QMessageBox::Retry, IdRetry}, {QMessageBox::Ignore, IdIgnore}};
+        break;
     }
     QMessageBox::StandardButtons set;
     for (const B& b : list) set |= b.Qt;
@@ -125,8 +128,8 @@ int QtPrompts::MessageBox(const std::string& text, const std::string& caption, M
     // QMessageBox keeps no minimum width of its own: a spacer in its grid gives one (added last, as
     // setting the icon or the buttons lays the grid out anew).
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(kPromptWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+        grid->addItem(new QSpacerItem(kPromptWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
+                      0, 1, grid->columnCount());
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const B& b : list)
         if (b.Qt == pressed) return b.Id;
@@ -188,8 +191,8 @@ bool QtPrompts::SaveFile(FileChoice& c) {
 }
 
 bool QtPrompts::SelectFolder(const std::string& start, std::string& folder) {
-    const QString chosen = QFileDialog::getSaveFileName(parent_, "Select a new directory", Q(start), QString(),
-                                                        nullptr, QFileDialog::ShowDirsOnly | QFileDialog::DontConfirmOverwrite);
+    const QString chosen = QFileDialog::getSaveFileName(parent_, "Select a new directory", Q(start), QString(), nullptr,
+                                                        QFileDialog::ShowDirsOnly | QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) return false;
     folder = chosen.toStdString();
     return true;

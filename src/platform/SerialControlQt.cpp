@@ -13,11 +13,11 @@ using SteadyClock = std::chrono::steady_clock;
 
 QSerialPort::Parity ToParity(int p) {
     switch (p) {
-        case 1: return QSerialPort::OddParity;
-        case 2: return QSerialPort::EvenParity;
-        case 3: return QSerialPort::MarkParity;
-        case 4: return QSerialPort::SpaceParity;
-        default: return QSerialPort::NoParity;
+    case 1: return QSerialPort::OddParity;
+    case 2: return QSerialPort::EvenParity;
+    case 3: return QSerialPort::MarkParity;
+    case 4: return QSerialPort::SpaceParity;
+    default: return QSerialPort::NoParity;
     }
 }
 }  // namespace
@@ -74,11 +74,11 @@ int SerialControlQt::LineError(int index) {
     const LineErrorCounts now = Counts();
     int64_t n = 0;
     switch (index) {
-        case BreakError: n = now.brk - cleared_.brk; break;
-        case FramingError: n = now.frame - cleared_.frame; break;
-        case OverrunError: n = now.overrun - cleared_.overrun; break;
-        case ParityError: n = now.parity - cleared_.parity; break;
-        default: break;
+    case BreakError: n = now.brk - cleared_.brk; break;
+    case FramingError: n = now.frame - cleared_.frame; break;
+    case OverrunError: n = now.overrun - cleared_.overrun; break;
+    case ParityError: n = now.parity - cleared_.parity; break;
+    default: break;
     }
     // Counters wrap or restart with the device: only a rise counts.
     return n > 0 ? static_cast<int>(std::min<int64_t>(n, INT32_MAX)) : 0;
@@ -93,22 +93,22 @@ void SerialControlQt::Apply(int index) {
     if (!IsOpen()) return;
     const int v = props_[index];
     switch (index) {
-        case BaudRate: port_->setBaudRate(v); break;
-        case Parity: port_->setParity(ToParity(v)); break;
-        case DataBits: port_->setDataBits(v == 7 ? QSerialPort::Data7 : QSerialPort::Data8); break;
-        case StopBits: port_->setStopBits(v == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop); break;
-        case XonXoff:
-        case DtrDsr:
-        case RtsCts:
-            port_->setFlowControl(props_[RtsCts]   ? QSerialPort::HardwareControl
-                                  : props_[XonXoff] ? QSerialPort::SoftwareControl
-                                                    : QSerialPort::NoFlowControl);
-            break;
-        case Dtr: port_->setDataTerminalReady(v != 0); break;
-        case Rts:
-            if (!props_[RtsCts]) port_->setRequestToSend(v != 0);
-            break;
-        default: break;
+    case BaudRate: port_->setBaudRate(v); break;
+    case Parity: port_->setParity(ToParity(v)); break;
+    case DataBits: port_->setDataBits(v == 7 ? QSerialPort::Data7 : QSerialPort::Data8); break;
+    case StopBits: port_->setStopBits(v == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop); break;
+    case XonXoff:
+    case DtrDsr:
+    case RtsCts:
+        port_->setFlowControl(props_[RtsCts]    ? QSerialPort::HardwareControl
+                              : props_[XonXoff] ? QSerialPort::SoftwareControl
+                                                : QSerialPort::NoFlowControl);
+        break;
+    case Dtr: port_->setDataTerminalReady(v != 0); break;
+    case Rts:
+        if (!props_[RtsCts]) port_->setRequestToSend(v != 0);
+        break;
+    default: break;
     }
     port_->clearError();
 }
@@ -174,20 +174,20 @@ void SerialControlQt::ClearTxBuffer() {
 
 int SerialControlQt::GetProperty(int index) {
     switch (index) {
-        case DsrState: return IsOpen() && (port_->pinoutSignals() & QSerialPort::DataSetReadySignal) ? 1 : 0;
-        case BreakError:
-        case FramingError:
-        case OverrunError:
-        case ParityError: return LineError(index);
-        case RxCount: return Available();
-        case TxCount: {
-            if (!IsOpen()) return 0;
-            if (port_->bytesToWrite() > 0) port_->waitForBytesWritten(1);
-            // A byte has left only when the driver's queue is empty too.
-            const int queued = tty_.outputQueue ? tty_.outputQueue(Handle()) : 0;
-            return static_cast<int>(port_->bytesToWrite()) + queued;
-        }
-        default: return index >= 0 && index < kPropertyCount ? props_[index] : 0;
+    case DsrState: return IsOpen() && (port_->pinoutSignals() & QSerialPort::DataSetReadySignal) ? 1 : 0;
+    case BreakError:
+    case FramingError:
+    case OverrunError:
+    case ParityError: return LineError(index);
+    case RxCount: return Available();
+    case TxCount: {
+        if (!IsOpen()) return 0;
+        if (port_->bytesToWrite() > 0) port_->waitForBytesWritten(1);
+        // A byte has left only when the driver's queue is empty too.
+        const int queued = tty_.outputQueue ? tty_.outputQueue(Handle()) : 0;
+        return static_cast<int>(port_->bytesToWrite()) + queued;
+    }
+    default: return index >= 0 && index < kPropertyCount ? props_[index] : 0;
     }
 }
 

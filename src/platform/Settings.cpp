@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-
 Settings::Settings(const QString& group)
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication)),
       group_(group) {}

@@ -50,8 +50,10 @@ void TCorvex::LoadFromStream() {
     for (; slot < kMaxMeasures; ++slot) {
         // A reading left in the slot is reused: the same as deleting it and making a zeroed one.
         auto& m = Measures[slot];
-        if (m) *m = TMeasure();
-        else m = std::make_unique<TMeasure>();
+        if (m)
+            *m = TMeasure();
+        else
+            m = std::make_unique<TMeasure>();
         if (FileStream.Read(m.get(), kMeasureSize) < static_cast<int64_t>(kMeasureSize)) {
             m.reset();
             break;

@@ -29,12 +29,11 @@ struct HeaderColumn {
 };
 
 std::vector<HeaderColumn> HeaderColumns() {
-    std::vector<HeaderColumn> cols = {{"STN", 9},  {"LATITUDE", 15}, {"LONGITUDE", 15}, {"X_Rx", 10},
-                                      {"Y_Rx", 10}, {"Z", 10},       {"COIL_SEP", 11},  {"LOOP", 5}};
+    std::vector<HeaderColumn> cols = {{"STN", 9},   {"LATITUDE", 15}, {"LONGITUDE", 15}, {"X_Rx", 10},
+                                      {"Y_Rx", 10}, {"Z", 10},        {"COIL_SEP", 11},  {"LOOP", 5}};
     for (float f : kXyzFrequencies) {
         const std::string hz = std::to_string(static_cast<int>(f)) + "HZ";
-        for (const char* c : {"HX_IP_", "HX_QD_", "HY_IP_", "HY_QD_", "HZ_IP_", "HZ_QD_"})
-            cols.push_back({c + hz, 15});
+        for (const char* c : {"HX_IP_", "HX_QD_", "HY_IP_", "HY_QD_", "HZ_IP_", "HZ_QD_"}) cols.push_back({c + hz, 15});
     }
     return cols;
 }

@@ -30,9 +30,7 @@ void TCorvex::ExportIxRes(const RowList& rows, float separation, int loop, int c
         if (i < 0 || i >= kMaxMeasures || i >= rows.Count()) return nullptr;
         return Measures[static_cast<size_t>(i)].get();
     };
-    const auto selected = [&](const TMeasure& m) {
-        return m.Separation == separation && (m.LoopV() ? 1 : 0) == loop;
-    };
+    const auto selected = [&](const TMeasure& m) { return m.Separation == separation && (m.LoopV() ? 1 : 0) == loop; };
 
     int s = 0;
     while (at(s) && !selected(*at(s))) ++s;

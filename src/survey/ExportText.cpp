@@ -37,7 +37,11 @@ constexpr char kPairs[] =
     "8081828384858687888990919293949596979899";
 
 template <int D>
-constexpr uint64_t kScale = D == 0 ? 1 : D == 1 ? 10 : D == 2 ? 100 : D == 3 ? 1000 : 10000;
+constexpr uint64_t kScale = D == 0   ? 1
+                            : D == 1 ? 10
+                            : D == 2 ? 100
+                            : D == 3 ? 1000
+                                     : 10000;
 
 constexpr uint64_t kPow10Wide[] = {1ull,
                                    10ull,
@@ -124,8 +128,10 @@ inline size_t WriteScaledAt(char* dst, bool negative, uint64_t q, char decimalSe
         PutPair(p, ip % 100);
         ip /= 100;
     }
-    if (ip >= 10) PutPair(p - 2, ip);
-    else p[-1] = static_cast<char>('0' + ip);
+    if (ip >= 10)
+        PutPair(p - 2, ip);
+    else
+        p[-1] = static_cast<char>('0' + ip);
     if constexpr (D == 0) {
         return static_cast<size_t>(end - dst);
     } else {
@@ -212,8 +218,10 @@ void AppendPatternSlow(std::string& out, double value, int decimals, char decima
     for (int i = 0; i < n; ++i)
         if (digits[i] != '0') zero = false;
     if (value < 0 && !zero) out += '-';
-    if (first >= intCount) out += '0';
-    else out.append(digits + first, digits + intCount);
+    if (first >= intCount)
+        out += '0';
+    else
+        out.append(digits + first, digits + intCount);
     if (decimals > 0) {
         out += decimalSeparator;
         // Fewer digits than decimals: the value is below one and padded with zeros on the left.
@@ -247,11 +255,12 @@ void AppendPattern(std::string& out, double value, int decimals, char decimalSep
     out += PatternText(value, decimals, decimalSeparator, buffer);
 }
 
-
 void AppendRightSpaced(std::string& out, std::string_view text, int width) {
     const int len = static_cast<int>(text.size());
-    if (len >= width) out += ' ';
-    else out.append(static_cast<size_t>(width - len), ' ');
+    if (len >= width)
+        out += ' ';
+    else
+        out.append(static_cast<size_t>(width - len), ' ');
     out += text;
 }
 

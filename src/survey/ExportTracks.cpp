@@ -70,18 +70,19 @@ void TCorvex::ExportPcx5(const RowList& rows) {
     std::string out;
     ForEachKept(rows, [&](int i) {
         if (out.empty()) {
-            out = "H  SOFTWARE NAME & VERSION\r\n"
-                  "I  PCX5 2.09\r\n"
-                  "\r\n"
-                  "H  R DATUM                IDX DA             DF             DX             DY             DZ\r\n"
-                  "M  G WGS 84               121 +0.000000e+000 +0.000000e+000 +0.000000e+000 +0.000000e+000 "
-                  "+0.000000e+000\r\n"
-                  "\r\n"
-                  "H  COORDINATE SYSTEM\r\n"
-                  "U  LAT LON DEG\r\n"
-                  "\r\n"
-                  "H  LATITUDE    LONGITUDE    DATE      TIME     ALT   ;track\r\n"
-                  "\r\n";
+            out =
+                "H  SOFTWARE NAME & VERSION\r\n"
+                "I  PCX5 2.09\r\n"
+                "\r\n"
+                "H  R DATUM                IDX DA             DF             DX             DY             DZ\r\n"
+                "M  G WGS 84               121 +0.000000e+000 +0.000000e+000 +0.000000e+000 +0.000000e+000 "
+                "+0.000000e+000\r\n"
+                "\r\n"
+                "H  COORDINATE SYSTEM\r\n"
+                "U  LAT LON DEG\r\n"
+                "\r\n"
+                "H  LATITUDE    LONGITUDE    DATE      TIME     ALT   ;track\r\n"
+                "\r\n";
         }
         const TMeasure& m = *Measures[static_cast<size_t>(i)];
         const float lat = DegreesFromDdmm(m.Latitude);

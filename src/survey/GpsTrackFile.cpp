@@ -72,10 +72,10 @@ int UnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
     std::string n(name);
     std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
     const bool cp1252 = n == "windows-1252" || n == "cp1252" || n == "x-cp1252";
-    static constexpr std::array<int, 32> k80 = {
-        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    static constexpr std::array<int, 32> k80 = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                                0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
     for (int i = 0; i < 256; ++i)
         info->map[i] = cp1252 && i >= 0x80 && i < 0xA0 ? k80[static_cast<size_t>(i - 0x80)] : i;
     info->data = nullptr;
@@ -136,7 +136,8 @@ private:
             collect_ = &trackName_;
             inTrackName_ = true;
         } else if (!point_ && (name == "wpt" || name == "trkpt")) {
-            point_ = Point{};  // not emplace(): clang 14 cannot tell a nested class with member defaults is constructible
+            point_ =
+                Point{};  // not emplace(): clang 14 cannot tell a nested class with member defaults is constructible
             point_->depth = depth_;
             point_->waypoint = name == "wpt";
             for (const XML_Char** a = attributes; a[0]; a += 2) {

@@ -28,7 +28,7 @@ double StrToFloat(std::string_view text);
 bool TryStrToFloat(std::string_view text, double& value);
 
 struct TrackPoint {
-    float Latitude = 0;   // decimal degrees
+    float Latitude = 0;  // decimal degrees
     float Longitude = 0;
     float Elevation = 0;  // metres
 };

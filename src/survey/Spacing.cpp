@@ -95,11 +95,15 @@ void MoveSpacing(TCorvex& store, const RowList& rows, Move move) {
 }  // namespace
 
 void TCorvex::IncrementSpacing(float dX, float dY, float dZ, const RowList& rows) {
-    MoveSpacing(*this, rows, [&](const TMeasure& m) { return std::array<float, 3>{m.XRx + dX, m.YRx + dY, m.ZRx + dZ}; });
+    MoveSpacing(*this, rows, [&](const TMeasure& m) {
+        return std::array<float, 3>{m.XRx + dX, m.YRx + dY, m.ZRx + dZ};
+    });
 }
 
 void TCorvex::MultiplySpacing(float fX, float fY, float fZ, const RowList& rows) {
-    MoveSpacing(*this, rows, [&](const TMeasure& m) { return std::array<float, 3>{m.XRx * fX, m.YRx * fY, m.ZRx * fZ}; });
+    MoveSpacing(*this, rows, [&](const TMeasure& m) {
+        return std::array<float, 3>{m.XRx * fX, m.YRx * fY, m.ZRx * fZ};
+    });
 }
 
 void TCorvex::RejectSpacing(float x0, float y0, float z0, float x1, float y1, float z1, const RowList& rows) {

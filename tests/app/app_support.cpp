@@ -60,9 +60,7 @@ std::string AppTest::WriteSurvey(const std::string& name, const SurveySpec& spec
     return path;
 }
 
-std::string AppTest::SettingsFile() const {
-    return (dir.path() + "/config/Veva Zuduvuruzev/Zelmo.ini").toStdString();
-}
+std::string AppTest::SettingsFile() const { return (dir.path() + "/config/Veva Zuduvuruzev/Zelmo.ini").toStdString(); }
 
 void AppTest::WriteSettingsFile(const std::string& iniText) {
     QDir().mkpath(dir.path() + "/config/Veva Zuduvuruzev");

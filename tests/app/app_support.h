@@ -28,9 +28,12 @@ protected:
 
     // The main window over the scripted services.
     TMainFrm& Make();
-    std::string Path(const std::string& name) const { return (dir.path() + "/" + QString::fromStdString(name)).toStdString(); }
+    std::string Path(const std::string& name) const {
+        return (dir.path() + "/" + QString::fromStdString(name)).toStdString();
+    }
     // Writes a survey file made by the generator; returns its path.
-    std::string WriteSurvey(const std::string& name, const SurveySpec& spec, const std::string& comment = "Generated survey");
+    std::string WriteSurvey(const std::string& name, const SurveySpec& spec,
+                            const std::string& comment = "Generated survey");
     std::string SettingsFile() const;
     void WriteSettingsFile(const std::string& iniText);
     // Opens a survey file without dialogs.

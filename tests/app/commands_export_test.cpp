@@ -78,8 +78,10 @@ TEST_F(ExportTest, SpreadsheetSuffixFollowsTheSeparator) {
     struct Case {
         QAction* Item;
         const char* Filter;
-    } cases[] = {{f.SemiComma1, "Spreadsheet (*.csv)|*.csv"}, {f.Comma1, "Spreadsheet (*.csv)|*.csv"},
-                 {f.Space1, "Spreadsheet (*.txt)|*.txt"}, {f.Tabulation1, "Spreadsheet (*.txt)|*.txt"}};
+    } cases[] = {{f.SemiComma1, "Spreadsheet (*.csv)|*.csv"},
+                 {f.Comma1, "Spreadsheet (*.csv)|*.csv"},
+                 {f.Space1, "Spreadsheet (*.txt)|*.txt"},
+                 {f.Tabulation1, "Spreadsheet (*.txt)|*.txt"}};
     for (const Case& c : cases) {
         c.Item->trigger();
         host.AnswerFile(Path("survey") + (c.Filter[14] == 'c' ? ".csv" : ".txt"));

@@ -78,7 +78,7 @@ TEST(NumberParse, ReadsWithTheGivenSeparatorOnly) {
         char Sep;
         bool Ok;
         double Value;
-    } cases[] = {{"12.5", '.', true, 12.5}, {" -3 ", '.', true, -3},   {"2,5", ',', true, 2.5},  {"2.5", ',', false, 0},
+    } cases[] = {{"12.5", '.', true, 12.5}, {" -3 ", '.', true, -3},  {"2,5", ',', true, 2.5},  {"2.5", ',', false, 0},
                  {"2,5", '.', false, 0},    {"1e3", '.', true, 1000}, {"", '.', false, 0},      {"abc", '.', false, 0},
                  {".5", '.', true, 0.5},    {"5.", '.', true, 5},     {"1e", '.', false, 0},    {"nan", '.', false, 0},
                  {"inf", '.', false, 0},    {"1e999", '.', false, 0}, {"1.2.3", '.', false, 0}, {"+7", '.', true, 7}};
@@ -429,8 +429,8 @@ TEST_F(ProcessingTest, UnchangedFilterLimitsKeepEveryReading) {
         const char* asMinimum;
         const char* asMaximum;
     } cases[] = {
-        {5.25f, "5.2", "5.3"},   {-5.25f, "-5.3", "-5.2"}, {0.15f, "0.1", "0.2"},    {-0.25f, "-0.3", "-0.2"},
-        {-12.3f, "-12.3", "-12.3"}, {45, "45.0", "45.0"},  {-0.04f, "-0.1", "0.0"}, {0, "0.0", "0.0"},
+        {5.25f, "5.2", "5.3"},      {-5.25f, "-5.3", "-5.2"}, {0.15f, "0.1", "0.2"},   {-0.25f, "-0.3", "-0.2"},
+        {-12.3f, "-12.3", "-12.3"}, {45, "45.0", "45.0"},     {-0.04f, "-0.1", "0.0"}, {0, "0.0", "0.0"},
     };
     for (const Case& c : cases) {
         TFilterLimits limits{};
@@ -444,7 +444,8 @@ TEST_F(ProcessingTest, UnchangedFilterLimitsKeepEveryReading) {
     std::vector<TMeasure> readings;
     for (int i = 0; i < 4; ++i) {
         TMeasure m = Reading(static_cast<float>(10 * i));
-        for (int k = 0; k < 6; ++k) m.Percent(k) = i % 2 ? 5.25f + static_cast<float>(k) : -0.25f - static_cast<float>(k);
+        for (int k = 0; k < 6; ++k)
+            m.Percent(k) = i % 2 ? 5.25f + static_cast<float>(k) : -0.25f - static_cast<float>(k);
         readings.push_back(m);
     }
     readings[2].HzIp = 5.35f;  // a float just below 5.35
@@ -576,8 +577,8 @@ TEST_F(ProcessingTest, InsertTopographyHoldsTheStoreWhileItsWindowIsOpen) {
 TEST_F(ProcessingTest, InsertTopographyReachesReadingsBetweenTheShownDecimals) {
     // The grid shows 10.01 and 12.35; the readings still get their node's elevation. A reading
     // without a position has no node: it is named, not passed over in silence.
-    TMainFrm& f = OpenReadings({Reading(10.005f), Reading(12.3456f, 0.004f), Reading(10.005f, 0, 0, 220),
-                                Reading(std::nanf(""))});
+    TMainFrm& f = OpenReadings(
+        {Reading(10.005f), Reading(12.3456f, 0.004f), Reading(10.005f, 0, 0, 220), Reading(std::nanf(""))});
     OnDialog<TTopographyFrm>([](TTopographyFrm& d) {
         ASSERT_EQ(d.StringGrid1->rowCount(), 2);
         d.StringGrid1->item(0, 2)->setText("101");

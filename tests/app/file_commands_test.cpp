@@ -216,7 +216,8 @@ TEST_F(AppTest, HugeFilesAreReadOnlyAsFarAsTheyCanBeUsed) {
     Open(zel);
     ASSERT_NE(f.SurveyData, nullptr);
     EXPECT_EQ(f.SurveyData->Count(), kMaxMeasures);
-    EXPECT_LE(f.SurveyData->FileStream.Size(), static_cast<int64_t>(kFileHeaderSize + (kMaxMeasures + 1) * kMeasureSize));
+    EXPECT_LE(f.SurveyData->FileStream.Size(),
+              static_cast<int64_t>(kFileHeaderSize + (kMaxMeasures + 1) * kMeasureSize));
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[1].Text, "64000 data points max kept");
 }
@@ -235,10 +236,14 @@ TEST_F(AppTest, BadInstrumentFileKeepsTheSurveyLoaded) {
 }
 
 TEST_F(AppTest, SaveAsNames) {
-    struct Case { const char* chosen; const char* written; };
-    for (const Case& c : {Case{"survey.v2", "survey.zel"}, Case{"data", "data.zel"}, Case{"/x/a.b/data", "/x/a.b/data.zel"},
-                          Case{"/x/a.b/data.txt", "/x/a.b/data.zel"}, Case{"C:\\a.b\\data", "C:\\a.b\\data.zel"},
-                          Case{"x.zel", "x.zel"}, Case{"/x/.hidden", "/x/.hidden.zel"}, Case{"a.b.c", "a.b.zel"}})
+    struct Case {
+        const char* chosen;
+        const char* written;
+    };
+    for (const Case& c :
+         {Case{"survey.v2", "survey.zel"}, Case{"data", "data.zel"}, Case{"/x/a.b/data", "/x/a.b/data.zel"},
+          Case{"/x/a.b/data.txt", "/x/a.b/data.zel"}, Case{"C:\\a.b\\data", "C:\\a.b\\data.zel"},
+          Case{"x.zel", "x.zel"}, Case{"/x/.hidden", "/x/.hidden.zel"}, Case{"a.b.c", "a.b.zel"}})
         EXPECT_EQ(TMainFrm::SurveyFileName(c.chosen), c.written) << c.chosen;
 }
 

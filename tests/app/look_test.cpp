@@ -9,7 +9,8 @@ TEST(Look, FileFiltersShowTheirPatternsOnce) {
     const std::pair<const char*, const char*> cases[] = {
         {"Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", "Zelmo (*.zel *.dvk)"},
         {"Zelmo  (*.zel)|*.zel", "Zelmo (*.zel)"},
-        {"Track pcx5,gpx format (*.trk,*.gpx)|*.trk;*.gpx|All (*.*)|*.*", "Track pcx5,gpx format (*.trk *.gpx);;All (*.*)"},
+        {"Track pcx5,gpx format (*.trk,*.gpx)|*.trk;*.gpx|All (*.*)|*.*",
+         "Track pcx5,gpx format (*.trk *.gpx);;All (*.*)"},
         {"Text files|*.txt", "Text files (*.txt)"},
     };
     for (const auto& [filter, shown] : cases) EXPECT_EQ(QtFilter(filter), shown) << filter;

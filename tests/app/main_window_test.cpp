@@ -25,8 +25,7 @@ std::vector<TMeasure> ThreeReadings() {
 void SelectRows(TMainFrm& f, std::initializer_list<int> rows) {
     auto* sel = f.TabMesureCLstView->selectionModel();
     sel->clearSelection();
-    for (int r : rows)
-        sel->select(f.ListModel->index(r, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (int r : rows) sel->select(f.ListModel->index(r, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 }  // namespace
 
@@ -99,7 +98,11 @@ TEST_F(AppTest, SavedGeometryIsFittedToTheScreens) {
 }
 
 TEST_F(AppTest, PortNumberFromSettingsChecksItsItem) {
-    struct Case { const char* stored; int port; const char* checked; };
+    struct Case {
+        const char* stored;
+        int port;
+        const char* checked;
+    };
     for (const Case& c : {Case{"0", 1, "COM 1"}, Case{"150", 1, "COM 1"}, Case{"-3", 1, "COM 1"}, Case{"3", 3, "COM 3"},
                           Case{"7", 7, "BT"}, Case{"99", 99, "USB"}, Case{"4x", 1, "COM 1"}}) {
         WriteSettingsFile(std::string("[Initialisation]\nDravik\\PortNum=") + c.stored + "\n");
@@ -157,7 +160,8 @@ TEST_F(AppTest, ListShowsRowsChecksAndStatus) {
     WriteReadingsFile(Path("three.zel"), ThreeReadings(), kSystemDravik10);
     Open(Path("three.zel"));
     ASSERT_EQ(f.ListModel->rowCount(), 3);
-    for (int r = 0; r < 3; ++r) EXPECT_EQ(f.ListModel->data(f.ListModel->index(r, 0), Qt::DisplayRole).toString(), QString::number(r + 1));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(f.ListModel->data(f.ListModel->index(r, 0), Qt::DisplayRole).toString(), QString::number(r + 1));
     EXPECT_EQ(f.ListModel->data(f.ListModel->index(0, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(f.ListModel->data(f.ListModel->index(1, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(f.ListModel->data(f.ListModel->index(2, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
@@ -345,12 +349,14 @@ TEST_F(AppTest, MenusCarryTheirCaptionsAndShortcuts) {
     auto captions = [](QMenu* m) {
         std::vector<std::string> out;
         for (QAction* a : m->actions())
-            if (!a->isSeparator()) out.push_back(a->text().toStdString() + (a->shortcut().isEmpty() ? "" : " " + a->shortcut().toString().toStdString()));
+            if (!a->isSeparator())
+                out.push_back(a->text().toStdString() +
+                              (a->shortcut().isEmpty() ? "" : " " + a->shortcut().toString().toStdString()));
         return out;
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(captions(f.Fichier1), (V{"Open... F2", "Open last file... F3", "Save as... F4", "Export and save", "Add...",
-                                       "Split in files...", "Display options...", "Quit"}));
+    EXPECT_EQ(captions(f.Fichier1), (V{"Open... F2", "Open last file... F3", "Save as... F4", "Export and save",
+                                       "Add...", "Split in files...", "Display options...", "Quit"}));
     EXPECT_EQ(captions(f.ExporterEtEnregistrer), (V{"Ix 1D...", "Geosoft...", "Spreadsheet...", "Spreadsheet separator",
                                                     "Track (pcx5)...", "Track (gpx)..."}));
     EXPECT_EQ(captions(f.Communication1), (V{"Data download", "Communication port", "Norvick"}));
@@ -359,12 +365,12 @@ TEST_F(AppTest, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_EQ(captions(f.Processing1),
               (V{"Keep selected data", "Ignore selected data", "Delete ignored data", "Spacing", "Reject separation...",
                  "Select separation...", "Select frequency...", "Reject overload data and null frequency",
-                 "Tx-Rx Distance correction...", "In/Out of phase RxTilt correction", "Filtering...", "Phase correction...",
-                 "Change name...", "Tx Tilt correction..."}));
+                 "Tx-Rx Distance correction...", "In/Out of phase RxTilt correction", "Filtering...",
+                 "Phase correction...", "Change name...", "Tx Tilt correction..."}));
     EXPECT_FALSE(f.Processing1->actions().back()->isVisible());
-    EXPECT_EQ(captions(f.Voir2), (V{"In phase section F5", "Out of phase section", "View IP OP windows ", "In phase profile",
-                                    "Out of phase profile", "Rho pseudo section", "Z Std", "View Gps track",
-                                    "View on Google Earth", "Edit comments"}));
+    EXPECT_EQ(captions(f.Voir2), (V{"In phase section F5", "Out of phase section", "View IP OP windows ",
+                                    "In phase profile", "Out of phase profile", "Rho pseudo section", "Z Std",
+                                    "View Gps track", "View on Google Earth", "Edit comments"}));
     const V help = captions(f.Voir1);
     ASSERT_EQ(help.size(), 3u);
     EXPECT_EQ(help[0], "Help topics F1");

@@ -69,7 +69,8 @@ TEST_F(AppTest, UsbStartsNorvickEveryTimeAndTheIconFollowsTheAdapter) {
     EXPECT_EQ(f.PortImageIndex(), 0);
     // The check runs by itself.
     usbCount = 1;
-    for (int waited = 0; waited < 5000 && f.Image2->property("portImageIndex").toInt() != 1; waited += 50) QTest::qWait(50);
+    for (int waited = 0; waited < 5000 && f.Image2->property("portImageIndex").toInt() != 1; waited += 50)
+        QTest::qWait(50);
     EXPECT_EQ(f.Image2->property("portImageIndex").toInt(), 1);
 }
 
@@ -270,7 +271,7 @@ TEST_F(DownloadTest, SwitchingToUsbMakesAUsbPort) {
     for (bool usb : {false, true}) {
         if (usb) f.ComCheck(f.Usb);
         if (!usb) host.Answer(IdOk);  // connect the serial link
-        host.Answer(IdCancel);  // serial: the download prompt; USB: the connect prompt
+        host.Answer(IdCancel);        // serial: the download prompt; USB: the connect prompt
         WhenModal([usb](QWidget* w) {
             auto* d = qobject_cast<TDravikFrm*>(w);
             ASSERT_NE(d, nullptr);

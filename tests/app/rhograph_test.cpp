@@ -35,9 +35,7 @@ struct FakeChart {
     float GetXData(int s, int p) { return Check(s, p), x[{s, p}]; }
     float GetYData(int s, int p) { return Check(s, p), y[{s, p}]; }
     float GetZData(int s, int p) { return Check(s, p), z[{s, p}]; }
-    void Check(int s, int p) {
-        EXPECT_TRUE(s >= 0 && s < subsets && p >= 0 && p < points) << s << "," << p;
-    }
+    void Check(int s, int p) { EXPECT_TRUE(s >= 0 && s < subsets && p >= 0 && p < points) << s << "," << p; }
     void SetManualZAxisLine(double v) { interval = v, Note("ManualZAxisLine"); }
     void SetSubsetColors(int32_t i, uint32_t c) { colors[i] = c, Note("SubsetColors"); }
     void SetPEactions(ePEactions a) { Note("PEactions=" + std::to_string(a)); }
@@ -117,13 +115,13 @@ SectionResult Fill(FakeChart& chart, SectionStore& store, SectionField field = S
 
 }  // namespace
 
-
 TEST(RhoGraphBuilder, WritesThePropertiesInOrder) {
     SectionStore store({{0, 0, 1.0f}, {0, 10, 2.0f}, {0, 20, 3.0f}});
     FakeChart chart;
     ASSERT_TRUE(Fill(chart, store).Ok);
     std::vector<std::string> expected = {"Subsets=1", "Points=3", "ManualZAxisLine"};
     for (int i = 0; i <= 50; ++i) expected.push_back("SubsetColors");
+    // clang-format off
     for (const char* w :
          {"PEactions=0", "ContourStyleLegend=1", "GraphDataLabels=0", "BorderTypes=3", "DataShadows=0",
           "AllowContourColors=1", "AllowContourLines=1", "PlottingMethod=15", "LegendLocation=2", "GridInFront=1",
@@ -132,6 +130,7 @@ TEST(RhoGraphBuilder, WritesThePropertiesInOrder) {
           "AllowBestFitLine=0", "AllowStick=0", "MainTitle=[ ]", "SubTitle=[]", "AutoMinMaxPadding=1",
           "AllowZooming=3", "FontSize=2", "FixedFonts=1", "AllowAxisPage=1", "AllowStylePage=0",
           "AllowSubsetsPage=0", "ScrollingVertZoom=1", "ScrollingHorzZoom=1", "PEactions=0"})
+        // clang-format on
         expected.push_back(w);
     EXPECT_EQ(chart.writes, expected);
     // Values 1..3: top 4, bottom 1, interval 1; Y is the log of the frequency.
@@ -190,8 +189,13 @@ TEST(RhoGraphBuilder, FillsGapsAtBothEndsAndInside) {
 // value of their other end instead of spreading the hole.
 TEST(RhoGraphBuilder, AValueThatIsNoNumberStaysOneCell) {
     // Subset 0 at 0, 30 (no number) and 60 m, subset 1 in between: points 0..6 every 10 m.
-    SectionStore store({{0, 0, 1.0f}, {1, 10, 5.0f, 440.0f}, {1, 20, 5.0f, 440.0f}, {0, 30, std::nanf("")},
-                        {1, 40, 5.0f, 440.0f}, {1, 50, 5.0f, 440.0f}, {0, 60, 3.0f}});
+    SectionStore store({{0, 0, 1.0f},
+                        {1, 10, 5.0f, 440.0f},
+                        {1, 20, 5.0f, 440.0f},
+                        {0, 30, std::nanf("")},
+                        {1, 40, 5.0f, 440.0f},
+                        {1, 50, 5.0f, 440.0f},
+                        {0, 60, 3.0f}});
     FakeChart chart;
     ASSERT_TRUE(Fill(chart, store).Ok);
     ASSERT_EQ(chart.points, 7);
@@ -259,8 +263,12 @@ TEST(RhoGraphBuilder, SectionsThatCannotBeDrawnSaySo) {
     }
     {
         // Unknown frequencies and mid points that are no numbers are left out, nothing breaks.
-        SectionStore store({{0, 0, 1.0f}, {-1, 5, 2.0f}, {0, std::nanf(""), 3.0f}, {0, 10, std::nanf("")},
-                            {0, INFINITY, 4.0f}, {0, -INFINITY, 5.0f}});
+        SectionStore store({{0, 0, 1.0f},
+                            {-1, 5, 2.0f},
+                            {0, std::nanf(""), 3.0f},
+                            {0, 10, std::nanf("")},
+                            {0, INFINITY, 4.0f},
+                            {0, -INFINITY, 5.0f}});
         FakeChart chart;
         EXPECT_TRUE(Fill(chart, store).Ok);
         EXPECT_EQ(chart.subsets, 1);
@@ -276,12 +284,14 @@ TEST(RhoGraphBuilder, ColourScaleForSeveralBarPositions) {
         int smin, smax, newMin, newMax;
         std::vector<std::pair<int, uint32_t>> colours;
     } cases[] = {
+        // clang-format off
         {0, 50, 0, 50, {{0, rgb(0, 0, 255)}, {6, rgb(0, 127, 255)}, {12, rgb(0, 255, 255)}, {24, rgb(0, 255, 0)},
                          {36, rgb(255, 255, 0)}, {43, rgb(255, 128, 0)}, {50, rgb(255, 0, 0)}}},
         {40, 30, 28, 32, {{27, rgb(0, 0, 199)}, {28, rgb(0, 0, 255)}, {29, rgb(0, 255, 255)}, {30, rgb(0, 255, 0)},
                           {31, rgb(255, 255, 0)}, {32, rgb(255, 0, 0)}, {50, rgb(113, 0, 0)}}},
         {10, 20, 10, 20, {{0, rgb(0, 0, 55)}, {5, rgb(0, 0, 130)}, {10, rgb(0, 0, 255)}, {18, rgb(255, 128, 0)},
                           {20, rgb(255, 0, 0)}, {50, rgb(110, 0, 0)}}},
+        // clang-format on
         {5, 2, 0, 4, {{0, rgb(0, 0, 255)}, {4, rgb(255, 0, 0)}}},
     };
     for (const Case& c : cases) {
@@ -400,8 +410,10 @@ TEST(RhoGraphWindow, LargeSurveySectionRendersToPng) {
         for (int x = P.left() + 2; x < P.right() - 1; ++x) {
             const QRgb q = img.pixel(x, y);
             ++total;
-            if (scale.count(q)) inPlot.insert(q), ++covered;
-            else if (q == qRgb(0, 0, 0) || q == qRgb(192, 192, 192)) ++covered;
+            if (scale.count(q))
+                inPlot.insert(q), ++covered;
+            else if (q == qRgb(0, 0, 0) || q == qRgb(192, 192, 192))
+                ++covered;
         }
     EXPECT_GT(covered, total * 95 / 100);
     EXPECT_GE(inPlot.size(), 10u);

@@ -164,11 +164,8 @@ TEST_F(Views, ProfileAxisRoundingAndOneValue) {
         std::vector<double> values;
         double min, max;
     } cases[] = {
-        {1, {-13.2, 47.5}, -20, 50},
-        {1, {3, 37}, 0, 40},
-        {1, {0, 40}, -10, 50},
-        {0, {5, 5}, 4.995, 5.005},
-        {0, {-5, -5}, -5.005, -4.995},  // the margin follows the magnitude
+        {1, {-13.2, 47.5}, -20, 50}, {1, {3, 37}, 0, 40},           {1, {0, 40}, -10, 50},
+        {0, {5, 5}, 4.995, 5.005},   {0, {-5, -5}, -5.005, -4.995},  // the margin follows the magnitude
         {0, {1, 2}, 1, 2},
     };
     for (const auto& c : cases) {
@@ -388,7 +385,10 @@ TEST_F(Views, SoundingRunWalksBackNoFurtherThanTheFrequencyIndex) {
 TEST_F(Views, GpsTrackCommandNeedsAPosition) {
     Make();
     EXPECT_FALSE(frm->ViewGpsTrack->isEnabled());
-    struct Case { float lat, lon; bool enabled; };
+    struct Case {
+        float lat, lon;
+        bool enabled;
+    };
     for (const Case& c : {Case{0, 0, false}, Case{0, -7330.5f, true}, Case{4530.25f, 0, true}, Case{0, 0, false}}) {
         std::vector<TMeasure> readings = GenerateReadings(SmallSpec(1, 3, 1));
         for (TMeasure& m : readings) m.Latitude = m.Longitude = 0;

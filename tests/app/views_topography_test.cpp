@@ -41,8 +41,8 @@ protected:
 };
 
 std::vector<TSpacing> TwoLines() {
-    return {{0, 0, 10},  {5, 0, 0},  {10, 0, 0},  {15, 0, 40}, {20, 0, 0},
-            {25, 0, 0},  {0, 50, 0}, {5, 50, 60}, {10, 50, 0}, {15, 50, 80}};
+    return {{0, 0, 10}, {5, 0, 0},  {10, 0, 0},  {15, 0, 40}, {20, 0, 0},
+            {25, 0, 0}, {0, 50, 0}, {5, 50, 60}, {10, 50, 0}, {15, 50, 80}};
 }
 
 TEST_F(Topography, GridChartAndInterpolation) {
@@ -240,15 +240,17 @@ TEST_F(Topography, InsertGpsReadsAOneLineGpxAndSaysWhenNoPointHasAnElevation) {
     EXPECT_EQ(Z(*w, 1), "151");
     EXPECT_EQ(Z(*w, 2), "199");
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].Text, "2 GPS points read, 2 of 3 rows got an elevation\nThe GPS file is not well-formed "
-                                     "XML at line 1 (unclosed token): only what comes before it was read");
+    EXPECT_EQ(host.messages[0].Text,
+              "2 GPS points read, 2 of 3 rows got an elevation\nThe GPS file is not well-formed "
+              "XML at line 1 (unclosed token): only what comes before it was read");
 
     // Points that all lack an elevation: nothing to match, and no dialog.
     host.messages.clear();
     int dialogs = 0;
     fillGps = [&](TInsertGPSFrm&) { return ++dialogs, int(QDialog::Rejected); };
-    WriteText(track, "<gpx>\n<trk><trkseg>\n<trkpt lat=\"1\" lon=\"2\"><ele>0</ele></trkpt>\n"
-                     "<trkpt lat=\"1\" lon=\"3\"></trkpt>\n</trkseg></trk></gpx>\n");
+    WriteText(track,
+              "<gpx>\n<trk><trkseg>\n<trkpt lat=\"1\" lon=\"2\"><ele>0</ele></trkpt>\n"
+              "<trkpt lat=\"1\" lon=\"3\"></trkpt>\n</trkseg></trk></gpx>\n");
     host.AnswerFile(track);
     w->InsertGPSDataClick();
     EXPECT_EQ(dialogs, 0);
@@ -391,7 +393,8 @@ TEST_F(Topography, PickerBrowse) {
     EXPECT_TRUE(d.Picker->IsGpx);
     EXPECT_EQ(d.Picker->PointCount, 5);
     ASSERT_EQ(d.Picker->ListBox1->count(), 7);
-    EXPECT_EQ(d.Picker->ListBox1->item(1)->text(), "Lat:-005.500000     Long:-073.250000     Alt: 000.000     Name : ZERO");
+    EXPECT_EQ(d.Picker->ListBox1->item(1)->text(),
+              "Lat:-005.500000     Long:-073.250000     Alt: 000.000     Name : ZERO");
     int row = 1;
     d.execPicker = [&](TSelectGPSPointFrm& p) {
         p.setResult(QDialog::Rejected);

@@ -34,8 +34,7 @@ TEST(BusyScope, NestedScopesBeginAndEndOnceAndAnExceptionEndsThem) {
     try {
         BusyScope busy(w);
         throw std::runtime_error("link failure");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_FALSE(w.Busy());
     EXPECT_EQ(w.events, "begin end begin end ");
 }

@@ -213,9 +213,7 @@ TEST(FileHead, ReadsOnlyWhatCanBeUsedAndTellsWhetherMoreFollows) {
 
     // A 3 GB file (sparse: no disk used) read for what a survey can hold.
     const fs::path huge = dir / "huge.zel";
-    {
-        std::ofstream(huge, std::ios::binary) << "head";
-    }
+    { std::ofstream(huge, std::ios::binary) << "head"; }
     fs::resize_file(huge, 3'000'000'000ull);
     ByteStream s;
     EXPECT_TRUE(s.LoadFromFile(huge.string(), 25'601'429));

@@ -13,8 +13,11 @@ TEST(Colour, RedInTheLowByteAndTheHighByteIgnored) {
     struct Case {
         uint32_t bgr;
         int r, g, b;
-    } cases[] = {{0x0000FF, 255, 0, 0}, {0x008000, 0, 128, 0}, {0xFF0000, 0, 0, 255},
-                 {33023, 255, 128, 0}, {0x12345678, 0x78, 0x56, 0x34}};
+    } cases[] = {{0x0000FF, 255, 0, 0},
+                 {0x008000, 0, 128, 0},
+                 {0xFF0000, 0, 0, 255},
+                 {33023, 255, 128, 0},
+                 {0x12345678, 0x78, 0x56, 0x34}};
     for (const Case& c : cases) {
         const Triple t = FromBgr<Triple>(c.bgr);
         EXPECT_EQ(t.r, c.r) << std::hex << c.bgr;

@@ -20,12 +20,12 @@ QByteArray GoldenDtx(uint32_t serial) {
     QByteArray b(480, '\0');
     b[4] = char(serial & 0xFF);  // the image's own serial word
     b[5] = char(serial >> 8);
-    PutU32(b, 8 + 4 * 2, 0x3FF);       // Tab_Mon[2]: gains complete
-    PutF32(b, 148 + 4 * 2, 1.25f);     // GainCal at 440 Hz
-    PutU32(b, 440, serial);            // Ident.SerialNumber
-    PutU32(b, 444, 3);                 // HardVersion
-    PutU32(b, 448, 17);                // SoftVersion
-    PutU32(b, 452, 0);                 // LoopNumber
+    PutU32(b, 8 + 4 * 2, 0x3FF);    // Tab_Mon[2]: gains complete
+    PutF32(b, 148 + 4 * 2, 1.25f);  // GainCal at 440 Hz
+    PutU32(b, 440, serial);         // Ident.SerialNumber
+    PutU32(b, 444, 3);              // HardVersion
+    PutU32(b, 448, 17);             // SoftVersion
+    PutU32(b, 452, 0);              // LoopNumber
     const float supply[5] = {12.5f, 18.2f, 24.1f, 6.4f, -6.4f};
     for (int i = 0; i < 5; ++i) PutF32(b, 460 + 4 * i, supply[i]);
     return b;

@@ -35,9 +35,8 @@ TEST_F(LookTest, SerialNumberDialogTakesWhatIsTypedIntoItsPlaceholders) {
         const char* keys;
         bool accepted;
         int serial;
-    } cases[] = {{"1234", true, 1234}, {"7", true, 7},          {"65535", true, 65535},
-                 {"12a3", true, 123},  {"123456", true, 12345}, {"99999", false, 0},
-                 {"", false, 0}};
+    } cases[] = {{"1234", true, 1234},    {"7", true, 7},      {"65535", true, 65535}, {"12a3", true, 123},
+                 {"123456", true, 12345}, {"99999", false, 0}, {"", false, 0}};
     for (const auto& c : cases) {
         ScriptedPrompts answers;
         calib::TSerialNumberFrm dialog(nullptr, answers);
@@ -47,8 +46,10 @@ TEST_F(LookTest, SerialNumberDialogTakesWhatIsTypedIntoItsPlaceholders) {
         Type(dialog.MaskEditSN, c.keys);
         dialog.SpeedButtonEditSerialNumber->click();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.keys;
-        if (c.accepted) EXPECT_EQ(dialog.RequestedSerial, c.serial) << c.keys;
-        else EXPECT_EQ(answers.host.messages.size(), 1u) << c.keys;
+        if (c.accepted)
+            EXPECT_EQ(dialog.RequestedSerial, c.serial) << c.keys;
+        else
+            EXPECT_EQ(answers.host.messages.size(), 1u) << c.keys;
     }
 }
 
@@ -61,8 +62,10 @@ TEST_F(LookTest, MaskedEditsOfThePagesTakeDigitsUpToTheirLength) {
         QLineEdit* edit;
         const char* keys;
         const char* text;
-    } cases[] = {{f.MaskEditMultiLVL, "2x559", "255"}, {f.MaskEditAutoLVL, "7", "7"},
-                 {f.MaskEditAutoTime, "605", "60"},    {f.MaskEditShunt, "09995001", "099.9500"}};
+    } cases[] = {{f.MaskEditMultiLVL, "2x559", "255"},
+                 {f.MaskEditAutoLVL, "7", "7"},
+                 {f.MaskEditAutoTime, "605", "60"},
+                 {f.MaskEditShunt, "09995001", "099.9500"}};
     for (const auto& c : cases) {
         f.PageControlDravikTx->setCurrentWidget(c.edit->parentWidget()->parentWidget());
         c.edit->selectAll();
@@ -115,7 +118,8 @@ TEST_F(LookTest, UncalibratedChannelsShowDisabledAndToolBarSuppliesTakeThePagesC
         }
     }
     const QColor orange(0xFF, 0x80, 0), maroon(0x80, 0, 0), green(0, 0x80, 0);
-    for (auto [page, bar, colour] : {std::tuple{"LabelBat1", "LabelBat1bis", orange}, {"LabelBat2", "LabelBat2bis", maroon},
+    for (auto [page, bar, colour] : {std::tuple{"LabelBat1", "LabelBat1bis", orange},
+                                     {"LabelBat2", "LabelBat2bis", maroon},
                                      {"LabelBat3", "LabelBat3bis", green}}) {
         EXPECT_EQ(TextColour(f.Label(page)), colour) << page;
         EXPECT_EQ(TextColour(f.Label(bar)), colour) << bar;

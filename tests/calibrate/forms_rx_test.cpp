@@ -198,7 +198,9 @@ TEST_F(RxFormsTest, ASecondPressDuringTheTransferStartsNoTransferInsideIt) {
 
 TEST_F(RxFormsTest, TheReceiversEightBitNameShowsInTheLabel) {
     calib::TDravikRxFrm dialog(nullptr, true, "", 0, 1, nullptr, prompts.host);
-    dialog.SetLabel("Connected to R\xE9" "cepteur \x96 v3 at 19200 Bds");
+    dialog.SetLabel(
+        "Connected to R\xE9"
+        "cepteur \x96 v3 at 19200 Bds");
     EXPECT_EQ(dialog.LabelXpro->text(), QString::fromUtf8("Connected to R\u00e9cepteur \u2013 v3 at 19200 Bds"));
 }
 
@@ -209,9 +211,8 @@ TEST_F(RxFormsTest, NoPortObjectOutlivesTheMainWindow) {
         int& alive_;
     };
     int alive = 0;
-    calib::SetSerialControlFactory([&]() -> std::unique_ptr<SerialControl> {
-        return std::make_unique<Counted>(link, alive);
-    });
+    calib::SetSerialControlFactory(
+        [&]() -> std::unique_ptr<SerialControl> { return std::make_unique<Counted>(link, alive); });
     DownloadThroughTheDialog(Make());
     EXPECT_FALSE(calib::LinkPort);
     EXPECT_EQ(alive, 1);  // released by the dialog, kept until a new one is made
@@ -233,9 +234,9 @@ TEST_F(RxFormsTest, ALockedPortLeftByTheTransmitterIsReusedThenReleased) {
     link.Rate = 0;
     f.RxDialog = [&](QDialog& d) {
         ASSERT_TRUE(Shown(d));
-        EXPECT_EQ(made.size(), 1u);            // the same object
-        EXPECT_EQ(made[0]->Opens, opens);      // its control not opened again
-        EXPECT_EQ(link.Rate, 19200);           // only the rate set
+        EXPECT_EQ(made.size(), 1u);        // the same object
+        EXPECT_EQ(made[0]->Opens, opens);  // its control not opened again
+        EXPECT_EQ(link.Rate, 19200);       // only the rate set
         prompts.host.Answer(IdOk);
         Button(d, "DownloadBtn")->click();
     };

@@ -151,8 +151,8 @@ TEST_F(ShellTest, LockedPortRefusesAnotherPortAndIgnoresTheSame) {
 TEST_F(ShellTest, HelpContexts) {
     auto& f = Make({"/KW"});
     f.Rubriquedaide1Click();
-    for (const char* name : {"BitBtn1", "BitBtn3", "BitBtn2", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn7", "BitBtn8",
-                             "BitBtn9"})
+    for (const char* name :
+         {"BitBtn1", "BitBtn3", "BitBtn2", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn7", "BitBtn8", "BitBtn9"})
         qobject_cast<QPushButton*>(f.Control(name))->click();
     EXPECT_EQ(help.shown, (std::vector<int>{100, 700, 800, 700, 800, 900, 1000, 1100, 1200, 1300}));
 }
@@ -169,9 +169,9 @@ TEST(CalibFiles, NamesAndKinds) {
     struct {
         const char* name;
         calib::CalibFileKind kind;
-    } cases[] = {{"x.dtx", calib::CalibFileKind::Tx},   {"x.DTX", calib::CalibFileKind::Tx},
+    } cases[] = {{"x.dtx", calib::CalibFileKind::Tx},       {"x.DTX", calib::CalibFileKind::Tx},
                  {"a/b.c/x.Drx", calib::CalibFileKind::Rx}, {"x.cal", calib::CalibFileKind::None},
-                 {"dtx", calib::CalibFileKind::None},    {"dir.dtx/x", calib::CalibFileKind::None}};
+                 {"dtx", calib::CalibFileKind::None},       {"dir.dtx/x", calib::CalibFileKind::None}};
     for (const auto& c : cases) EXPECT_EQ(calib::KindOfFile(c.name), c.kind) << c.name;
     EXPECT_STREQ(calib::RxCaptionForType(1), "Corvex (Rx)");
     EXPECT_STREQ(calib::RxCaptionForType(2), "DRAVIK 10 (Rx)");

@@ -72,7 +72,8 @@ TEST_F(TxFormsTest, DownloadEndToEnd) {
     // Saved under the transmitter's number.
     f.EnregistrerSousClick();
     ASSERT_EQ(CalibrationFiles().size(), 1);
-    EXPECT_TRUE(CalibrationFiles()[0].startsWith("DravikTx 01234 2026-07-01 09.")) << CalibrationFiles()[0].toStdString();
+    EXPECT_TRUE(CalibrationFiles()[0].startsWith("DravikTx 01234 2026-07-01 09."))
+        << CalibrationFiles()[0].toStdString();
     EXPECT_EQ(f.LastFileName, CalibrationFiles()[0]);
 }
 
@@ -148,7 +149,7 @@ TEST_F(TxFormsTest, ReportTabStopsStartAtTheFirstSection) {
 
 TEST_F(TxFormsTest, AStopLeftFromAnEarlierCommandDoesNotCancelTheWakeUp) {
     auto& f = Make({"/KW"});
-    f.StopRequest = true;  // as an emission test leaves it
+    f.StopRequest = true;   // as an emission test leaves it
     sim.SleepyWakeUps = 2;  // a unit still starting misses the first bytes
     prompts.host.Answer(IdOk);
     f.DownloadDravikTxClick();
@@ -386,7 +387,7 @@ TEST(SerialNumberDialog, AcceptsZeroTo65535) {
         const char* text;
         bool accepted;
         int serial;
-    } cases[] = {{"     ", false, 0}, {"7", true, 7},         {"00007", true, 7},
+    } cases[] = {{"     ", false, 0},    {"7", true, 7},      {"00007", true, 7},
                  {"65535", true, 65535}, {"65536", false, 0}, {"99999", false, 0}};
     for (const auto& c : cases) {
         ScriptedPrompts prompts;
@@ -395,7 +396,8 @@ TEST(SerialNumberDialog, AcceptsZeroTo65535) {
         dialog.MaskEditSN->setText(c.text);
         dialog.SpeedButtonEditSerialNumber->click();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.text;
-        if (c.accepted) EXPECT_EQ(dialog.RequestedSerial, c.serial);
+        if (c.accepted)
+            EXPECT_EQ(dialog.RequestedSerial, c.serial);
         else {
             ASSERT_EQ(prompts.host.messages.size(), 1u) << c.text;
             EXPECT_EQ(prompts.host.messages[0].Text, "Serial Number must be in the range [0-65535]");
@@ -513,7 +515,7 @@ TEST_F(TxFormsTest, StopButtonsEndAnEmissionWaitingForItsReading) {
         (multi ? f.BtnStartMultiEm : f.BtnStartAutoEm)->click();
         prompts.host.onProcessMessages = nullptr;
         ASSERT_GE(stopAt, 0);
-        EXPECT_LT(clock.TickMs() - stopAt, 1000);  // the half-second pause included
+        EXPECT_LT(clock.TickMs() - stopAt, 1000);                    // the half-second pause included
         EXPECT_EQ(LastLog().text, "Download From Dravik Tx #1234");  // no failure
         EXPECT_EQ(sim.Commands.back(), calib::CmdExitCalibMode);
         EXPECT_TRUE(stop->isHidden());

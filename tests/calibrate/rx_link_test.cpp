@@ -38,9 +38,10 @@ TEST(RxDownload, FillsTheRecordFromTheHeaderAndTheFiveBlocks) {
     EXPECT_EQ(rx.SerialNumber, 4321u);
     EXPECT_EQ(Bits(rx.BatPlus), Bits(rig.sim.BatPlus));
     EXPECT_EQ(Bits(rx.Minus5A), Bits(rig.sim.Minus5A));
-    for (int b = 0; b < TDravikRx::kBlockCount; ++b) EXPECT_EQ(BlockOf(rx, b), rig.sim.Blocks[static_cast<size_t>(b)]) << b;
-    EXPECT_EQ(rig.view.Labels, (std::vector<std::string>{"Synchronization...",
-                                                          "Connected to DRAVIK 10 Receiver v3.2 at 19200 Bds"}));
+    for (int b = 0; b < TDravikRx::kBlockCount; ++b)
+        EXPECT_EQ(BlockOf(rx, b), rig.sim.Blocks[static_cast<size_t>(b)]) << b;
+    EXPECT_EQ(rig.view.Labels,
+              (std::vector<std::string>{"Synchronization...", "Connected to DRAVIK 10 Receiver v3.2 at 19200 Bds"}));
     EXPECT_EQ(rig.view.Max, 5);
     EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(rig.sim.WakeUpRates, (std::vector<int>{19200}));
@@ -95,7 +96,8 @@ TEST(RxDownload, ModelFromTheLowThreeBitsOfCode) {
     struct Case {
         uint32_t code;
         uint8_t before, after;
-    } cases[] = {{0, 0, 2}, {1, 0, 3}, {2, 3, 2}, {3, 3, 3}, {4, 0, 0}, {7, 2, 2}, {0x09, 2, 3}, {0x0C, 3, 3}, {0x10, 3, 2}};
+    } cases[] = {{0, 0, 2}, {1, 0, 3},    {2, 3, 2},    {3, 3, 3},   {4, 0, 0},
+                 {7, 2, 2}, {0x09, 2, 3}, {0x0C, 3, 3}, {0x10, 3, 2}};
     for (const auto& c : cases) EXPECT_EQ(TDravikRx::SystemTypeFromCode(c.code, c.before), c.after) << c.code;
 }
 

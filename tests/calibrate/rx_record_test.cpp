@@ -114,7 +114,8 @@ TEST(RxFile, AFreshRecordStartsWithTheTagAndTypeZero) {
     TDravikRx rx;
     const auto bytes = Saved(rx);
     ASSERT_EQ(bytes.size(), 1177u);
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 5), (std::vector<uint8_t>{0x01, 0x00, 0x00, 0x80, 0x00}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 5),
+              (std::vector<uint8_t>{0x01, 0x00, 0x00, 0x80, 0x00}));
     // Saving twice rewrites the image rather than appending to it.
     EXPECT_EQ(Saved(rx).size(), 1177u);
 }
@@ -126,7 +127,8 @@ TEST(RxFile, RoundTripIsBitExactIncludingNanInfinityAndSpares) {
     // Quiet and signalling NaN with payloads, infinities, negative zero in a few slots.
     const uint32_t specials[] = {0x7FC12345, 0x7F800001, 0xFFA00000, 0x7F800000, 0xFF800000, 0x80000000};
     for (size_t k = 0; k < std::size(specials); ++k)
-        for (int j = 0; j < 4; ++j) bytes[25 + 4 * k * 37 + static_cast<size_t>(j)] = static_cast<uint8_t>(specials[k] >> (8 * j));
+        for (int j = 0; j < 4; ++j)
+            bytes[25 + 4 * k * 37 + static_cast<size_t>(j)] = static_cast<uint8_t>(specials[k] >> (8 * j));
     TDravikRx rx;
     Load(rx, bytes);
     EXPECT_EQ(Saved(rx), bytes);

@@ -76,6 +76,7 @@ TEST(RxReport, NominalRecordWordForWord) {
     FillNominal(rx);
     const auto lines = Report(rx);
     ASSERT_EQ(lines.size(), 234u);
+    // clang-format off
     const std::vector<ReportLine> head = {
         Head("Dravik 10", true), Head("s/n:\t00042", true), Head(kRule, false), Bold("POWER"), Plain("\tBat pos:\t6.5 V"),
         Plain("\tBat neg:\t6.5 V"), Plain("\t  V pos:\t+5.0 V"), Plain("\t  V neg:\t-5.0 V"), Plain(kRule),
@@ -89,11 +90,13 @@ TEST(RxReport, NominalRecordWordForWord) {
         Plain("\t 1760 Hz:\t-2599.0 mRd"), Plain("\t 3520 Hz:\t-2411.0 mRd"), Plain("\t 7040 Hz:\t-1810.0 mRd"),
         Plain("\t14080 Hz:\t-2068.0 mRd"), Plain("\t28160 Hz:\t-2473.0 mRd"), Plain("\t56320 Hz:\t-2982.0 mRd"),
         Plain(kRule), Bold("SENSOR HX")};
+    // clang-format on
     for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i], head[i]) << "line " << i << ": " << lines[i].Text;
 
     // Gains, then the first cable heading, after the three sensors.
     const std::vector<ReportLine> gains = {
-        Bold("Gain HZ"), Plain("\t1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000"),
+        Bold("Gain HZ"),
+        Plain("\t1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000/1.000"),
         Plain("\t1.000"), Plain(kRule)};
     for (size_t i = 0; i < gains.size(); ++i) EXPECT_EQ(lines[88 + i], gains[i]) << 88 + i;
     EXPECT_EQ(lines[100], Bold("Phase Cable 12.5 m"));
@@ -101,11 +104,13 @@ TEST(RxReport, NominalRecordWordForWord) {
     EXPECT_EQ(lines[124], Bold("Phase Cable 14.5 m"));
     EXPECT_EQ(lines[125], Plain("\t  110 Hz:\t-10.0 mRd"));
 
+    // clang-format off
     const std::vector<ReportLine> tail = {
         Bold("PHASE VI"), Plain("\t  110 Hz:\t0.0 mRd"), Plain("\t  220 Hz:\t0.0 mRd"), Plain("\t  440 Hz:\t0.0 mRd"),
         Plain("\t  880 Hz:\t1.0 mRd"), Plain("\t 1760 Hz:\t2.0 mRd"), Plain("\t 3520 Hz:\t1.0 mRd"),
         Plain("\t 7040 Hz:\t5.0 mRd"), Plain("\t14080 Hz:\t11.0 mRd"), Plain("\t28160 Hz:\t10.0 mRd"),
         Plain("\t56320 Hz:\t16.0 mRd"), Plain(kRule), ReportLine{"Values OK", true, kBlue, kStops}, Plain(kRule)};
+    // clang-format on
     for (size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(lines[220 + i], tail[i]) << 220 + i;
     EXPECT_TRUE(RedLines(lines).empty());
 }
@@ -126,7 +131,8 @@ TEST(RxReport, SingleValuesAtTheBoundsOfTheirWindows) {
         {"gain 0.95", [](TDravikRx& r) { r.GainCalibration[1][7] = 0.95f; }, 1},
         {"gain 1.05", [](TDravikRx& r) { r.GainCalibration[1][7] = 1.05f; }, 0},
         {"gain 1.2 in one line", [](TDravikRx& r) { r.GainCalibration[0][15] = 1.2f; }, 1},
-        {"two gains bad in one line count once", [](TDravikRx& r) { r.GainCalibration[2][1] = r.GainCalibration[2][2] = 2.0f; }, 1},
+        {"two gains bad in one line count once",
+         [](TDravikRx& r) { r.GainCalibration[2][1] = r.GainCalibration[2][2] = 2.0f; }, 1},
         {"gain 0 is not tested", [](TDravikRx& r) { r.GainCalibration[0][0] = 1.2f; }, 0},
         {"gain 16 at 1.011", [](TDravikRx& r) { r.GainCalibration[2][16] = 1.011f; }, 1},
         {"gain 16 NaN", [nan](TDravikRx& r) { r.GainCalibration[2][16] = nan; }, 1},
@@ -150,7 +156,8 @@ TEST(RxReport, SingleValuesAtTheBoundsOfTheirWindows) {
         EXPECT_EQ(RedLines(lines).size(), static_cast<size_t>(c.red == 0 ? 0 : c.red + 2)) << c.what;
         if (c.red == 1) {
             ASSERT_EQ(lines.size(), 235u) << c.what;
-            EXPECT_EQ(lines[lines.size() - 3], (ReportLine{"Out of range values on 1 lines.", true, kRed, kStops})) << c.what;
+            EXPECT_EQ(lines[lines.size() - 3], (ReportLine{"Out of range values on 1 lines.", true, kRed, kStops}))
+                << c.what;
         }
     }
 }

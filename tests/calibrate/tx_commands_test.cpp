@@ -80,7 +80,7 @@ TEST(TxCommands, DownloadFailures) {
         EXPECT_EQ(rig.view.host.messages.back().Text, c.text);
         EXPECT_EQ(rig.view.host.messages.back().Icon, MsgIcon::Error);
         EXPECT_EQ(rig.Sent().back(), CmdExitCalibMode);  // calibration mode left
-        EXPECT_EQ(rig.port->GetState(), 0);            // port closed
+        EXPECT_EQ(rig.port->GetState(), 0);              // port closed
         EXPECT_EQ(rig.view.reportsShown, 0);
     }
 }
@@ -193,7 +193,7 @@ TEST(TxCommands, ShuntValues) {
         std::string failure;
     };
     const Case cases[] = {
-        {"100", true, "Failed To Calibrate Current"},   // the scripted transmitter refuses the shunt
+        {"100", true, "Failed To Calibrate Current"},  // the scripted transmitter refuses the shunt
         {" 101.1 ", true, "Failed To Calibrate Current"},
         {"98.9", false, "Please enter a valid shunt value"},
         {"101.2", false, "Please enter a valid shunt value"},
@@ -226,8 +226,8 @@ TEST(TxCommands, ShuntTextIgnoresTheCLibraryLocale) {
     if (!commaLocale()) {
         // A machine with no such locale installed: compile one from the locale sources.
         const std::string dir = ::testing::TempDir() + "zelmo-locales";
-        const std::string make = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
-                                 "/de_DE.UTF-8' >/dev/null 2>&1";
+        const std::string make =
+            "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
         // localedef may warn about the sources and still write the locale: try it either way.
         [[maybe_unused]] const int rc = std::system(make.c_str());
         setenv("LOCPATH", dir.c_str(), 1);

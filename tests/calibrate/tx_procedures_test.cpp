@@ -92,7 +92,7 @@ TEST(TxProcedures, AllGainsAndStopAfterTheFrequencyInProgress) {
         EXPECT_EQ(rig.view.labels["LabelGain880"], "4.0000");  // frequency 4 completed and shown
         EXPECT_FLOAT_EQ(rig.tx.Eeprom.GainCal[3], 0.0f);       // nothing stored
         EXPECT_EQ(rig.tx.WrittenMask[ItemGains], 0u);
-        EXPECT_TRUE(rig.view.host.AllAnswersUsed());            // no accept question
+        EXPECT_TRUE(rig.view.host.AllAnswersUsed());  // no accept question
     }
 }
 
@@ -137,9 +137,9 @@ TEST(TxProcedures, BridgeAcceptHeaderAndBit) {
     EXPECT_EQ(rig.Sent()[2], 10);
     EXPECT_EQ(rig.tx.WrittenMask[ItemMeasure], 1u);
     EXPECT_FLOAT_EQ(rig.tx.Eeprom.MeasureCal[10].Offset, 6.0f);
-    EXPECT_EQ(rig.view.host.messages[1].Text,
-              kIntro + "\n\n\t\t\tOld:\t\tNew:\n\nBridge Voltage slope:\t0.00000\t\t5.00000"
-                       "\nBridge Voltage offset:\t0.00000\t\t6.00000");
+    EXPECT_EQ(rig.view.host.messages[1].Text, kIntro +
+                                                  "\n\n\t\t\tOld:\t\tNew:\n\nBridge Voltage slope:\t0.00000\t\t5.00000"
+                                                  "\nBridge Voltage offset:\t0.00000\t\t6.00000");
 }
 
 TEST(TxProcedures, OperatorRefusals) {
@@ -173,7 +173,8 @@ TEST(TxProcedures, OperatorRefusals) {
     }
     {  // No to the accept question
         TxRig rig;
-        rig.sim.Dialogues[CmdCalibGains] = {Say({1}), Expect(1), Expect(1, Cat({{1}, Measured(F32Bytes(2))})), Expect(1)};
+        rig.sim.Dialogues[CmdCalibGains] = {Say({1}), Expect(1), Expect(1, Cat({{1}, Measured(F32Bytes(2))})),
+                                            Expect(1)};
         rig.view.host.Answer(IdOk);
         rig.view.host.Answer(IdNo);
         EXPECT_EQ(rig.tx.Calib_Gains(rig.view, 1), TxRefused);
@@ -286,7 +287,8 @@ TEST(TxProcedures, AllCapacitorsAcceptText) {
     EXPECT_EQ(rig.tx.WrittenMask[ItemLoop0Capas], 0x3FFu);
     EXPECT_EQ(rig.tx.Eeprom.LoopCal[0].Tune[9], 1000u);
     const std::string& text = rig.view.host.messages[0].Text;
-    EXPECT_NE(text.find("\n\n   110 Hz Tune:\t0\t\t100\n" + std::string(15, ' ') + "Vpnom:\t0.00\t\t1.50"), std::string::npos);
+    EXPECT_NE(text.find("\n\n   110 Hz Tune:\t0\t\t100\n" + std::string(15, ' ') + "Vpnom:\t0.00\t\t1.50"),
+              std::string::npos);
     EXPECT_NE(text.find("\n\n  1760 Hz Tune:\t0\t\t500\n" + std::string(16, ' ') + "Vpnom:"), std::string::npos);
     EXPECT_NE(text.find("\n\n 56320 Hz Tune:\t0\t\t1000\n" + std::string(17, ' ') + "Vpnom:"), std::string::npos);
     EXPECT_EQ(rig.view.host.progressMax, 2000);
@@ -300,8 +302,9 @@ TEST(TxProcedures, AllCapacitorsAcceptText) {
 TEST(TxProcedures, InclinometersByPosition) {
     TxRig rig;
     const auto pairs = Cat({F32Bytes(1.5f), F32Bytes(-0.25f), F32Bytes(2.5f), F32Bytes(0.125f)});
-    rig.sim.Dialogues[CmdCalibInclino] = {Expect(1, {35}), Expect(1, {35}), Expect(1, {35}), Expect(1, {35}),
-                                          Expect(1, Cat({{35}, pairs})), Expect(1, {1})};
+    rig.sim.Dialogues[CmdCalibInclino] = {
+        Expect(1, {35}), Expect(1, {35}), Expect(1, {35}), Expect(1, {35}), Expect(1, Cat({{35}, pairs})),
+        Expect(1, {1})};
     rig.view.host.Answer(IdYes);
     rig.view.host.Answer(IdYes);
     EXPECT_EQ(rig.tx.Calib_Inclino(rig.view, 1), TxOk);
@@ -322,8 +325,9 @@ TEST(TxProcedures, InclinometersByPosition) {
 TEST(TxProcedures, CurrentSensorOneAndAll) {
     {
         TxRig rig;
-        rig.sim.Dialogues[CmdCalibCurrent] = {Expect(4, {1, 1}), Expect(1), Expect(1, Cat({{1}, Measured(F32Bytes(0.123456f))})),
-                                              Expect(1), Expect(1, {1})};
+        rig.sim.Dialogues[CmdCalibCurrent] = {Expect(4, {1, 1}), Expect(1),
+                                              Expect(1, Cat({{1}, Measured(F32Bytes(0.123456f))})), Expect(1),
+                                              Expect(1, {1})};
         rig.view.host.Answer(IdOk);
         rig.view.host.Answer(IdYes);
         rig.view.host.Answer(IdYes);
@@ -335,8 +339,8 @@ TEST(TxProcedures, CurrentSensorOneAndAll) {
         EXPECT_EQ(rig.view.host.messages[1].Text,
                   kIntro + "\n\n\t\tOld:\t\tNew:\n\n56320Hz Current:\t0.000000\t\t0.123456");
         // The current members set no results or EEPROM text.
-        EXPECT_EQ(rig.view.host.statusTexts,
-                  (std::vector<std::string>{"Waiting For Multimeter.", "Testing Frequency.", "Calibrating Current At 56320 Hz"}));
+        EXPECT_EQ(rig.view.host.statusTexts, (std::vector<std::string>{"Waiting For Multimeter.", "Testing Frequency.",
+                                                                       "Calibrating Current At 56320 Hz"}));
     }
     {
         TxRig rig;
@@ -354,7 +358,8 @@ TEST(TxProcedures, CurrentSensorOneAndAll) {
         EXPECT_EQ(rig.tx.Calib_All_Current(rig.view, 0.1f), TxOk);
         EXPECT_EQ(rig.tx.WrittenMask[ItemCurrent], 0x3FFu);
         EXPECT_FLOAT_EQ(rig.tx.Eeprom.CurrentCal[0], 1.5f);
-        EXPECT_NE(rig.view.host.messages[10].Text.find("\n\n   220 Hz Current:\t0.000000\t\t2.500000"), std::string::npos);
+        EXPECT_NE(rig.view.host.messages[10].Text.find("\n\n   220 Hz Current:\t0.000000\t\t2.500000"),
+                  std::string::npos);
         // 0 after frequencies 1 to 9, 1 after the tenth.
         size_t zeros = 0;
         for (uint8_t b : rig.Sent()) zeros += b == 0;
@@ -374,6 +379,7 @@ TEST(TxProcedures, PortClosedDuringALongReadEndsItWithinASecond) {
         int expected;
     };
     const std::vector<Case> cases = {
+        // clang-format off
         {"the multimeter, transmitter first", CmdCalibGains, {}, {IdCancel},
          [](TDravikTx& tx, FakeTxView& v) { return tx.Calib_Gains(v, 1); }, TxRefused},
         {"the multimeter, operator first", CmdCalibChannel, {}, {IdOk},
@@ -386,6 +392,7 @@ TEST(TxProcedures, PortClosedDuringALongReadEndsItWithinASecond) {
          [](TDravikTx& tx, FakeTxView& v) { return tx.Calib_Current(v, 1, 0.1f); }, TxRefused},
         {"an inclinometer position", CmdCalibInclino, {}, {},
          [](TDravikTx& tx, FakeTxView& v) { return tx.Calib_Inclino(v, 0); }, TxLinkFailure},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);

@@ -32,9 +32,8 @@ TEST(TxOverPty, DownloadAndUploadThroughTheRealSerialPort) {
     SimTxPty pty(sim);
     const std::string path = pty.SlavePath();
     ReleaseLinkPort();
-    SetSerialControlFactory([path] {
-        return std::make_unique<SerialControlQt>([path](int p) { return p == 7 ? path : std::string(); });
-    });
+    SetSerialControlFactory(
+        [path] { return std::make_unique<SerialControlQt>([path](int p) { return p == 7 ? path : std::string(); }); });
     FakeTxView view;
     view.clock = &SystemClock::Instance();
     ASSERT_TRUE(OpenLinkPort(view, false, 7));

@@ -24,17 +24,17 @@ uint32_t Bits(float f) {
 // A .dtx file written from the byte layout, field by field.
 std::vector<uint8_t> GoldenDtx() {
     std::vector<uint8_t> f(480, 0);
-    PutLe(f, 0, 0x1111, 2);   // InitDebut
-    PutLe(f, 2, 0x2222, 2);   // InitFin
-    PutLe(f, 4, 4321, 2);     // Serial
-    PutLe(f, 6, 0xBEEF, 2);   // CalFlag
+    PutLe(f, 0, 0x1111, 2);  // InitDebut
+    PutLe(f, 2, 0x2222, 2);  // InitFin
+    PutLe(f, 4, 4321, 2);    // Serial
+    PutLe(f, 6, 0xBEEF, 2);  // CalFlag
     for (int i = 0; i < 8; ++i) PutLe(f, 8 + 4 * static_cast<size_t>(i), 100u + static_cast<unsigned>(i), 4);
-    PutLe(f, 40, 440, 4);     // Size
+    PutLe(f, 40, 440, 4);  // Size
     PutLe(f, 44, 0xA1A2A3A4, 4);
     PutLe(f, 48 + 8 * 11, Bits(1.25f), 4);      // VIN slope
     PutLe(f, 48 + 8 * 11 + 4, Bits(-0.5f), 4);  // VIN offset
     PutLe(f, 144, 0xB1B2B3B4, 4);
-    PutLe(f, 148 + 4 * 2, Bits(2.5f), 4);   // gain at 440 Hz
+    PutLe(f, 148 + 4 * 2, Bits(2.5f), 4);  // gain at 440 Hz
     PutLe(f, 188, 0xC1C2C3C4, 4);
     PutLe(f, 192 + 4 * 9, Bits(0.75f), 4);  // current at 56320 Hz
     PutLe(f, 232, 0xD1D2D3D4, 4);
@@ -42,11 +42,11 @@ std::vector<uint8_t> GoldenDtx() {
     PutLe(f, 236 + 8 * 3 + 4, Bits(12.5f), 4);  // loop 0 Vpnom at 880 Hz
     PutLe(f, 336 + 88, Bits(-3.0f), 4);         // loop 1 YSlope
     PutLe(f, 336 + 96, 0xE1E2E3E4, 4);
-    PutLe(f, 436, 0x12345678, 4);               // stored checksum, taken as it is
-    PutLe(f, 440, 4321, 4);                     // serial number
+    PutLe(f, 436, 0x12345678, 4);  // stored checksum, taken as it is
+    PutLe(f, 440, 4321, 4);        // serial number
     PutLe(f, 444, 5, 4);
     PutLe(f, 448, 21, 4);
-    PutLe(f, 452, 0xFFFFFFFF, 4);               // no loop
+    PutLe(f, 452, 0xFFFFFFFF, 4);  // no loop
     PutLe(f, 456, 0x99, 4);
     PutLe(f, 460, Bits(12.0f), 4);
     PutLe(f, 476, Bits(-6.5f), 4);
@@ -58,8 +58,8 @@ std::string TempPath(const char* name) {
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {

@@ -18,12 +18,14 @@ std::string Rule() {
 
 // The report of a fresh record, line by line, as the layout gives it.
 std::vector<std::pair<std::string, bool>> FreshReport() {
+    // clang-format off
     std::vector<std::pair<std::string, bool>> l = {
         {"Dravik TX    s/n:\t00000", true}, {"", false},
         {"Hardware version:\t00000", false}, {"Software version:\t00000", false}, {Rule(), false},
         {"HEADER", true}, {"\tInitDebut:\t0", false}, {"\t  InitFin:\t0", false}, {"\t   Serial:\t0", false},
         {"\t  CalFlag:\t0", false}, {"\t  Tab_Mon:\t0,0,0,0,0,0,0,0", false}, {"\t     Size:\t0", false},
         {Rule(), false}, {"MEASURE", true}};
+    // clang-format on
     const char* slopes[12] = {"X INCLINOMETER", "Y INCLINOMETER", "+24V BATTERY  ", "+18V BATTERY  ",
                               "+12V BATTERY  ", "-5V BATTERY   ", "TEMPERATURE   ", "2.5V REFERENCE",
                               "LOOP ID       ", "+5V BATTERY   ", "BRIDGE VOLTAGE", "VIN           "};
@@ -114,8 +116,10 @@ TEST(TxReport, DisplayShowsTheReportThenThePages) {
 
 TEST(TxReport, SerialAboveTwoToThe31IsSignedInTheReportAndUnsignedOnTheLabel) {
     TxRig rig(false);
-    for (auto [serial, report, label] : {std::tuple{7u, "00007", "00007"}, {2147483647u, "2147483647", "2147483647"},
-                                         {0x80000000u, "-2147483648", "2147483648"}, {0xFFFFFFFFu, "-0001", "4294967295"}}) {
+    for (auto [serial, report, label] : {std::tuple{7u, "00007", "00007"},
+                                         {2147483647u, "2147483647", "2147483647"},
+                                         {0x80000000u, "-2147483648", "2147483648"},
+                                         {0xFFFFFFFFu, "-0001", "4294967295"}}) {
         rig.tx.Ident.SerialNumber = serial;
         rig.tx.Display(rig.view);
         EXPECT_EQ(rig.view.report[0].Text, std::string("Dravik TX    s/n:\t") + report);
@@ -130,7 +134,8 @@ TEST(TxReport, TabStopsFromTheFirstSectionOn) {
         const auto lines = tx.Report();
         const size_t header = type == 2 ? 6 : 5;
         ASSERT_EQ(lines[header].Text, "HEADER");
-        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].TabStops, i >= header ? calib::kReportTabStops : std::vector<int>{}) << i;
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].TabStops, i >= header ? calib::kReportTabStops : std::vector<int>{}) << i;
     }
 }
 
@@ -156,7 +161,8 @@ TEST(TxPages, FreshRecord) {
     EXPECT_EQ(v.labels["LabelLoopXCapaTitle"], "Loop 0 capacitors tuning :");
     EXPECT_EQ(v.labels["LabelLoopXInclTitle"], "Loop 0 inclinometers :");
     EXPECT_TRUE(v.enabled["LabelLoopXCapaTitle"]);
-    for (const char* t : {"TabSheetLoop0Capas", "TabSheetLoop1Capas", "TabSheetGains", "TabSheetCurrent", "TabSheetChannels"})
+    for (const char* t :
+         {"TabSheetLoop0Capas", "TabSheetLoop1Capas", "TabSheetGains", "TabSheetCurrent", "TabSheetChannels"})
         EXPECT_TRUE(v.tabs[t]) << t;
     EXPECT_EQ(v.labels["LabelGain440"], "0.0000");
     EXPECT_EQ(v.colours["LabelGain440"], kColourMaroon);
@@ -213,11 +219,10 @@ TEST(TxPages, SupplyColours) {
     };
     const Case cases[] = {
         {11.7f, 0, "11.7 V", kColourOrange},  // stored as 11.6999998
-        {11.8f, 0, "11.8 V", kColourGreen},  {10.9f, 0, "10.9 V", kColourMaroon},
-        {NAN, 0, "NAN V", kColourMaroon},    {16.4f, 1, "16.4 V", kColourMaroon},
-        {17.5f, 1, "17.5 V", kColourGreen},  {23.0f, 2, "23.0 V", kColourOrange},
-        {5.9f, 3, "5.9 V", kColourOrange},   {-6.5f, 4, "6.5 V", kColourGreen},
-        {-5.8f, 4, "5.8 V", kColourOrange},  {-5.0f, 4, "5.0 V", kColourMaroon},
+        {11.8f, 0, "11.8 V", kColourGreen},  {10.9f, 0, "10.9 V", kColourMaroon}, {NAN, 0, "NAN V", kColourMaroon},
+        {16.4f, 1, "16.4 V", kColourMaroon}, {17.5f, 1, "17.5 V", kColourGreen},  {23.0f, 2, "23.0 V", kColourOrange},
+        {5.9f, 3, "5.9 V", kColourOrange},   {-6.5f, 4, "6.5 V", kColourGreen},   {-5.8f, 4, "5.8 V", kColourOrange},
+        {-5.0f, 4, "5.0 V", kColourMaroon},
     };
     const char* page[5] = {"LabelBat1", "LabelBat2", "LabelBat3", "LabelBat4", "LabelBat5"};
     for (const Case& c : cases) {

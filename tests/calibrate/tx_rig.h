@@ -40,7 +40,9 @@ public:
         }
         return host.MessageBox(text, caption, buttons, icon);
     }
-    bool InputQuery(const std::string& c, const std::string& p, std::string& v) override { return host.InputQuery(c, p, v); }
+    bool InputQuery(const std::string& c, const std::string& p, std::string& v) override {
+        return host.InputQuery(c, p, v);
+    }
     void ProcessMessages() override { host.ProcessMessages(); }
     void SetBusyCursor(bool busy) override { host.SetBusyCursor(busy); }
     void SetProgressRange(int min, int max) override { host.SetProgressRange(min, max); }
@@ -51,7 +53,9 @@ public:
 
     ::TPortVirt* Port() override { return port; }
     bool StopRequested() override { return stop; }
-    void AppendLog(const std::string& text, bool bold, uint32_t colour) override { log.push_back({text, bold, colour, {}}); }
+    void AppendLog(const std::string& text, bool bold, uint32_t colour) override {
+        log.push_back({text, bold, colour, {}});
+    }
     void ShowTxReport(const std::vector<calib::ReportLine>& lines) override {
         report = lines;
         ++reportsShown;

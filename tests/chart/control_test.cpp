@@ -323,15 +323,15 @@ TEST(ChartControl, ActionsTable) {
     s.g.SetPEstrarg1(u"f.png");
     s.g.SetDefOrientation(sgLandscape);
     const char* expected[] = {
-        "Reinitialize() ResetImage(0,0)",   // sgReinitAndReset
-        "Reinitialize()",                   // sgReinitialize
-        "ResetImage(0,600)",                // sgResetImage
-        "",                                 // sgInvalidateImage
+        "Reinitialize() ResetImage(0,0)",  // sgReinitAndReset
+        "Reinitialize()",                  // sgReinitialize
+        "ResetImage(0,600)",               // sgResetImage
+        "",                                // sgInvalidateImage
         "Maximize()",
         "CustomizeDialog()",
         "ExportDialog()",
         "TextExportDialog(0,\"f.png\")",
-        "PrintDialog(0,0,600)",             // a size given: flag 0
+        "PrintDialog(0,0,600)",  // a size given: flag 0
         "ColorDialog()",
         "FontDialog()",
         "PopupMenu(0,600)",
@@ -339,10 +339,10 @@ TEST(ChartControl, ActionsTable) {
         "MetafileToFile(0,600,\"f.png\")",
         "BitmapToClipboard(0,600)",
         "BitmapToFile(0,600,\"f.png\")",
-        "",                                 // sgOleToClip
+        "",  // sgOleToClip
         "ReinitCustoms()",
-        "PrintGraph(0,0,1)",                // the orientation DefOrientation holds
-        "Command(53053,0)",                 // sgUndoZoom
+        "PrintGraph(0,0,1)",  // the orientation DefOrientation holds
+        "Command(53053,0)",   // sgUndoZoom
         "Reset()",
         "JpegToClipboard(0,600)",
         "JpegToFile(0,600,\"f.png\")",

@@ -11,13 +11,10 @@ TEST(EngineContour, LevelsFollowTheInterval) {
         double first;
         int bands;
     } cases[] = {
-        {0.2, 37.9, 1, 0, 38},    // 0..38
-        {-60, 45, 3, -60, 35},    // 45 sits on a level and closes the last band
-        {-60, 46, 3, -60, 36},
-        {0, 10, 1, 0, 10},
-        {0.5, 10.5, 1, 0, 11},
-        {5, 5, 2, 4, 1},          // a flat field is one band
-        {0, 1000, 1, 0, 64},      // too fine: widened to fit the scale
+        {0.2, 37.9, 1, 0, 38},  // 0..38
+        {-60, 45, 3, -60, 35},  // 45 sits on a level and closes the last band
+        {-60, 46, 3, -60, 36}, {0, 10, 1, 0, 10}, {0.5, 10.5, 1, 0, 11}, {5, 5, 2, 4, 1},  // a flat field is one band
+        {0, 1000, 1, 0, 64},  // too fine: widened to fit the scale
     };
     for (const Case& c : cases) {
         const ContourLevels lv = ChooseLevels(c.zmin, c.zmax, c.interval, 64);
@@ -97,7 +94,7 @@ TEST(EngineContour, NullNodesLeaveTheirCellsEmpty) {
     RasterizeBands(m, lv, PixelMap{5, 0, 5, 0}, 100, 100, b);
     EXPECT_EQ(b[48 * 100 + 48], -1);  // next to the missing node
     EXPECT_EQ(b[52 * 100 + 52], -1);
-    EXPECT_EQ(b[2 * 100 + 2], 1);     // a corner far from it
+    EXPECT_EQ(b[2 * 100 + 2], 1);  // a corner far from it
     EXPECT_EQ(b[97 * 100 + 97], 1);
 
     // A mesh of one row has no area; nothing is drawn and nothing breaks.

@@ -221,12 +221,9 @@ TEST(EngineRender, TitlesAndAxisTextShowWhereAsked) {
         bool xOnTop;
         bool above, left, below;
     } cases[] = {
-        {u" ", u"", 3, 3, false, false, false, false},
-        {u"Rho", u"", 3, 3, false, true, false, false},
-        {u" ", u"Line 3", 3, 3, false, true, false, false},
-        {u" ", u"", 0, 3, false, false, false, true},
-        {u" ", u"", 0, 3, true, true, false, false},
-        {u" ", u"", 3, 0, false, false, true, false},
+        {u" ", u"", 3, 3, false, false, false, false},      {u"Rho", u"", 3, 3, false, true, false, false},
+        {u" ", u"Line 3", 3, 3, false, true, false, false}, {u" ", u"", 0, 3, false, false, false, true},
+        {u" ", u"", 0, 3, true, true, false, false},        {u" ", u"", 3, 0, false, false, true, false},
         {u" ", u"", 3, 4, false, false, true, false},
     };
     EngineSetText(c.h, PropId::XAxisLabel, u"mid point (m)");
@@ -321,7 +318,10 @@ TEST(EngineRender, InvertedAxesFlipPictureConversionZoomAndHotSpots) {
         const std::string what = std::string(k.alongY ? "Y" : "X") + (k.inverted ? " inverted" : "");
         EXPECT_EQ(img.pixel(lead), Band(k.leadBand)) << what;
         EXPECT_EQ(img.pixel(trail), Band(10 - k.leadBand)) << what;
-        auto along = [&](QPoint px) { auto [x, y] = DataAt(c, px); return k.alongY ? y : x; };
+        auto along = [&](QPoint px) {
+            auto [x, y] = DataAt(c, px);
+            return k.alongY ? y : x;
+        };
         EXPECT_NEAR(along(lead), k.inverted ? 10 : 0, 0.2) << what;
         EXPECT_NEAR(along(trail), k.inverted ? 0 : 10, 0.2) << what;
 
@@ -331,7 +331,7 @@ TEST(EngineRender, InvertedAxesFlipPictureConversionZoomAndHotSpots) {
         int32_t rec[7] = {};
         EngineGetValue(c.h, kIdHotSpotData, rec);
         EXPECT_EQ(rec[4], 5) << what;
-        EXPECT_EQ(rec[5], k.alongY && k.inverted ? 1 : 0) << what;  // subset: the row of Y 10 or Y 0
+        EXPECT_EQ(rec[5], k.alongY && k.inverted ? 1 : 0) << what;   // subset: the row of Y 10 or Y 0
         EXPECT_EQ(rec[6], !k.alongY && k.inverted ? 1 : 0) << what;  // point: the column of X 10 or X 0
 
         // The zoom shows what the box framed: the colour under its corner comes to the plot's corner.
@@ -426,7 +426,8 @@ TEST(EngineRender, LegendPlacesBandsAndLabelsInOrder) {
                                          : (column ? boxes[10].top() : boxes[10].right() + 1);
                 if (std::abs(edge - at) <= 2) level = b;
             }
-            EXPECT_EQ(QString::fromStdU16String(l.Text), level < 0 ? QString("?") : QString::number(level, 'f', k.precision))
+            EXPECT_EQ(QString::fromStdU16String(l.Text),
+                      level < 0 ? QString("?") : QString::number(level, 'f', k.precision))
                 << "location " << k.location << " label at " << at;
         }
     }
@@ -444,7 +445,7 @@ TEST(EngineRender, IsolinesWhereAskedAndReadableAlone) {
         EngineSetInt(c.h, PropId::AllowContourColors, k.colors ? 1 : 0);
         EngineSetInt(c.h, PropId::AllowContourLines, k.lines ? 1 : 0);
         EngineSetInt(c.h, PropId::GraphForeColor, 0xC0C0C0);  // the sections' grid colour
-        EngineSetInt(c.h, PropId::TextColor, 0x800000);      // navy
+        EngineSetInt(c.h, PropId::TextColor, 0x800000);       // navy
         const QImage img = c.Shown();
         const QRect inner = EnginePlotRect(c.h).adjusted(3, 3, -3, -3);
         const QRgb line = k.colors ? qRgb(0, 0, 0) : qRgb(0, 0, 128);
@@ -538,7 +539,7 @@ TEST(EngineRender, FirstXNumberIsNotClipped) {
                     break;
                 }
         ASSERT_GE(firstRed, 0) << legend;
-        EXPECT_GT(firstRed, 3) << legend;          // not cut by the window's border
-        EXPECT_LT(firstRed, P.left()) << legend;   // and centred on the plot's edge
+        EXPECT_GT(firstRed, 3) << legend;         // not cut by the window's border
+        EXPECT_LT(firstRed, P.left()) << legend;  // and centred on the plot's edge
     }
 }

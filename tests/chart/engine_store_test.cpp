@@ -29,10 +29,14 @@ TEST(EngineStore, EveryPropertyRoundTrips) {
         const double dv = p.id + 0.125;
         const std::u16string tv = u"t" + std::u16string(static_cast<size_t>(p.id % 7 + 1), u'x');
         auto writeElem = [&](auto&& put) {
-            if (p.type == PropType::Text) put(static_cast<const void*>(tv.c_str()));
-            else if (p.type == PropType::F32) put(static_cast<const void*>(&fv));
-            else if (p.type == PropType::F64) put(static_cast<const void*>(&dv));
-            else put(static_cast<const void*>(&iv));
+            if (p.type == PropType::Text)
+                put(static_cast<const void*>(tv.c_str()));
+            else if (p.type == PropType::F32)
+                put(static_cast<const void*>(&fv));
+            else if (p.type == PropType::F64)
+                put(static_cast<const void*>(&dv));
+            else
+                put(static_cast<const void*>(&iv));
         };
         auto checkElem = [&](auto&& get) {
             unsigned char buf[kEngineTextBuffer * 2 + 16];

@@ -11,8 +11,7 @@ static_assert(sgOutsideAxis2 == 24 && sgInsideOverlap5 == 33);
 static_assert(sgPngToFile == 24 && sgUndoZoom == 19);
 static_assert(scEndScroll == 8);
 
-TEST(ChartEnums, StoredNamesKeepTheirSpelling)
-{
+TEST(ChartEnums, StoredNamesKeepTheirSpelling) {
     struct Case {
         const char* type;
         const char* name;
@@ -36,8 +35,7 @@ TEST(ChartEnums, StoredNamesKeepTheirSpelling)
         {"ePlottingMethod", "sgLineStacked", -1},
         {"eNoSuchType", "sgColor", -1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(EnumOrdinal(c.type, c.name), c.ordinal) << c.type << "." << c.name;
+    for (const Case& c : cases) EXPECT_EQ(EnumOrdinal(c.type, c.name), c.ordinal) << c.type << "." << c.name;
     EXPECT_TRUE(EnumValueNames("eNoSuchType").empty());
     const auto& names = EnumValueNames("eTALocation");
     ASSERT_EQ(names.size(), 34u);
@@ -45,8 +43,7 @@ TEST(ChartEnums, StoredNamesKeepTheirSpelling)
     EXPECT_EQ(names.back(), "sgInsideOverlap5");
 }
 
-TEST(ChartEnums, PlottingMethodCodes)
-{
+TEST(ChartEnums, PlottingMethodCodes) {
     const int32_t codes[24] = {0, 2, 34, 8, 13, 15, 16, 12, 17, 3, 1, 11, 21, 22, 23, 24, 4, 5, 6, 7, 30, 31, 35, 36};
     for (int ordinal = 0; ordinal < 24; ++ordinal) {
         EXPECT_EQ(PlottingMethodToCode(ordinal), codes[ordinal]) << ordinal;
@@ -55,18 +52,21 @@ TEST(ChartEnums, PlottingMethodCodes)
     EXPECT_EQ(PlottingMethodToCode(sgContourColors), 24);
     EXPECT_EQ(PlottingMethodToCode(sgStick), 34);
     EXPECT_EQ(PlottingMethodToCode(sgBar), 1);
-    for (int outside : {24, 25, 255, -1})
-        EXPECT_EQ(PlottingMethodToCode(outside), 0) << outside;
+    for (int outside : {24, 25, 255, -1}) EXPECT_EQ(PlottingMethodToCode(outside), 0) << outside;
     for (int32_t unknown : {9, 100, 10, 14, 25, -1, 1 << 30})
         EXPECT_EQ(PlottingMethodFromCode(unknown), sgLine) << unknown;
 }
 
-TEST(ChartEnums, PlottingMethodIISharesTheLikeNamedCodes)
-{
+TEST(ChartEnums, PlottingMethodIISharesTheLikeNamedCodes) {
     const std::pair<ePlottingMethodII, ePlottingMethod> alike[] = {
-        {sgLine2, sgLine},   {sgPoint2, sgPoint},   {sgPointsPlusBFL2, sgPointsPlusBFL},
-        {sgPointsPlusBFC2, sgPointsPlusBFC},        {sgPointsPlusSpline2, sgPointsPlusSpline},
-        {sgSpline2, sgSpline}, {sgPointsPlusLine2, sgPointsPlusLine}, {sgStep2, sgStep},
+        {sgLine2, sgLine},
+        {sgPoint2, sgPoint},
+        {sgPointsPlusBFL2, sgPointsPlusBFL},
+        {sgPointsPlusBFC2, sgPointsPlusBFC},
+        {sgPointsPlusSpline2, sgPointsPlusSpline},
+        {sgSpline2, sgSpline},
+        {sgPointsPlusLine2, sgPointsPlusLine},
+        {sgStep2, sgStep},
         {sgRibbon2, sgRibbon},
     };
     for (auto [two, one] : alike) {
@@ -79,10 +79,8 @@ TEST(ChartEnums, PlottingMethodIISharesTheLikeNamedCodes)
     EXPECT_EQ(PlottingMethodIIFromCode(3), sgLine2);
 }
 
-TEST(ChartEnums, TableAnnotationLocationCodes)
-{
-    for (int ordinal = 0; ordinal <= 15; ++ordinal)
-        EXPECT_EQ(TALocationToCode(ordinal), ordinal);
+TEST(ChartEnums, TableAnnotationLocationCodes) {
+    for (int ordinal = 0; ordinal <= 15; ++ordinal) EXPECT_EQ(TALocationToCode(ordinal), ordinal);
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(TALocationToCode(sgInsideAxis0 + k), 100 + k);
         EXPECT_EQ(TALocationToCode(sgOutsideAxis0 + k), 200 + k);
@@ -93,8 +91,7 @@ TEST(ChartEnums, TableAnnotationLocationCodes)
     }
     EXPECT_EQ(TALocationToCode(sgOutsideAxis2), 202);
     EXPECT_EQ(TALocationFromCode(205), sgOutsideAxis5);
-    for (int32_t code : {16, 99, 106, 199, 206, -1, 1000})
-        EXPECT_EQ(TALocationFromCode(code), sgTopCenterDesk) << code;
+    for (int32_t code : {16, 99, 106, 199, 206, -1, 1000}) EXPECT_EQ(TALocationFromCode(code), sgTopCenterDesk) << code;
     EXPECT_EQ(TALocationToCode(34), 0);
     EXPECT_EQ(TALocationToCode(-5), 0);
 }

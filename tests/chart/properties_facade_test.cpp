@@ -29,23 +29,22 @@ public:
 
 // Read-only properties have no write accessor at all.
 #define PE_PROPERTY(Name, Id, Kind, Type, CppType, ReadOnly, Published, Redraw, Translator, Group) \
-    template <class T>                                                                               \
-    constexpr bool kHasSetter##Name = requires { &T::Set##Name; };                                   \
+    template <class T>                                                                             \
+    constexpr bool kHasSetter##Name = requires {                                                   \
+        &T::Set##Name;                                                                             \
+    };                                                                                             \
     static_assert(kHasSetter##Name<FacadeProbe> == ((ReadOnly) == 0), #Name);
 #include "chart/engine/PropertyTable.def"
 #undef PE_PROPERTY
 
 class PropertyFacade : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         probe.hObject = EngineCreate(kEngineNewObject, 0, QRect(0, 0, 300, 300), nullptr, 12111);
         ASSERT_NE(probe.hObject, 0);
     }
-    void TearDown() override
-    {
-        if (probe.hObject != 0)
-            EngineDestroy(probe.hObject);
+    void TearDown() override {
+        if (probe.hObject != 0) EngineDestroy(probe.hObject);
     }
     HPE h() const { return probe.hObject; }
 
@@ -55,8 +54,7 @@ protected:
 // A value of each accessor type that differs per property and per salt, so that a write under the
 // wrong id or of the wrong width shows.
 template <class V>
-V Sample(const PropertyInfo& p, int salt)
-{
+V Sample(const PropertyInfo& p, int salt) {
     if constexpr (std::is_same_v<V, bool>) {
         return ((p.id + salt) & 1) != 0;
     } else if constexpr (std::is_same_v<V, int32_t>) {
@@ -70,8 +68,7 @@ V Sample(const PropertyInfo& p, int salt)
         return p.id / 3.0 - 1e6 * salt;
     } else if constexpr (std::is_same_v<V, std::u16string>) {
         std::u16string s = u"\u00e9t\u20ac ";  // beyond Latin-1 as well
-        for (char c : std::to_string(p.id * 10 + salt))
-            s += static_cast<char16_t>(c);
+        for (char c : std::to_string(p.id * 10 + salt)) s += static_cast<char16_t>(c);
         return s;
     } else {
         static_assert(std::is_enum_v<V>);
@@ -84,8 +81,7 @@ V Sample(const PropertyInfo& p, int salt)
 
 // What the engine must hold for an integer-kind value.
 template <class V>
-int32_t EngineInt(const PropertyInfo& p, V v)
-{
+int32_t EngineInt(const PropertyInfo& p, V v) {
     if constexpr (std::is_same_v<V, bool>) {
         return v ? 1 : 0;
     } else if constexpr (std::is_same_v<V, uint32_t>) {
@@ -105,8 +101,7 @@ int32_t EngineInt(const PropertyInfo& p, V v)
 // Reads back what the engine holds for one element (or the scalar), through its own calls.
 template <class V>
 void ExpectEngineHolds(const PropertyInfo& p, HPE h, const std::function<void(void*)>& fetch,
-                       const std::function<int32_t()>& fetchInt, V v)
-{
+                       const std::function<int32_t()>& fetchInt, V v) {
     if constexpr (std::is_same_v<V, std::u16string>) {
         std::vector<char16_t> buffer(kEngineTextBuffer, u'?');
         fetch(buffer.data());
@@ -137,8 +132,7 @@ struct FacadeCase {
 
 // Write through the setter, check the engine's copy and the getter, and the redraw.
 template <PropKind K, class V, class Set, class Get>
-void RoundTrip(FacadeProbe& f, const PropertyInfo& p, int salt, Set set, Get get)
-{
+void RoundTrip(FacadeProbe& f, const PropertyInfo& p, int salt, Set set, Get get) {
     const HPE h = f.hObject;
     const V v = Sample<V>(p, salt);
     const int redrawsBefore = f.redraws;
@@ -157,12 +151,14 @@ void RoundTrip(FacadeProbe& f, const PropertyInfo& p, int salt, Set set, Get get
     } else if constexpr (K == PropKind::Item) {
         const int32_t index = 3 + salt;
         set(f, index, v);
-        ExpectEngineHolds<V>(p, h, [&](void* out) { EngineGetItem(h, p.id, index, out); }, nullptr, v);
+        ExpectEngineHolds<V>(
+            p, h, [&](void* out) { EngineGetItem(h, p.id, index, out); }, nullptr, v);
         EXPECT_EQ(get(f, index), v) << p.name;
     } else {
         const int32_t subset = 2 + salt, point = 7 - salt;
         set(f, subset, point, v);
-        ExpectEngineHolds<V>(p, h, [&](void* out) { EngineGetCell(h, p.id, subset, point, out); }, nullptr, v);
+        ExpectEngineHolds<V>(
+            p, h, [&](void* out) { EngineGetCell(h, p.id, subset, point, out); }, nullptr, v);
         EXPECT_EQ(get(f, subset, point), v) << p.name;
     }
     EXPECT_EQ(f.redraws - redrawsBefore, p.redraw ? 1 : 0) << p.name;
@@ -170,8 +166,7 @@ void RoundTrip(FacadeProbe& f, const PropertyInfo& p, int salt, Set set, Get get
 
 // Read-only: the engine's value, written behind the control's back, comes out of the getter.
 template <PropKind K, class V, class Get>
-void ReadBack(FacadeProbe& f, const PropertyInfo& p, int salt, Get get)
-{
+void ReadBack(FacadeProbe& f, const PropertyInfo& p, int salt, Get get) {
     const HPE h = f.hObject;
     const V v = Sample<V>(p, salt);
     if constexpr (K == PropKind::Int) {
@@ -192,20 +187,18 @@ void ReadBack(FacadeProbe& f, const PropertyInfo& p, int salt, Get get)
     }
 }
 
-#define PE_CASE_0(Name, Kind, CppType)                                                        \
-    [](FacadeProbe& f, const PropertyInfo& p, int salt) {                                      \
-        RoundTrip<PropKind::Kind, CppType>(                                                    \
-            f, p, salt, [](FacadeProbe& o, auto... a) { o.Set##Name(a...); },                 \
-            [](FacadeProbe& o, auto... a) { return o.Get##Name(a...); });                     \
+#define PE_CASE_0(Name, Kind, CppType)                                        \
+    [](FacadeProbe& f, const PropertyInfo& p, int salt) {                     \
+        RoundTrip<PropKind::Kind, CppType>(                                   \
+            f, p, salt, [](FacadeProbe& o, auto... a) { o.Set##Name(a...); }, \
+            [](FacadeProbe& o, auto... a) { return o.Get##Name(a...); });     \
     }
-#define PE_CASE_1(Name, Kind, CppType)                                                        \
-    [](FacadeProbe& f, const PropertyInfo& p, int salt) {                                      \
-        ReadBack<PropKind::Kind, CppType>(f, p, salt,                                          \
-                                          [](FacadeProbe& o, auto... a) { return o.Get##Name(a...); }); \
+#define PE_CASE_1(Name, Kind, CppType)                                                                              \
+    [](FacadeProbe& f, const PropertyInfo& p, int salt) {                                                           \
+        ReadBack<PropKind::Kind, CppType>(f, p, salt, [](FacadeProbe& o, auto... a) { return o.Get##Name(a...); }); \
     }
 
-const std::vector<FacadeCase>& AllCases()
-{
+const std::vector<FacadeCase>& AllCases() {
     static const std::vector<FacadeCase> cases = {
 #define PE_PROPERTY(Name, Id, Kind, Type, CppType, ReadOnly, Published, Redraw, Translator, Group) \
     {#Name, PE_CASE_##ReadOnly(Name, Kind, CppType)},
@@ -217,8 +210,7 @@ const std::vector<FacadeCase>& AllCases()
 
 }  // namespace
 
-TEST_F(PropertyFacade, EveryPropertyRoundTripsThroughTheEngine)
-{
+TEST_F(PropertyFacade, EveryPropertyRoundTripsThroughTheEngine) {
     ASSERT_EQ(AllCases().size(), AllProperties().size());
     for (int salt : {0, 1}) {
         for (const FacadeCase& c : AllCases()) {
@@ -237,8 +229,7 @@ TEST_F(PropertyFacade, EveryPropertyRoundTripsThroughTheEngine)
     }
 }
 
-TEST_F(PropertyFacade, TranslatedEnumerationsSendEngineCodes)
-{
+TEST_F(PropertyFacade, TranslatedEnumerationsSendEngineCodes) {
     probe.SetPlottingMethod(sgContourColors);
     EXPECT_EQ(EngineGetInt(h(), PropId::PlottingMethod), 24);
     EXPECT_EQ(probe.GetPlottingMethod(), sgContourColors);
@@ -270,8 +261,7 @@ TEST_F(PropertyFacade, TranslatedEnumerationsSendEngineCodes)
     EXPECT_EQ(static_cast<int>(probe.GetLegendLocation()), 200);
 }
 
-TEST_F(PropertyFacade, BooleansAreZeroOrOneAndReadByTheLowByte)
-{
+TEST_F(PropertyFacade, BooleansAreZeroOrOneAndReadByTheLowByte) {
     probe.SetGridInFront(true);
     EXPECT_EQ(EngineGetInt(h(), PropId::GridInFront), 1);
     probe.SetGridInFront(false);
@@ -297,8 +287,7 @@ TEST_F(PropertyFacade, BooleansAreZeroOrOneAndReadByTheLowByte)
     EXPECT_EQ(probe.GetCustomMenuState(1, 2), sgChecked);
 }
 
-TEST_F(PropertyFacade, TextsReadBackAtMost1255Units)
-{
+TEST_F(PropertyFacade, TextsReadBackAtMost1255Units) {
     struct Case {
         const char* what;
         size_t length;
@@ -320,8 +309,7 @@ TEST_F(PropertyFacade, TextsReadBackAtMost1255Units)
     };
     for (const Case& c : cases) {
         std::u16string text;
-        for (size_t i = 0; i < c.length; ++i)
-            text += static_cast<char16_t>(u'A' + i % 26);
+        for (size_t i = 0; i < c.length; ++i) text += static_cast<char16_t>(u'A' + i % 26);
         c.set(text);
         EXPECT_EQ(c.get(), text.substr(0, 1255)) << c.what;
     }
@@ -335,8 +323,7 @@ TEST_F(PropertyFacade, TextsReadBackAtMost1255Units)
     EXPECT_EQ(probe.GetCustomMenuText(4), u"");
 }
 
-TEST_F(PropertyFacade, RealsAndCellsTravelInTheirOwnWidth)
-{
+TEST_F(PropertyFacade, RealsAndCellsTravelInTheirOwnWidth) {
     probe.SetXData(2, 7, 1.5f);
     EXPECT_EQ(probe.GetXData(2, 7), 1.5f);
     static_assert(std::is_same_v<decltype(probe.GetXData(0, 0)), float>);
@@ -373,8 +360,7 @@ TEST_F(PropertyFacade, RealsAndCellsTravelInTheirOwnWidth)
     EXPECT_EQ(probe.GetGraphForeColor(), 0xFF030201u);
 }
 
-TEST_F(PropertyFacade, BestFitCoefficientsFoldTwoIndexes)
-{
+TEST_F(PropertyFacade, BestFitCoefficientsFoldTwoIndexes) {
     const double coefficient23 = 2.75, coefficient12 = -0.5;
     EngineSetItem(h(), 3058, 23, &coefficient23);
     EngineSetItem(h(), 3058, 12, &coefficient12);
@@ -384,8 +370,7 @@ TEST_F(PropertyFacade, BestFitCoefficientsFoldTwoIndexes)
     EXPECT_EQ(probe.GetBestFitCoeffs(3, 2), 0.0);
 }
 
-TEST_F(PropertyFacade, OnlyTheListedWritesRedrawAtDesignTime)
-{
+TEST_F(PropertyFacade, OnlyTheListedWritesRedrawAtDesignTime) {
     struct Case {
         const char* what;
         std::function<void()> write;
@@ -413,13 +398,11 @@ TEST_F(PropertyFacade, OnlyTheListedWritesRedrawAtDesignTime)
     }
 }
 
-TEST_F(PropertyFacade, ObjectTypeIsTheEnginesAnswer)
-{
+TEST_F(PropertyFacade, ObjectTypeIsTheEnginesAnswer) {
     EXPECT_EQ(probe.GetObjectType(), EngineGetInt(h(), PropId::ObjectType));
 }
 
-TEST(PropertyFacadeNoObject, AccessorsOnAMissingObjectReadNothing)
-{
+TEST(PropertyFacadeNoObject, AccessorsOnAMissingObjectReadNothing) {
     FacadeProbe none;  // hObject 0: the engine could not make a chart
     none.SetMainTitle(u"lost");
     none.SetXData(0, 0, 2.0f);

@@ -34,35 +34,26 @@ const DocumentedList kDocumentedLists[] = {
      "ComparisonSubsets (i32), MarkDataPoints, RYAxisComparisonSubsets (i32), ScaleForRYData (i32), "
      "RYAxisScaleControl, ManualScaleControlRY, ManualXAxisTicknLine, ManualYAxisTicknLine, "
      "ManualRYAxisTicknLine, BubbleSize, SpecificPlotMode, PointSize, BestFitDegree, "
-     "CurveGranularity, AllowDataLabels, ForceRightYAxis, SymbolFrequency"
-    },
+     "CurveGranularity, AllowDataLabels, ForceRightYAxis, SymbolFrequency"},
     {1, "int",
      "PrepareImages, AllowCustomization, AllowExporting, AllowMaximization, AllowPopup, "
      "AllowUserInterface, PlottingMethod, NoScrollingSubsetControl, ThreeDDialogs, DefOrientation, "
      "AllowSubsetHotSpots, AllowGraphHotSpots, AllowDataHotSpots, AllowCoordPrompting, "
      "AllowPlotCustomization, AllowBubble, AllowBestFitCurve, AllowSpline, NegativeFromXAxis, "
      "AllowLine, AllowStick, AllowBar, AllowPoint, AllowArea, AllowBestFitLine, AllowZooming, "
-     "AllowPointsPlusLine, AllowPointsPlusSpline"
-    },
-    {1, "int readonly",
-     "ObjectType"
-    },
+     "AllowPointsPlusLine, AllowPointsPlusSpline"},
+    {1, "int readonly", "ObjectType"},
     {1, "real redrawn",
      "UpperBoundValue (f64), LowerBoundValue (f64), ManualMinY, ManualMaxY, ManualMinX, ManualMaxX, "
      "ManualMinRY, ManualMaxRY, ManualXAxisTick, ManualXAxisLine, ManualYAxisTick, ManualYAxisLine, "
-     "ManualRYAxisTick, ManualRYAxisLine, NullDataValueX, NullDataValueY"
-    },
+     "ManualRYAxisTick, ManualRYAxisLine, NullDataValueX, NullDataValueY"},
     {1, "text redrawn",
      "MainTitle, SubTitle, MainTitleFont, SubTitleFont, LabelFont, XAxisLabel, YAxisLabel, "
-     "UpperBoundText, LowerBoundText, RYAxisLabel"
-    },
+     "UpperBoundText, LowerBoundText, RYAxisLabel"},
     {1, "1-D",
      "RandomSubsetsToGraph (i32), SubsetLabels (text), PointLabels (text), SubsetColors, "
-     "SubsetPointTypes (i32), SubsetLineTypes (i32)"
-    },
-    {1, "2-D",
-     "XData, YData, ZData, DataPointLabels (text)"
-    },
+     "SubsetPointTypes (i32), SubsetLineTypes (i32)"},
+    {1, "2-D", "XData, YData, ZData, DataPointLabels (text)"},
     {2, "int redrawn",
      "CursorMode, CursorPromptStyle, VertOrient90Degrees, LogScaleExpLabels, DateTimeMode "
      "(eDateTimeMode), TXAxisComparisonSubsets (i32), ScaleForTXData (i32), TXAxisScaleControl, "
@@ -71,8 +62,7 @@ const DocumentedList kDocumentedLists[] = {
      "InvertedXAxis, InvertedTXAxis, YAxisColor, RYAxisColor, XAxisColor, TXAxisColor, "
      "YAxisLongTicks, RYAxisLongTicks, XAxisLongTicks, TXAxisLongTicks, AllowOleExport, AutoScaleData "
      "(boolean), ArrowCursor (i32), HandCursor (i32), ZoomCursor (i32), NoDropCursor (i32), Custom "
-     "(boolean), CacheBmp"
-    },
+     "(boolean), CacheBmp"},
     {2, "int",
      "ScrollingHorzZoom, CursorSubset (i32), CursorPoint (i32), CursorPromptTracking, "
      "MouseCursorControl, ShowAnnotations, AllowGraphAnnotHotSpots, GraphAnnotationTextSize, "
@@ -83,18 +73,12 @@ const DocumentedList kDocumentedLists[] = {
      "AxesAnnotationTextSize, LineAnnotationTextSize, ZoomInterfaceOnly, ZoomMode (boolean), "
      "VertScrollPos (i32), HorzScrollPos (i32), AllowDebugOutput (boolean), WorkingAxis (i32), "
      "UsingXDataII (boolean), UsingYDataII (boolean), PlottingMethodII, FocalRect, SubsetByPoint "
-     "(boolean), MultiAxesSeparators, ZoomMinAxis (i32), ZoomMaxAxis (i32)"
-    },
+     "(boolean), MultiAxesSeparators, ZoomMinAxis (i32), ZoomMaxAxis (i32)"},
     {2, "real redrawn",
      "LineGapThreshold, BarWidth (f64), ManualMinTX, ManualMaxTX, ManualTXAxisTick, ManualTXAxisLine, "
-     "FontSizeGlobalCntl, FontSizeTitleCntl, FontSizeLegendCntl"
-    },
-    {2, "real",
-     "ZoomMinX (f64), ZoomMaxX (f64), ZoomMinY (f64), ZoomMaxY (f64)"
-    },
-    {2, "text redrawn",
-     "TXAxisLabel, LeftMargin, TopMargin, RightMargin, BottomMargin"
-    },
+     "FontSizeGlobalCntl, FontSizeTitleCntl, FontSizeLegendCntl"},
+    {2, "real", "ZoomMinX (f64), ZoomMaxX (f64), ZoomMinY (f64), ZoomMaxY (f64)"},
+    {2, "text redrawn", "TXAxisLabel, LeftMargin, TopMargin, RightMargin, BottomMargin"},
     {2, "1-D",
      "GraphAnnotationX (f64), GraphAnnotationY (f64), GraphAnnotationText (text), XAxisAnnotation "
      "(f64), XAxisAnnotationText (text), YAxisAnnotation (f64), YAxisAnnotationText (text), "
@@ -105,11 +89,8 @@ const DocumentedList kDocumentedLists[] = {
      "SubsetsToLegend (i32), LegendAnnotationType (i32), LegendAnnotationText (text), "
      "LegendAnnotationColor (colour), MultiAxesSubsets (i32), GraphAnnotationAxis (i32), "
      "HorzLineAnnotationAxis (i32), MultiAxesProportions (f32), LegendAnnotationAxis (i32), "
-     "MultiSubTitles (text), MultiBottomTitles (text), OverlapMultiAxes (i32), SubsetShades (colour)"
-    },
-    {2, "2-D",
-     "PointColors (colour), YDataII (f64), XDataII (f64)"
-    },
+     "MultiSubTitles (text), MultiBottomTitles (text), OverlapMultiAxes (i32), SubsetShades (colour)"},
+    {2, "2-D", "PointColors (colour), YDataII (f64), XDataII (f64)"},
     {3, "int boolean",
      "Painting (read only), NoCustomParms, NoHelp, AllowTitleHotSpots, AllowSubTitleHotSpots, "
      "AllowBottomTitleHotSpots, AllowJpegOutput, NoHiddenLinesInArea, SpecificPlotModeColor, "
@@ -122,60 +103,46 @@ const DocumentedList kDocumentedLists[] = {
      "ShowTableAnnotation, DisableSymbolFix, FixedLineThickness, FixedSPMWidth, DisableClipping, "
      "DateTimeShowSeconds, TriangleAnnotationAdj, VGNAxisLabelLocation, AllowGridNumberHotSpotsY, "
      "AllowGridNumberHotSpotsX, YAxisVertGridNumbers, DayLightSavings, FixedFonts, "
-     "ContourStyleLegend, MultiAxesSizing"
-    },
+     "ContourStyleLegend, MultiAxesSizing"},
     {3, "int i32",
      "DataHotSpotLimit, HourGlassThreshold, LogicalLimit, ThreeDThreshold, LogTickThreshold, "
      "AutoMinMaxPadding, ContourLineLabelDensity, MaxDataPrecision, ImageAdjustLeft, "
      "ImageAdjustRight, ImageAdjustTop, ImageAdjustBottom, DialogResult (read only), "
      "MultiAxisSeparatorSize, WorkingTable, TARows, TAColumns, TAHeaderRows, TATextSize, Delimiter, "
-     "AxisSizeY, AxisLocationY, AxisSizeRY, AxisLocationRY, SizeNSCursor, SpeedBoost, OHLCMinWidth"
-    },
-    {3, "int colour",
-     "BoxPlotColor, TickColor, TABackColor, TAForeColor, BarBorderColor, HatchBackColor"
-    },
+     "AxisSizeY, AxisLocationY, AxisSizeRY, AxisLocationRY, SizeNSCursor, SpeedBoost, OHLCMinWidth"},
+    {3, "int colour", "BoxPlotColor, TickColor, TABackColor, TAForeColor, BarBorderColor, HatchBackColor"},
     {3, "int enum",
      "HotSpotSize, SpecialScalingY, SpecialScalingRY, LegendLocation, ManualScaleControlZ, "
      "MinimumPointSize, TickStyle, ZoomStyle, CursorPromptLocation, LegendStyle, MultiAxisStyle, "
      "TAHeaderOrientation, TALocation, TABorder, TAAxisLocation, YearMonthDayPrompt, TimeLabelType, "
      "DayLabelType, MonthLabelType, YearLabelType, BorderTypes, ShowTickMarkY, ShowTickMarkRY, "
-     "ShowTickMarkX, ShowTickMarkTX"
-    },
+     "ShowTickMarkX, ShowTickMarkTX"},
     {3, "real f64",
      "ZoomMinRY, ZoomMaxRY, StartTime, EndTime, ManualMinZ, ManualMaxZ, ManualZAxisLine, "
-     "LeftEdgeSpacing, RightEdgeSpacing, AxisNumberSpacing"
-    },
+     "LeftEdgeSpacing, RightEdgeSpacing, AxisNumberSpacing"},
     {3, "real f32",
      "FontSizeMSCntl, FontSizeMBCntl, FontSizeGNCntl, FontSizeCPCntl, FontSizeALCntl, "
-     "DashLineThickness, GridAspect"
-    },
-    {3, "text",
-     "HelpFileName, AxisFormatY, AxisFormatRY, AxisFormatX, AxisFormatTX, TAFont"
-    },
+     "DashLineThickness, GridAspect"},
+    {3, "text", "HelpFileName, AxisFormatY, AxisFormatRY, AxisFormatX, AxisFormatTX, TAFont"},
     {3, "1-D",
      "BestFitCoeffs (f64, read only), SubsetDegree (i32), GraphAnnotationHotSpot (i32), "
      "SubsetForPointTypes (i32), SubsetForPointColors (i32), TAColumnWidth (i32), "
      "HorzLineAnnotHotSpot (boolean), VertLineAnnotHotSpot (boolean), SubsetHatch (eHatchType), "
-     "PlottingMethods (i32), ContourLabels (text), GridHotSpotValue (f64)"
-    },
+     "PlottingMethods (i32), ContourLabels (text), GridHotSpotValue (f64)"},
     {3, "2-D",
      "PointTypes (i32), TAType (i32), TAHotSpot (boolean), TAJustification (eTAJustification), "
-     "PointHatch (eHatchType), TAText (text), TAFonts (text), TAColor (colour)"
-    },
+     "PointHatch (eHatchType), TAText (text), TAFonts (text), TAColor (colour)"},
     {4, "int boolean",
      "SeparatorMenu, ShowAllTableAnnotations, ShowLegend, BitmapGradientMode, PngIsTransparent, "
      "PngIsInterlaced, bStop, ScrollingScaleControl, YAxisWholeNumbers, RYAxisWholeNumbers, "
-     "XAxisWholeNumbers, TXAxisWholeNumbers, DarkTextInset, LineShadows"
-    },
+     "XAxisWholeNumbers, TXAxisWholeNumbers, DarkTextInset, LineShadows"},
     {4, "int i32",
      "JpgQuality, SBCode, SBPos, GraphAnnotTextDodge, YAxisLineLimit, RYAxisLineLimit, "
-     "XAxisLineLimit, TXAxisLineLimit, GradientBars"
-    },
+     "XAxisLineLimit, TXAxisLineLimit, GradientBars"},
     {4, "int colour",
      "DeskGradientStart, DeskGradientEnd, GraphGradientStart, GraphGradientEnd, PngTransparentColor, "
      "MonoGraphForeColor, MonoGraphBackColor, MonoDeskColor, MonoTextColor, MonoShadowColor, "
-     "GraphAnnotBackColor"
-    },
+     "GraphAnnotBackColor"},
     {4, "int enum",
      "ViewingStyleMenu, FontSizeMenu, DataPrecisionMenu, DataShadowMenu, MaximizeMenu, "
      "CustomizeDialogMenu, ExportDialogMenu, HelpMenu, BorderTypeMenu, ShowLegendMenu, "
@@ -184,22 +151,15 @@ const DocumentedList kDocumentedLists[] = {
      "UndoZoomMenu, IncludeDataLabelsMenu, BitmapGradientMenu, DeskGradientStyle, DeskBmpStyle, "
      "GraphGradientStyle, GraphBmpStyle, HideIntersectingText, LongYAxisTickMenu, LongXAxisTickMenu, "
      "QuickStyle, QuickStyleMenu, PrintStyleControl, ExportTypeDef, ExportDestDef, ExportSizeDef, "
-     "GraphAnnotMoveable, MouseWheelFunction, TextShadows"
-    },
+     "GraphAnnotMoveable, MouseWheelFunction, TextShadows"},
     {4, "real f64",
      "ZoomMinTX, ZoomMaxTX, AxisTickSpacing, XAxisNumberSpacing, XAxisTickSpacing, "
-     "GraphAnnotationSizeCntl"
-    },
-    {4, "text",
-     "DeskBmpFilename, GraphBmpFilename, ScaleSymbols, ExportFileDef, ExportUnitXDef, ExportUnitYDef"
-    },
+     "GraphAnnotationSizeCntl"},
+    {4, "text", "DeskBmpFilename, GraphBmpFilename, ScaleSymbols, ExportFileDef, ExportUnitXDef, ExportUnitYDef"},
     {4, "1-D",
      "CustomMenuLocation (eCustomMenuLocation), CustomMenuText (text), SubsetObstacles (boolean), "
-     "GraphAnnotTextLocation (i32)"
-    },
-    {4, "2-D",
-     "CustomMenu (eCustomMenu), CustomMenuState (eCustomMenuState)"
-    },
+     "GraphAnnotTextLocation (i32)"},
+    {4, "2-D", "CustomMenu (eCustomMenu), CustomMenuState (eCustomMenuState)"},
     {5, "int boolean",
      "AntiAliasText, AntiAliasGraphics, TAFontSizeFixed, ProcessingMouseMove, OneLegendPerLine, "
      "DataShadowsTranslucent, PointColorLineAdj, TATextMode, ClipAxesInMetafiles, TruncateTitles, "
@@ -213,18 +173,15 @@ const DocumentedList kDocumentedLists[] = {
      "ZoomWindowShowAnnotations, ZoomWindowDataShadows, ZoomWindowMarkDataPoints, "
      "ZoomWindowInExports, ZoomWindowShowing (read only), ZoomWindow, MouseDraggingY, MouseDraggingX, "
      "DisableThumbTracking, GridBold, GridBands, AllowSplineRibbon, AllowSplineArea, "
-     "BubbleSizeFormulaArea, BarGlassEffect"
-    },
+     "BubbleSizeFormulaArea, BarGlassEffect"},
     {5, "int i32",
      "DpiX, DpiY, GradientBarsHiRes, TAX, TAY, TAWidth, AutoMinMaxPaddingY, AutoMinMaxPaddingRY, "
      "AutoMinMaxPaddingX, AutoMinMaxPaddingTX, PedoSubsets, PedoPoints, ContourLegendPrecision, "
      "CharSet, CodePage, PrintDpi, ExportImageDpi, ZoomWindowShadowLevel, PixelSizingThreshold, "
-     "GridLineAlpha, GridBandAlpha, BevelLimit, SpecificPlotModeBorder"
-    },
+     "GridLineAlpha, GridBandAlpha, BevelLimit, SpecificPlotModeBorder"},
     {5, "int colour",
      "AxisForeColor, AxisBackColor, ZoomWindowGradientEnd, ZoomWindowGradientStart, "
-     "ZoomWindowBackColor, ZoomWindowForeColor, GridLineColor, GridBandsColor, TAGradientColor"
-    },
+     "ZoomWindowBackColor, ZoomWindowForeColor, GridLineColor, GridBandsColor, TAGradientColor"},
     {5, "int enum",
      "RenderEngine, TAMoveable, AxisBorderType, AxisNumericFormatY, AxisNumericFormatRY, "
      "AxisNumericFormatX, AxisNumericFormatTX, ShowMargins, ZoomLimits, GraphAnnotMinSymbolSize, "
@@ -236,14 +193,9 @@ const DocumentedList kDocumentedLists[] = {
      "AreaStackedBevelStyle, AreaStackedGradientStyle, BarBevelStyle, BarGradientStyle, "
      "AreaStackedGradientBoundary, SplineGradientBoundary, AreaGradientBoundary, BarGradientBoundary, "
      "SplineBevelLighting, BarBevelLighting, AreaStackedBevelLighting, AreaBevelLighting, "
-     "SpecificPlotModeGradient, TABevelLighting, TAGradientBoundary, TABevelStyle, TAGradientStyle"
-    },
-    {5, "real f32",
-     "ZoomWindowFontSizeCntl, ZoomWindowHeight"
-    },
-    {5, "text",
-     "ZoomWindowBmpFilename"
-    },
+     "SpecificPlotModeGradient, TABevelLighting, TAGradientBoundary, TABevelStyle, TAGradientStyle"},
+    {5, "real f32", "ZoomWindowFontSizeCntl, ZoomWindowHeight"},
+    {5, "text", "ZoomWindowBmpFilename"},
     {5, "1-D",
      "SubsetsToShow (i32), WorkingAxesToGraph (i32), GraphAnnotationFont (text), "
      "GraphAnnotationFontSize (f32), GraphAnnotationBold (boolean), GraphAnnotationItalic (boolean), "
@@ -257,13 +209,11 @@ const DocumentedList kDocumentedLists[] = {
      "(eGradientBoundary), SubsetGradientStyle (ePlotGradientStyle), GraphAnnotationBevelLighting "
      "(eBevelLighting), GraphAnnotationGradientBoundary (eGradientBoundary), "
      "GraphAnnotationBevelStyle (eBevelStyle), GraphAnnotationGradientStyle (ePlotGradientStyle), "
-     "GraphAnnotationGradientColor (colour)"
-    },
+     "GraphAnnotationGradientColor (colour)"},
     {5, "2-D",
      "TABold (boolean), TAItalic (boolean), TAUnderline (boolean), PedoXData (f32), PedoXDataII "
      "(f64), PedoYData (f32), PedoYDataII (f64), PedoZData (f32), PedoZDataII (f64), PedoPointColors "
-     "(colour)"
-    },
+     "(colour)"},
 };
 
 // Every id the documentation gives, with its documented value type and accessor kind where a
@@ -753,28 +703,23 @@ const Group kGroups[] = {
     {2, 129, 68, "ScrollingHorzZoom", "CacheBmp", 2195, "SubsetShades", 3677, "TXAxisColor"},
     {3, 155, 81, "Painting", "GridHotSpotValue", 2431, "MaxDataPrecision", 3695, "CustomGridNumbersTX"},
     {4, 91, 17, "ViewingStyleMenu", "TextShadows", 2106, "SBCode", 3698, "ZoomMaxTX"},
-    {5, 179, 0, "RenderEngine", "GraphAnnotationGradientColor", 1901, "MaximumPointSize", 3459, "SpecificPlotModeBorder"},
+    {5, 179, 0, "RenderEngine", "GraphAnnotationGradientColor", 1901, "MaximumPointSize", 3459,
+     "SpecificPlotModeBorder"},
 };
 
-std::string Trim(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
+std::string Trim(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return std::string(s);
 }
 
-std::vector<std::string> Words(std::string_view text)
-{
+std::vector<std::string> Words(std::string_view text) {
     std::vector<std::string> out;
     size_t i = 0;
     while (i < text.size()) {
         size_t j = text.find(' ', i);
-        if (j == std::string_view::npos)
-            j = text.size();
-        if (j > i)
-            out.emplace_back(text.substr(i, j - i));
+        if (j == std::string_view::npos) j = text.size();
+        if (j > i) out.emplace_back(text.substr(i, j - i));
         i = j + 1;
     }
     return out;
@@ -787,8 +732,7 @@ struct ListedName {
 };
 
 // "A, B (f64, read only), C (read only)": commas inside brackets belong to the brackets.
-std::vector<ListedName> ParseList(std::string_view text)
-{
+std::vector<ListedName> ParseList(std::string_view text) {
     std::vector<ListedName> out;
     size_t i = 0;
     while (i < text.size()) {
@@ -807,8 +751,7 @@ std::vector<ListedName> ParseList(std::string_view text)
             if (const size_t ro = inner.find("read only"); ro != std::string::npos) {
                 n.readOnly = true;
                 inner = Trim(inner.substr(0, ro));
-                if (!inner.empty() && inner.back() == ',')
-                    inner.pop_back();
+                if (!inner.empty() && inner.back() == ',') inner.pop_back();
             }
             n.type = Trim(inner);
         }
@@ -820,16 +763,13 @@ std::vector<ListedName> ParseList(std::string_view text)
 
 // A documented value type against the table's: "boolean", "colour (u32)", "eHatchType",
 // "f32 [subset, point]", ...
-void ExpectType(const PropertyInfo& p, std::string type)
-{
-    if (const size_t bracket = type.find(" ["); bracket != std::string::npos)
-        type = type.substr(0, bracket);
-    if (type == "colour (u32)")
-        type = "colour";
+void ExpectType(const PropertyInfo& p, std::string type) {
+    if (const size_t bracket = type.find(" ["); bracket != std::string::npos) type = type.substr(0, bracket);
+    if (type == "colour (u32)") type = "colour";
     static const std::map<std::string, std::pair<PropType, std::string>> kTypes = {
-        {"boolean", {PropType::Bool, "bool"}},      {"i32", {PropType::I32, "int32_t"}},
-        {"colour", {PropType::Color, "uint32_t"}},  {"f32", {PropType::F32, "float"}},
-        {"f64", {PropType::F64, "double"}},         {"text", {PropType::Text, "std::u16string"}},
+        {"boolean", {PropType::Bool, "bool"}},     {"i32", {PropType::I32, "int32_t"}},
+        {"colour", {PropType::Color, "uint32_t"}}, {"f32", {PropType::F32, "float"}},
+        {"f64", {PropType::F64, "double"}},        {"text", {PropType::Text, "std::u16string"}},
     };
     if (auto it = kTypes.find(type); it != kTypes.end()) {
         EXPECT_EQ(p.type, it->second.first) << p.name << " documented " << type;
@@ -841,35 +781,32 @@ void ExpectType(const PropertyInfo& p, std::string type)
     }
 }
 
-PropKind KindOf(const std::string& word)
-{
-    static const std::map<std::string, PropKind> kKinds = {{"int", PropKind::Int},   {"real", PropKind::Real},
-                                                           {"text", PropKind::Text}, {"1-D", PropKind::Item},
+PropKind KindOf(const std::string& word) {
+    static const std::map<std::string, PropKind> kKinds = {{"int", PropKind::Int},
+                                                           {"real", PropKind::Real},
+                                                           {"text", PropKind::Text},
+                                                           {"1-D", PropKind::Item},
                                                            {"2-D", PropKind::Cell}};
     return kKinds.at(word);
 }
 
 size_t IndexOf(const PropertyInfo* p) { return static_cast<size_t>(p - AllProperties().data()); }
 
-std::set<std::string> NameSet(const char* text)
-{
+std::set<std::string> NameSet(const char* text) {
     auto w = Words(text);
     return {w.begin(), w.end()};
 }
 
-std::set<std::string> NamesWhere(int group, bool (*pred)(const PropertyInfo&))
-{
+std::set<std::string> NamesWhere(int group, bool (*pred)(const PropertyInfo&)) {
     std::set<std::string> out;
     for (const PropertyInfo& p : AllProperties())
-        if (p.group == group && pred(p))
-            out.insert(p.name);
+        if (p.group == group && pred(p)) out.insert(p.name);
     return out;
 }
 
 }  // namespace
 
-TEST(PropertyTable, CountsIdsAndGroups)
-{
+TEST(PropertyTable, CountsIdsAndGroups) {
     const auto all = AllProperties();
     ASSERT_EQ(all.size(), 669u);
     std::set<int> ids;
@@ -879,8 +816,7 @@ TEST(PropertyTable, CountsIdsAndGroups)
         EXPECT_LE(p.id, 3698) << p.name;
         EXPECT_TRUE(ids.insert(p.id).second) << "id " << p.id << " twice";
         EXPECT_TRUE(names.insert(p.name).second) << p.name << " twice";
-        for (int own : kEngineOwnIds)
-            EXPECT_NE(p.id, own) << p.name << " takes an id the engine keeps for itself";
+        for (int own : kEngineOwnIds) EXPECT_NE(p.id, own) << p.name << " takes an id the engine keeps for itself";
     }
     size_t published = 0;
     int lastGroup = 0;
@@ -895,15 +831,14 @@ TEST(PropertyTable, CountsIdsAndGroups)
         SCOPED_TRACE(g.number);
         std::vector<const PropertyInfo*> members;
         for (const PropertyInfo& p : all)
-            if (p.group == g.number)
-                members.push_back(&p);
+            if (p.group == g.number) members.push_back(&p);
         ASSERT_EQ(members.size(), g.count);
         EXPECT_STREQ(members.front()->name, g.first);
         EXPECT_STREQ(members.back()->name, g.last);
         EXPECT_EQ(std::count_if(members.begin(), members.end(), [](auto* p) { return p->published; }),
                   static_cast<long>(g.published));
-        auto [lo, hi] = std::minmax_element(members.begin(), members.end(),
-                                            [](auto* a, auto* b) { return a->id < b->id; });
+        auto [lo, hi] =
+            std::minmax_element(members.begin(), members.end(), [](auto* a, auto* b) { return a->id < b->id; });
         EXPECT_EQ((*lo)->id, g.lowId);
         EXPECT_STREQ((*lo)->name, g.lowName);
         EXPECT_EQ((*hi)->id, g.highId);
@@ -911,30 +846,25 @@ TEST(PropertyTable, CountsIdsAndGroups)
     }
 }
 
-TEST(PropertyTable, LookupByIdAndName)
-{
+TEST(PropertyTable, LookupByIdAndName) {
     for (const PropertyInfo& p : AllProperties()) {
         EXPECT_EQ(FindProperty(p.id), &p);
         EXPECT_EQ(FindPropertyByName(p.name), &p);
     }
-    for (int id : {0, -1, 1900, 3699, 100000})
-        EXPECT_EQ(FindProperty(id), nullptr) << id;
-    for (int own : kEngineOwnIds)
-        EXPECT_EQ(FindProperty(own), nullptr) << own;
+    for (int id : {0, -1, 1900, 3699, 100000}) EXPECT_EQ(FindProperty(id), nullptr) << id;
+    for (int own : kEngineOwnIds) EXPECT_EQ(FindProperty(own), nullptr) << own;
     EXPECT_EQ(FindPropertyByName("hObject"), nullptr);  // the control's own, not the engine's
     EXPECT_EQ(FindPropertyByName("PEactions"), nullptr);
     EXPECT_EQ(FindPropertyByName("viewingstyle"), nullptr);
 }
 
-TEST(PropertyTable, DocumentedIdsTypesAndKinds)
-{
+TEST(PropertyTable, DocumentedIdsTypesAndKinds) {
     for (const DocumentedId& d : kDocumentedIds) {
         SCOPED_TRACE(d.name);
         const PropertyInfo* p = FindPropertyByName(d.name);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->id, d.id);
-        if (*d.valueType)
-            ExpectType(*p, d.valueType);
+        if (*d.valueType) ExpectType(*p, d.valueType);
         if (*d.kind) {
             EXPECT_EQ(p->kind, KindOf(d.kind));
         }
@@ -943,8 +873,7 @@ TEST(PropertyTable, DocumentedIdsTypesAndKinds)
 
 // Every property sits in exactly one documented list, with that list's kind, type, redraw and
 // read-only flags, and each list keeps the table's declaration order.
-TEST(PropertyTable, DocumentedListsByKind)
-{
+TEST(PropertyTable, DocumentedListsByKind) {
     std::set<std::string> listed;
     for (const DocumentedList& list : kDocumentedLists) {
         const auto header = Words(list.header);
@@ -954,8 +883,7 @@ TEST(PropertyTable, DocumentedListsByKind)
         const bool readOnlyList = std::count(header.begin(), header.end(), "readonly") > 0;
         std::string subType = header.size() > 1 && header[1] != "redrawn" && header[1] != "readonly" ? header[1] : "";
         const bool enumList = subType == "enum";
-        if (enumList)
-            subType.clear();
+        if (enumList) subType.clear();
         size_t previous = 0;
         bool firstOfList = true;
         for (const ListedName& n : ParseList(list.names)) {
@@ -986,21 +914,18 @@ TEST(PropertyTable, DocumentedListsByKind)
     EXPECT_EQ(listed.size(), AllProperties().size());
 }
 
-TEST(PropertyTable, ReadOnlyPublishedAndRedrawn)
-{
+TEST(PropertyTable, ReadOnlyPublishedAndRedrawn) {
     std::set<std::string> readOnly;
     for (const PropertyInfo& p : AllProperties())
-        if (p.readOnly)
-            readOnly.insert(p.name);
-    EXPECT_EQ(readOnly, (std::set<std::string>{"ObjectType", "Painting", "DialogResult", "BestFitCoeffs",
-                                                "FilterOn", "ZoomWindowShowing"}));
+        if (p.readOnly) readOnly.insert(p.name);
+    EXPECT_EQ(readOnly, (std::set<std::string>{"ObjectType", "Painting", "DialogResult", "BestFitCoeffs", "FilterOn",
+                                               "ZoomWindowShowing"}));
 
     // Groups 1 and 2: everything is published but the indexed properties and a named few.
     for (auto [group, publicOnly] : {std::pair{1, kPublicOnlyGroup1}, std::pair{2, kPublicOnlyGroup2}}) {
         const auto exceptions = NameSet(publicOnly);
         for (const PropertyInfo& p : AllProperties()) {
-            if (p.group != group)
-                continue;
+            if (p.group != group) continue;
             const bool indexed = p.kind == PropKind::Item || p.kind == PropKind::Cell;
             EXPECT_EQ(p.published, !indexed && !exceptions.count(p.name)) << p.name;
         }
@@ -1028,17 +953,14 @@ TEST(PropertyTable, ReadOnlyPublishedAndRedrawn)
     }
 }
 
-TEST(PropertyTable, TranslatorsAndWidths)
-{
+TEST(PropertyTable, TranslatorsAndWidths) {
     std::map<std::string, PropTranslator> translated;
     for (const PropertyInfo& p : AllProperties())
-        if (p.translator != PropTranslator::None)
-            translated[p.name] = p.translator;
-    EXPECT_EQ(translated, (std::map<std::string, PropTranslator>{
-                              {"PlottingMethod", PropTranslator::PlottingMethod},
-                              {"PlottingMethodII", PropTranslator::PlottingMethodII},
-                              {"TALocation", PropTranslator::TALocation},
-                              {"BestFitCoeffs", PropTranslator::PairIndex}}));
+        if (p.translator != PropTranslator::None) translated[p.name] = p.translator;
+    EXPECT_EQ(translated, (std::map<std::string, PropTranslator>{{"PlottingMethod", PropTranslator::PlottingMethod},
+                                                                 {"PlottingMethodII", PropTranslator::PlottingMethodII},
+                                                                 {"TALocation", PropTranslator::TALocation},
+                                                                 {"BestFitCoeffs", PropTranslator::PairIndex}}));
     EXPECT_EQ(ValueSize(PropType::F32), 4);
     EXPECT_EQ(ValueSize(PropType::F64), 8);
     EXPECT_EQ(ValueSize(PropType::Bool), 4);
@@ -1046,8 +968,7 @@ TEST(PropertyTable, TranslatorsAndWidths)
     EXPECT_EQ(ValueSize(PropType::Color), 4);
 }
 
-TEST(PropertyTable, EnumerationTypesOfProperties)
-{
+TEST(PropertyTable, EnumerationTypesOfProperties) {
     ASSERT_EQ(std::size(kDocumentedEnums), 91u);
     ASSERT_EQ(EnumTypeNames().size(), 91u);
     std::map<std::string, std::string> documentedType;

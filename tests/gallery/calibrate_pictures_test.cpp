@@ -53,7 +53,8 @@ TEST_F(CalibratePictures, Dialogs) {
         calib::TDravikRxFrm d(&f, download, "", 0, 1, &record, prompts.host);
         if (d.layout()) d.layout()->activate();
         d.resize(d.sizeHint().expandedTo(d.minimumSize()));
-        EXPECT_FALSE(gallery::Shoot(&d, download ? "calibrate_receiver_download" : "calibrate_receiver_upload").isEmpty());
+        EXPECT_FALSE(
+            gallery::Shoot(&d, download ? "calibrate_receiver_download" : "calibrate_receiver_upload").isEmpty());
     }
     calib::TSerialNumberFrm serial(&f, prompts);
     Take(serial, "calibrate_serial_number");

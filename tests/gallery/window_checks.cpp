@@ -70,8 +70,11 @@ void CheckLabel(QLabel* l, QStringList& faults) {
         if (l->wordWrap()) doc.setTextWidth(box.width());
         need = QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
     } else {
-        const int flags = Qt::TextExpandTabs | (l->buddy() ? Qt::TextShowMnemonic : 0) | (l->wordWrap() ? Qt::TextWordWrap : 0);
-        need = l->fontMetrics().boundingRect(QRect(0, 0, l->wordWrap() ? box.width() : 100000, 100000), flags, text).size();
+        const int flags =
+            Qt::TextExpandTabs | (l->buddy() ? Qt::TextShowMnemonic : 0) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+        need = l->fontMetrics()
+                   .boundingRect(QRect(0, 0, l->wordWrap() ? box.width() : 100000, 100000), flags, text)
+                   .size();
     }
     if (!Fits(need, box)) faults << Overflow(l, text, need, box);
 }
@@ -186,13 +189,17 @@ std::vector<HeaderSection> Sections(QHeaderView* h) {
         if (h->isSectionHidden(logical) || h->sectionSize(logical) <= 0) continue;
         const int pos = h->sectionViewportPosition(logical);
         QRect r = h->orientation() == Qt::Horizontal ? QRect(pos, 0, h->sectionSize(logical), h->height())
-                                                      : QRect(0, pos, h->width(), h->sectionSize(logical));
+                                                     : QRect(0, pos, h->width(), h->sectionSize(logical));
         if (!r.intersects(h->viewport()->rect())) continue;
         QStyleOptionHeader o;
         (h->*init)(&o, logical);
         o.rect = r;
-        HeaderSection s{logical, m->headerData(logical, h->orientation(), Qt::DisplayRole).toString(), o.text, {},
-                        h->style()->subElementRect(QStyle::SE_HeaderLabel, &o, h), {}};
+        HeaderSection s{logical,
+                        m->headerData(logical, h->orientation(), Qt::DisplayRole).toString(),
+                        o.text,
+                        {},
+                        h->style()->subElementRect(QStyle::SE_HeaderLabel, &o, h),
+                        {}};
         const QStringList lines = o.text.split('\n');
         QStringList drawn;
         int wide = 0;
@@ -214,18 +221,22 @@ void CheckHeader(QHeaderView* h, QStringList& faults) {
         if (s.text.isEmpty() || !s.label.isValid()) continue;  // a collapsed header shows nothing
         if (!Fits(s.need, s.label))
             faults << QString("%1: section %2 \"%3\" needs %4, has %5")
-                          .arg(Describe(h)).arg(s.logical).arg(s.drawn, Size(s.need), Size(s.label.size()));
+                          .arg(Describe(h))
+                          .arg(s.logical)
+                          .arg(s.drawn, Size(s.need), Size(s.label.size()));
         const QString tip = h->model()->headerData(s.logical, h->orientation(), Qt::ToolTipRole).toString();
         if (Squeezed(s.own) != Squeezed(s.text) && tip != s.text)
             faults << QString("%1: section %2 shows \"%3\" with no tool tip of \"%4\"")
-                          .arg(Describe(h)).arg(s.logical).arg(s.own, s.text);
+                          .arg(Describe(h))
+                          .arg(s.logical)
+                          .arg(s.own, s.text);
     }
 }
 
 bool Stacks(QWidget* parent, QWidget* child) {
     // Scroll areas, rubber bands and size grips sit over their siblings by design.
-    return qobject_cast<QAbstractScrollArea*>(parent) || qobject_cast<QRubberBand*>(child) || qobject_cast<QSizeGrip*>(child) ||
-           child->objectName().startsWith("qt_scrollarea");
+    return qobject_cast<QAbstractScrollArea*>(parent) || qobject_cast<QRubberBand*>(child) ||
+           qobject_cast<QSizeGrip*>(child) || child->objectName().startsWith("qt_scrollarea");
 }
 
 }  // namespace
@@ -241,9 +252,12 @@ QString Shoot(QWidget* w, const QString& name) {
 QString Describe(const QWidget* w) {
     QString d = w->metaObject()->className();
     if (!w->objectName().isEmpty()) d += " " + w->objectName();
-    if (auto* l = qobject_cast<const QLabel*>(w)) d += " \"" + l->text().left(40) + "\"";
-    else if (auto* b = qobject_cast<const QAbstractButton*>(w)) d += " \"" + b->text() + "\"";
-    else if (auto* g = qobject_cast<const QGroupBox*>(w)) d += " \"" + g->title() + "\"";
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        d += " \"" + l->text().left(40) + "\"";
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        d += " \"" + b->text() + "\"";
+    else if (auto* g = qobject_cast<const QGroupBox*>(w))
+        d += " \"" + g->title() + "\"";
     if (w->isWindow() && !w->windowTitle().isEmpty()) d += " [" + w->windowTitle() + "]";
     return d;
 }
@@ -253,11 +267,16 @@ std::string Lines(const QStringList& faults) { return faults.join('\n').toStdStr
 QStringList TextOverflows(QWidget* w) {
     QStringList faults;
     for (QWidget* x : Shown(w)) {
-        if (auto* l = qobject_cast<QLabel*>(x)) CheckLabel(l, faults);
-        else if (auto* b = qobject_cast<QAbstractButton*>(x)) CheckButton(b, faults);
-        else if (auto* g = qobject_cast<QGroupBox*>(x)) CheckGroupBox(g, faults);
-        else if (auto* t = qobject_cast<QTabBar*>(x)) CheckTabBar(t, faults);
-        else if (auto* h = qobject_cast<QHeaderView*>(x)) CheckHeader(h, faults);
+        if (auto* l = qobject_cast<QLabel*>(x))
+            CheckLabel(l, faults);
+        else if (auto* b = qobject_cast<QAbstractButton*>(x))
+            CheckButton(b, faults);
+        else if (auto* g = qobject_cast<QGroupBox*>(x))
+            CheckGroupBox(g, faults);
+        else if (auto* t = qobject_cast<QTabBar*>(x))
+            CheckTabBar(t, faults);
+        else if (auto* h = qobject_cast<QHeaderView*>(x))
+            CheckHeader(h, faults);
     }
     return faults;
 }
@@ -267,16 +286,20 @@ QStringList SiblingOverlaps(QWidget* w) {
     for (QWidget* parent : Shown(w)) {
         QList<QWidget*> kids;
         for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!c->isWindow() && c->isVisibleTo(w->window()) && !c->geometry().isEmpty() && !Stacks(parent, c)) kids << c;
+            if (!c->isWindow() && c->isVisibleTo(w->window()) && !c->geometry().isEmpty() && !Stacks(parent, c))
+                kids << c;
         for (int i = 0; i < kids.size(); ++i) {
-            if (!parent->rect().contains(kids[i]->geometry()) && !qobject_cast<QAbstractScrollArea*>(parent->parentWidget()))
+            if (!parent->rect().contains(kids[i]->geometry()) &&
+                !qobject_cast<QAbstractScrollArea*>(parent->parentWidget()))
                 faults << QString("%1 reaches out of %2 (%3 in %4x%5)")
                               .arg(Describe(kids[i]), Describe(parent))
                               .arg(QString("%1,%2 %3").arg(kids[i]->x()).arg(kids[i]->y()).arg(Size(kids[i]->size())))
-                              .arg(parent->width()).arg(parent->height());
+                              .arg(parent->width())
+                              .arg(parent->height());
             for (int j = i + 1; j < kids.size(); ++j)
                 if (kids[i]->geometry().intersects(kids[j]->geometry()))
-                    faults << QString("%1 overlaps %2 in %3").arg(Describe(kids[i]), Describe(kids[j]), Describe(parent));
+                    faults
+                        << QString("%1 overlaps %2 in %3").arg(Describe(kids[i]), Describe(kids[j]), Describe(parent));
         }
     }
     return faults;
@@ -289,7 +312,11 @@ QStringList DuplicateHeaders(QWidget* w) {
             if (s.drawn.isEmpty()) continue;
             auto [it, fresh] = seen.emplace(s.drawn, s.logical);
             if (!fresh)
-                faults << QString("%1: sections %2 and %3 both show \"%4\"").arg(Describe(h)).arg(it->second).arg(s.logical).arg(s.drawn);
+                faults << QString("%1: sections %2 and %3 both show \"%4\"")
+                              .arg(Describe(h))
+                              .arg(it->second)
+                              .arg(s.logical)
+                              .arg(s.drawn);
         }
     });
 }
@@ -311,7 +338,9 @@ QStringList SeriesColourClashes(QWidget* w) {
             const double c = Contrast(s.Color, chart->BackColor);
             if (c < kMinLineContrast)
                 faults << QString("%1: series %2 \"%3\" in %4 on %5, contrast %6")
-                              .arg(Describe(chart)).arg(i).arg(s.Title, s.Color.name(), chart->BackColor.name())
+                              .arg(Describe(chart))
+                              .arg(i)
+                              .arg(s.Title, s.Color.name(), chart->BackColor.name())
                               .arg(c, 0, 'f', 2);
         }
     });
@@ -323,7 +352,8 @@ QStringList ToolBarOverflows(QWidget* w) {
             if (!a->isVisible() || a->isSeparator()) continue;
             QWidget* item = bar->widgetForAction(a);
             if (item && !item->isVisibleTo(bar))
-                faults << QString("%1: \"%2\" is behind the overflow arrow").arg(Describe(bar), a->text().isEmpty() ? Describe(item) : a->text());
+                faults << QString("%1: \"%2\" is behind the overflow arrow")
+                              .arg(Describe(bar), a->text().isEmpty() ? Describe(item) : a->text());
         }
     });
 }

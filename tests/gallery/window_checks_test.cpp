@@ -102,7 +102,8 @@ TEST(WindowChecks, HeadersAsDrawn) {
     EXPECT_EQ(DuplicateHeaders(&view).size(), 1) << Lines(DuplicateHeaders(&view));
     EXPECT_EQ(TextOverflows(&view).size(), 2) << Lines(TextOverflows(&view));
     EXPECT_TRUE(TextOverflows(&view)[0].contains("no tool tip"));
-    for (int c = 0; c < 2; ++c) model.setHeaderData(c, Qt::Horizontal, model.headerData(c, Qt::Horizontal), Qt::ToolTipRole);
+    for (int c = 0; c < 2; ++c)
+        model.setHeaderData(c, Qt::Horizontal, model.headerData(c, Qt::Horizontal), Qt::ToolTipRole);
     EXPECT_EQ(TextOverflows(&view), QStringList());
 
     // Two lines in a header one line high.

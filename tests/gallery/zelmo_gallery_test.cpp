@@ -113,7 +113,8 @@ TEST_F(Gallery, ProfileWindows) {
     TMainFrm& f = Sample();
     int shown = 0;
     f.execProfile = [&](TViewGraphFrm& w) {
-        static const char* names[] = {"zelmo_profile_column_hz_ip", "zelmo_profile_in_phase", "zelmo_profile_out_of_phase"};
+        static const char* names[] = {"zelmo_profile_column_hz_ip", "zelmo_profile_in_phase",
+                                      "zelmo_profile_out_of_phase"};
         EXPECT_EQ(Picture(w, names[shown]), QStringList()) << names[shown];
         // Every line of the series list reads whole.
         EXPECT_FALSE(w.CheckListBox1->horizontalScrollBar()->isVisible()) << names[shown];
@@ -138,8 +139,10 @@ TEST_F(Gallery, SoundingAndTrackWindows) {
     ASSERT_TRUE(f.ViewIpFrm);
     // The form sets "Always on top" and "Print" on the first chart on purpose.
     QStringList faults = Picture(*f.ViewIpFrm, "zelmo_view_ip_op");
-    faults.removeIf([](const QString& s) { return s.startsWith("TLineChart overlaps QCheckBox \"Always on top\"") ||
-                                                  s.startsWith("TLineChart overlaps QPushButton \"Print\""); });
+    faults.removeIf([](const QString& s) {
+        return s.startsWith("TLineChart overlaps QCheckBox \"Always on top\"") ||
+               s.startsWith("TLineChart overlaps QPushButton \"Print\"");
+    });
     EXPECT_EQ(faults, QStringList());
     f.ViewIpFrm->close();
 
@@ -180,12 +183,15 @@ TEST_F(Gallery, ParameterDialogs) {
     TReplaceNodeFrm replace(nullptr);
     EXPECT_EQ(Picture(replace, "zelmo_replace_node"), QStringList());
     // Each of X, Y and Z stands over its own box.
-    for (QLineEdit* edit : {replace.XLblx, replace.YLblx, replace.ZLblx, replace.X1Lblx, replace.Y1Lblx, replace.Z1Lblx}) {
+    for (QLineEdit* edit :
+         {replace.XLblx, replace.YLblx, replace.ZLblx, replace.X1Lblx, replace.Y1Lblx, replace.Z1Lblx}) {
         QLabel* caption = nullptr;
         for (auto* l : edit->parentWidget()->findChildren<QLabel*>())
             if (l->geometry().bottom() < edit->geometry().top() && l->x() == edit->x()) caption = l;
         ASSERT_TRUE(caption) << edit->objectName().toStdString();
-        EXPECT_EQ(caption->text().left(1), edit == replace.XLblx || edit == replace.X1Lblx ? "X" : edit == replace.YLblx || edit == replace.Y1Lblx ? "Y" : "Z");
+        EXPECT_EQ(caption->text().left(1), edit == replace.XLblx || edit == replace.X1Lblx   ? "X"
+                                           : edit == replace.YLblx || edit == replace.Y1Lblx ? "Y"
+                                                                                             : "Z");
     }
     TRejectNodeFrm reject(nullptr, host);
     EXPECT_EQ(Picture(reject, "zelmo_reject_node"), QStringList());
@@ -230,7 +236,8 @@ TEST_F(Gallery, DownloadDialog) {
         EXPECT_EQ(Picture(d, name), QStringList());
         // The status text of a transfer does not widen the dialog.
         const QSize before = d.size();
-        d.SetStatus("Connected to DRAVIK 10 receiver, serial number 000123, firmware 4.02 of 2026-11-30, at 115200 Bds");
+        d.SetStatus(
+            "Connected to DRAVIK 10 receiver, serial number 000123, firmware 4.02 of 2026-11-30, at 115200 Bds");
         QCoreApplication::processEvents();
         EXPECT_EQ(d.size().width(), before.width());
         EXPECT_EQ(Picture(d, name + "_status"), QStringList());

@@ -74,7 +74,9 @@ TEST(Download, RequestBytesForNameFilters) {
         EXPECT_EQ(rig.sim.Request, want);
         // The transcript: the request follows the wake-up byte directly.
         ASSERT_GE(rig.sim.Received.size(), 1 + want.size());
-        EXPECT_EQ(std::vector<uint8_t>(rig.sim.Received.begin() + 1, rig.sim.Received.begin() + 1 + static_cast<long>(want.size())), want);
+        EXPECT_EQ(std::vector<uint8_t>(rig.sim.Received.begin() + 1,
+                                       rig.sim.Received.begin() + 1 + static_cast<long>(want.size())),
+                  want);
     }
 }
 
@@ -138,19 +140,27 @@ TEST(Download, HeaderFailuresEndWithTheirMessageAndChangeNothing) {
     };
     const size_t identBytes = 1 + 8 + 25;  // '@', "115200\r\n", "DRAVIK 10 Receiver v3.2\r\n"
     const Case cases[] = {
-        {"silent", [](SimReceiver& s) { s.Silent = true; }, {"Unknown Baudrate", "Time out Version ???"},
+        {"silent",
+         [](SimReceiver& s) { s.Silent = true; },
+         {"Unknown Baudrate", "Time out Version ???"},
          DownloadOutcome::HeaderTimeout},
+        // clang-format off
         {"no code", [&](SimReceiver& s) { s.DisconnectAfter = static_cast<int64_t>(identBytes + 4); },
          {"Time out Code ???"}, DownloadOutcome::HeaderTimeout},
         {"no size", [&](SimReceiver& s) { s.DisconnectAfter = static_cast<int64_t>(identBytes + 8); },
          {"Time out Size ???"}, DownloadOutcome::HeaderTimeout},
         {"version 2", [](SimReceiver& s) { s.Version = 2; }, {"Bad Version, Upload and Install new version."},
+         // clang-format on
          DownloadOutcome::BadVersion},
-        {"size 384", [](SimReceiver& s) { s.RecordSize = 384; }, {"Bad Version, Upload and Install new version."},
+        {"size 384",
+         [](SimReceiver& s) { s.RecordSize = 384; },
+         {"Bad Version, Upload and Install new version."},
          DownloadOutcome::BadVersion},
         // The cut line leaves its rest in the input, where the header words should be.
-        {"over-long identification", [](SimReceiver& s) { s.SpeedLine = std::string(45, '9'); },
-         {"Bad Version, Upload and Install new version."}, DownloadOutcome::BadVersion},
+        {"over-long identification",
+         [](SimReceiver& s) { s.SpeedLine = std::string(45, '9'); },
+         {"Bad Version, Upload and Install new version."},
+         DownloadOutcome::BadVersion},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::vector<uint8_t> Golden(const std::string& name) { return ReadWholeFile(std::string(ZELMO_TEST_DATA) + "/dvk/" + name); }
+std::vector<uint8_t> Golden(const std::string& name) {
+    return ReadWholeFile(std::string(ZELMO_TEST_DATA) + "/dvk/" + name);
+}
 
 std::vector<uint8_t> Readings(const TDravik& store) {
     const auto& img = store.FileStream.Bytes();
@@ -54,7 +56,8 @@ TEST(InstrumentFile, GoldenFiles) {
         int type;
         int count;
     };
-    for (const Case& c : {Case{"basic.dvk", "basic.readings", 3, 3}, Case{"truncated.dvk", "truncated.readings", 2, 1}}) {
+    for (const Case& c :
+         {Case{"basic.dvk", "basic.readings", 3, 3}, Case{"truncated.dvk", "truncated.readings", 2, 1}}) {
         SCOPED_TRACE(c.file);
         FileRig rig;
         rig.Read(Golden(c.file));

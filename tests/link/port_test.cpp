@@ -170,8 +170,10 @@ TEST_P(BothKinds, WaitForOnAChatteringInstrumentStillTimesOutAndCancels) {
 TEST_P(BothKinds, WaitsOnAnUnpluggedDeviceDoNotSpin) {
     LinkRig rig(GetParam());
     ASSERT_GT(rig.Open(), 0);
-    if (rig.ftdi) rig.ftdi->Unplugged = true;
-    else rig.control->Unplugged = true;
+    if (rig.ftdi)
+        rig.ftdi->Unplugged = true;
+    else
+        rig.control->Unplugged = true;
     auto reads = [&] { return rig.ftdi ? rig.ftdi->Reads : rig.control->TimedReads; };
     // A spinning wait would never see its time-out: stop it after far more polls than it needs.
     const int maxPolls = 2 * kGetComTimeoutMs / kPollMs;
@@ -436,9 +438,11 @@ TEST(SerialPort, OpenResetsTheControlPropertiesInOrder) {
     rig.host.Answer(IdOk);
     ASSERT_EQ(rig.port->Open(3, 9600, 0, "", false, ""), 3);
     using P = std::vector<std::pair<int, int>>;
+    // clang-format off
     EXPECT_EQ(rig.control->Sets, (P{{1, 3},  {8, 0},  {7, 0},  {10, 0}, {9, 0},  {6, 0},  {41, 0}, {42, 0},
                                     {43, 0}, {46, 0}, {44, 0}, {45, 0}, {47, 0}, {48, 0}, {2, 9600},
                                     {9, 0},  {10, 0}, {10, 1}, {9, 1}}));
+    // clang-format on
 }
 
 TEST(SerialPort, PutComEndsWhenTheByteIsNeverTakenOrNeverLeaves) {
@@ -633,8 +637,7 @@ TEST_P(BothKinds, CancelEndsEveryReadWithinASecond) {
         };
         try {
             c.read(*rig.port);
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
         ASSERT_GE(closedAt, 0);
         EXPECT_LE(rig.host.virtualClock.TickMs() - closedAt, 1000);
     }

@@ -62,7 +62,8 @@ TEST(Prompts, DefaultExtensionFollowsTheType) {
         {"Any|*", 1, "fallback"},
         {"Backups|*.b?k", 1, "fallback"},
     };
-    for (const Case& c : cases) EXPECT_EQ(DefaultExtAt(c.filter, c.index, "fallback"), c.ext) << c.filter << " " << c.index;
+    for (const Case& c : cases)
+        EXPECT_EQ(DefaultExtAt(c.filter, c.index, "fallback"), c.ext) << c.filter << " " << c.index;
 }
 
 TEST(Prompts, SaveTakesTheExtensionOfTheChosenType) {
@@ -92,8 +93,12 @@ TEST(Prompts, SaveTakesTheExtensionOfTheChosenType) {
 // Every message box closed without a button answers as its Escape button would.
 TEST(Prompts, DismissedMessageBoxAnswersLikeEscape) {
     const std::pair<MsgButtons, int> cases[] = {
-        {MsgButtons::Ok, IdOk},         {MsgButtons::OkCancel, IdCancel},    {MsgButtons::YesNo, IdNo},
-        {MsgButtons::YesNoCancel, IdCancel}, {MsgButtons::RetryCancel, IdCancel}, {MsgButtons::AbortRetryIgnore, IdAbort},
+        {MsgButtons::Ok, IdOk},
+        {MsgButtons::OkCancel, IdCancel},
+        {MsgButtons::YesNo, IdNo},
+        {MsgButtons::YesNoCancel, IdCancel},
+        {MsgButtons::RetryCancel, IdCancel},
+        {MsgButtons::AbortRetryIgnore, IdAbort},
     };
     QtPrompts prompts;
     for (const auto& [buttons, answer] : cases) {
@@ -123,7 +128,8 @@ TEST(Prompts, MessageBoxDefaultsAndTitle) {
 
     // A warning whose safe answer is No defaults to it.
     WhenModal(look);
-    EXPECT_EQ(prompts.MessageBox("Quit without saving ?", "Data not stored", MsgButtons::YesNo, MsgIcon::Warning), IdNo);
+    EXPECT_EQ(prompts.MessageBox("Quit without saving ?", "Data not stored", MsgButtons::YesNo, MsgIcon::Warning),
+              IdNo);
     EXPECT_EQ(seen.defaultButton, QMessageBox::No);
     EXPECT_EQ(seen.title, "Data not stored");
     EXPECT_TRUE(seen.text.startsWith("<b>Data not stored</b>")) << seen.text.toStdString();

@@ -85,10 +85,10 @@ TEST_F(SettingsTest, UsbIdsOfTheAdapter) {
         int wantVendor, wantProduct;
     };
     const Case cases[] = {
-        {nullptr, nullptr, 0, 0},        // FTDI's own
+        {nullptr, nullptr, 0, 0},  // FTDI's own
         {"0403", "6015", 0x0403, 0x6015},
         {"0x1A86", " 0x7523 ", 0x1A86, 0x7523},
-        {"0403", nullptr, 0, 0},         // one alone does not name an adapter
+        {"0403", nullptr, 0, 0},  // one alone does not name an adapter
         {"0403", "zz", 0, 0},
         {"0", "6001", 0, 0},
         {"10000", "6001", 0, 0},

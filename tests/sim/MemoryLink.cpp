@@ -25,7 +25,8 @@ void MemoryLink::ArriveAt(int64_t at, const std::vector<uint8_t>& bytes, int gap
         scheduled.emplace_back(at, b);
         at += gapMs;
     }
-    std::stable_sort(scheduled.begin(), scheduled.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::stable_sort(scheduled.begin(), scheduled.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
 }
 
 void MemoryLink::Deliver() {
@@ -103,10 +104,10 @@ int MemorySerialControl::WriteByteBuffer(const uint8_t* buffer, int count) {
 
 int MemorySerialControl::GetProperty(int index) {
     switch (index) {
-        case RxCount: return open_ ? link_.Pending() : 0;
-        case TxCount: ++TxQueries; return TxStuck ? 1 : 0;
-        case FramingError: return LineErrors;
-        default: return index >= 0 && index < kPropertyCount ? props[index] : 0;
+    case RxCount: return open_ ? link_.Pending() : 0;
+    case TxCount: ++TxQueries; return TxStuck ? 1 : 0;
+    case FramingError: return LineErrors;
+    default: return index >= 0 && index < kPropertyCount ? props[index] : 0;
     }
 }
 

@@ -55,13 +55,19 @@ class MemorySerialControl : public SerialControl {
 public:
     explicit MemorySerialControl(MemoryLink& link) : link_(link) {}
     int Open() override;
-    void Close() override { ++Closes; open_ = false; }
+    void Close() override {
+        ++Closes;
+        open_ = false;
+    }
     int ReadByte() override;
     int ReadByteTimed(int timeoutMs) override;
     int ReadByteBufferTimed(uint8_t* buffer, int count, int timeoutMs) override;
     int WriteByte(int b) override;
     int WriteByteBuffer(const uint8_t* buffer, int count) override;
-    void ClearLineStatus() override { ++LineStatusClears; LineErrors = 0; }
+    void ClearLineStatus() override {
+        ++LineStatusClears;
+        LineErrors = 0;
+    }
     void ClearTxBuffer() override {}
     int GetProperty(int index) override;
     void SetProperty(int index, int value) override;

@@ -46,7 +46,10 @@ public:
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override { busyDepth += busy ? 1 : -1; }
-    void SetProgressRange(int min, int max) override { progressMin = min; progressMax = max; }
+    void SetProgressRange(int min, int max) override {
+        progressMin = min;
+        progressMax = max;
+    }
     void SetProgressPosition(int pos) override { progressPositions.push_back(pos); }
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
     Clock& GetClock() override { return *clock_; }

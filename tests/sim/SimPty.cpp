@@ -13,16 +13,16 @@
 namespace {
 int RateOf(speed_t s) {
     switch (s) {
-        case B1200: return 1200;
-        case B2400: return 2400;
-        case B4800: return 4800;
-        case B9600: return 9600;
-        case B19200: return 19200;
-        case B38400: return 38400;
-        case B57600: return 57600;
-        case B115200: return 115200;
-        case B230400: return 230400;
-        default: return 0;
+    case B1200: return 1200;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    case B230400: return 230400;
+    default: return 0;
     }
 }
 }  // namespace
@@ -79,8 +79,8 @@ bool PtyRunner::WriteAll(const uint8_t* p, size_t n) {
 
 void PtyRunner::Run() {
     using SteadyClock = std::chrono::steady_clock;
-    const auto byteTime = pacedBaud_ > 0 ? std::chrono::nanoseconds(10'000'000'000LL / pacedBaud_)
-                                         : std::chrono::nanoseconds(0);
+    const auto byteTime =
+        pacedBaud_ > 0 ? std::chrono::nanoseconds(10'000'000'000LL / pacedBaud_) : std::chrono::nanoseconds(0);
     auto lineFree = SteadyClock::now();
     std::vector<uint8_t> in(4096), out;
     while (!stop_) {

@@ -107,50 +107,54 @@ void SimReceiver::Feed(uint8_t b, std::vector<uint8_t>& out) {
     if (phase_ == Phase::Wake && b == '@') WakeUpRates.push_back(CurrentRate ? CurrentRate() : 0);
     if (Silent) return;
     switch (phase_) {
-        case Phase::Wake: {
-            if (b != '@') return;
-            if (AnswerRate != 0 && WakeUpRates.back() != AnswerRate) {
-                const uint8_t garbled = 0xF0;
-                Send(out, &garbled, 1);
-                return;
-            }
-            std::vector<uint8_t> reply = {'@'};
-            for (const std::string& line : {SpeedLine, SystemLine}) {
-                reply.insert(reply.end(), line.begin(), line.end());
-                reply.push_back('\r');
-                reply.push_back('\n');
-            }
-            PutLe32(reply, static_cast<uint32_t>(Version));
-            PutLe32(reply, static_cast<uint32_t>(Code));
-            PutLe32(reply, static_cast<uint32_t>(RecordSize));
-            Send(out, reply.data(), reply.size());
-            phase_ = Phase::Request;
+    case Phase::Wake: {
+        if (b != '@') return;
+        if (AnswerRate != 0 && WakeUpRates.back() != AnswerRate) {
+            const uint8_t garbled = 0xF0;
+            Send(out, &garbled, 1);
             return;
         }
-        case Phase::Request:
-            Request.push_back(b);
-            if (Request.size() > 8 && (b == 0 || Request.size() == 19)) {
-                first_ = static_cast<int32_t>(GetLe32(Request.data()));
-                last_ = static_cast<int32_t>(GetLe32(Request.data() + 4));
-                Select();
-                phase_ = Phase::Frames;
-            }
-            return;
-        case Phase::Frames:
-            Handshakes.push_back(b);
-            if (b == 0x55) ++cursor_;
-            else if (b != 0x0F) return;
-            SendFrame(out);
-            return;
-        case Phase::AfterEnd: {
-            if (b != 85) return;
-            EraseReceived = true;
-            const int n = EraseReplies >= 0 ? EraseReplies : last_ - first_;
-            const std::vector<uint8_t> replies(static_cast<size_t>(std::max(n, 0)), 0x2A);
-            Send(out, replies.data(), replies.size());
-            phase_ = Phase::Done;
-            return;
+        std::vector<uint8_t> reply = {'@'};
+        for (const std::string& line : {SpeedLine, SystemLine}) {
+            reply.insert(reply.end(), line.begin(), line.end());
+            reply.push_back('\r');
+            reply.push_back('\n');
         }
+        PutLe32(reply, static_cast<uint32_t>(Version));
+        PutLe32(reply, static_cast<uint32_t>(Code));
+        PutLe32(reply, static_cast<uint32_t>(RecordSize));
+        Send(out, reply.data(), reply.size());
+        phase_ = Phase::Request;
+        return;
+    }
+    case Phase::Request:
+        Request.push_back(b);
+        if (Request.size() > 8 && (b == 0 || Request.size() == 19)) {
+            first_ = static_cast<int32_t>(GetLe32(Request.data()));
+            last_ = static_cast<int32_t>(GetLe32(Request.data() + 4));
+            Select();
+            phase_ = Phase::Frames;
+        }
+        return;
+    case Phase::Frames:
+        Handshakes.push_back(b);
+        if (b == 0x55)
+            ++cursor_;
+        else if (b != 0x0F)
+            return;
+        SendFrame(out);
+        return;
+    case Phase::AfterEnd: {
+        if (b != 85) return;
+        EraseReceived = true;
+        const int n = EraseReplies >= 0 ? EraseReplies : last_ - first_;
+        const std::vector<uint8_t> replies(static_cast<size_t>(std::max(n, 0)), 0x2A);
+        Send(out, replies.data(), replies.size());
+        phase_ = Phase::Done;
+        return;
+    }
+    // clang-format off
         case Phase::Done: return;
+        // clang-format on
     }
 }

@@ -50,10 +50,10 @@ public:
     bool IgnoreLast = false;
 
     // -- transcript
-    std::vector<uint8_t> Received;   // every byte the program sent, in order
-    std::vector<int> WakeUpRates;    // the line rate at each wake-up byte
-    std::vector<uint8_t> Request;    // the request bytes
-    std::vector<uint8_t> Handshakes; // the handshake bytes of the record loop
+    std::vector<uint8_t> Received;    // every byte the program sent, in order
+    std::vector<int> WakeUpRates;     // the line rate at each wake-up byte
+    std::vector<uint8_t> Request;     // the request bytes
+    std::vector<uint8_t> Handshakes;  // the handshake bytes of the record loop
     int FramesSent = 0;
     bool EraseReceived = false;
     int64_t BytesSent = 0;

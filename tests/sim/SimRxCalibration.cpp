@@ -60,67 +60,70 @@ void SimRxCalibration::Feed(uint8_t b, std::vector<uint8_t>& out) {
     if (phase_ == Phase::Wake && b == '@') WakeUpRates.push_back(CurrentRate ? CurrentRate() : 0);
     if (Silent) return;
     switch (phase_) {
-        case Phase::Wake: {
-            if (b != '@') return;
-            std::vector<uint8_t> reply = {'@'};
-            for (const std::string& line : {SpeedLine, SystemLine}) {
-                reply.insert(reply.end(), line.begin(), line.end());
-                reply.push_back('\r');
-                reply.push_back('\n');
-            }
-            Send(out, reply.data(), reply.size());
-            for (uint32_t w : {Version, Code, SerialNumber}) SendWord(out, w);
-            for (float f : {BatPlus, BatMinus, Plus5A, Minus5A}) {
-                uint32_t w;
-                std::memcpy(&w, &f, 4);
-                SendWord(out, w);
-            }
-            if (Mode == Menu::Download) {
-                for (const auto& block : Blocks) Send(out, block.data(), block.size());
-                phase_ = Phase::Done;
-            } else {
-                pending_.clear();
-                phase_ = Phase::Go;
-            }
-            return;
+    case Phase::Wake: {
+        if (b != '@') return;
+        std::vector<uint8_t> reply = {'@'};
+        for (const std::string& line : {SpeedLine, SystemLine}) {
+            reply.insert(reply.end(), line.begin(), line.end());
+            reply.push_back('\r');
+            reply.push_back('\n');
         }
-        case Phase::Go:
-            pending_.push_back(b);
-            if (pending_.size() < 4) return;
-            GoWord = GetLe32(pending_.data());
-            block_ = 0;
-            if (GoWord != Version) {
-                phase_ = Phase::Done;
-                return;
-            }
-            SendReady(out);
-            return;
-        case Phase::Checksum:
-            pending_.push_back(b);
-            if (pending_.size() < 4) return;
-            Checksums.push_back(GetLe32(pending_.data()));
+        Send(out, reply.data(), reply.size());
+        for (uint32_t w : {Version, Code, SerialNumber}) SendWord(out, w);
+        for (float f : {BatPlus, BatMinus, Plus5A, Minus5A}) {
+            uint32_t w;
+            std::memcpy(&w, &f, 4);
+            SendWord(out, w);
+        }
+        if (Mode == Menu::Download) {
+            for (const auto& block : Blocks) Send(out, block.data(), block.size());
+            phase_ = Phase::Done;
+        } else {
             pending_.clear();
-            phase_ = Phase::Block;
-            return;
-        case Phase::Block: {
-            pending_.push_back(b);
-            const auto size = static_cast<size_t>(kBlockSizes[block_]);
-            if (pending_.size() < size) return;
-            Uploaded.push_back(pending_);
-            uint32_t sum = 0;
-            for (uint8_t x : pending_) sum += x;
-            if (sum == Checksums.back()) Blocks[static_cast<size_t>(block_)] = pending_;
-            if (block_ == SilentEchoBlock) {
-                phase_ = Phase::Done;
-                return;
-            }
-            if (auto it = EchoDelta.find(block_); it != EchoDelta.end()) sum += it->second;
-            SendWord(out, sum);
-            ++block_;
-            SendReady(out);
+            phase_ = Phase::Go;
+        }
+        return;
+    }
+    case Phase::Go:
+        pending_.push_back(b);
+        if (pending_.size() < 4) return;
+        GoWord = GetLe32(pending_.data());
+        block_ = 0;
+        if (GoWord != Version) {
+            phase_ = Phase::Done;
             return;
         }
+        SendReady(out);
+        return;
+    case Phase::Checksum:
+        pending_.push_back(b);
+        if (pending_.size() < 4) return;
+        Checksums.push_back(GetLe32(pending_.data()));
+        pending_.clear();
+        // clang-format off
+            phase_ = Phase::Block;
+        // clang-format on
+        return;
+    case Phase::Block: {
+        pending_.push_back(b);
+        const auto size = static_cast<size_t>(kBlockSizes[block_]);
+        if (pending_.size() < size) return;
+        Uploaded.push_back(pending_);
+        uint32_t sum = 0;
+        for (uint8_t x : pending_) sum += x;
+        if (sum == Checksums.back()) Blocks[static_cast<size_t>(block_)] = pending_;
+        if (block_ == SilentEchoBlock) {
+            phase_ = Phase::Done;
+            return;
+        }
+        if (auto it = EchoDelta.find(block_); it != EchoDelta.end()) sum += it->second;
+        SendWord(out, sum);
+        ++block_;
+        SendReady(out);
+        return;
+    }
+    // clang-format off
         case Phase::Done: return;
+        // clang-format on
     }
 }
-

@@ -50,11 +50,11 @@ public:
     int SilentEchoBlock = -1;
 
     // -- transcript
-    std::vector<uint8_t> Received;      // every byte the program sent
-    std::vector<int> WakeUpRates;       // the line rate at each wake-up byte
-    std::vector<uint8_t> AfterHeader;   // what the program sent after the header went out
-    uint32_t GoWord = 0xFFFFFFFF;       // the go word, when it came
-    std::vector<uint32_t> Checksums;    // the checksum word of each block received
+    std::vector<uint8_t> Received;               // every byte the program sent
+    std::vector<int> WakeUpRates;                // the line rate at each wake-up byte
+    std::vector<uint8_t> AfterHeader;            // what the program sent after the header went out
+    uint32_t GoWord = 0xFFFFFFFF;                // the go word, when it came
+    std::vector<uint32_t> Checksums;             // the checksum word of each block received
     std::vector<std::vector<uint8_t>> Uploaded;  // each block received, whatever its checksum
     int64_t BytesSent = 0;
     std::function<int()> CurrentRate;

@@ -142,8 +142,7 @@ void SimTransmitter::Command(uint8_t b, std::vector<uint8_t>& out) {
                                o.push_back(WriteResult);
                            }});
         break;
-    default:
-        break;
+    default: break;
     }
     Emit(reply, out);
     if (const auto d = Dialogues.find(b); d != Dialogues.end()) {
@@ -158,4 +157,3 @@ void SimTransmitter::Command(uint8_t b, std::vector<uint8_t>& out) {
         Emit(r, out);
     }
 }
-

@@ -12,13 +12,13 @@
 struct SurveySpec {
     int Lines = 2;
     int StationsPerLine = 20;
-    int Frequencies = 10;        // the first n of the ten survey frequencies
-    float StationSpacing = 25.0f;  // m
-    float LineSpacing = 100.0f;    // m
+    int Frequencies = 10;                              // the first n of the ten survey frequencies
+    float StationSpacing = 25.0f;                      // m
+    float LineSpacing = 100.0f;                        // m
     std::vector<float> Separations = {50.0f, 100.0f};  // line k uses Separations[k % size]
-    bool AlternateLoops = true;    // odd lines vertical loop
-    float ConductorX = -1.0f;      // < 0: the middle of the line
-    float Latitude0 = 4530.0f;     // ddmm.mmmm of the first station
+    bool AlternateLoops = true;                        // odd lines vertical loop
+    float ConductorX = -1.0f;                          // < 0: the middle of the line
+    float Latitude0 = 4530.0f;                         // ddmm.mmmm of the first station
     float Longitude0 = -7330.0f;
     bool WithGps = true;
     uint32_t Seed = 1;

@@ -14,9 +14,8 @@ bool ScriptedPrompts::InputQuery(const std::string& caption, const std::string& 
     return ScriptedHost::InputQuery(caption, prompt, value);
 }
 
-std::optional<std::string> ScriptedPrompts::Next(const char* kind, const std::string& folder,
-                                                 const std::string& filter, const std::string& proposed,
-                                                 std::deque<QString>* own) {
+std::optional<std::string> ScriptedPrompts::Next(const char* kind, const std::string& folder, const std::string& filter,
+                                                 const std::string& proposed, std::deque<QString>* own) {
     fileDialogs.push_back({kind, folder, filter, proposed});
     if (onFileDialog) onFileDialog();
     if (own && !own->empty()) {

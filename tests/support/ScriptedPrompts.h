@@ -41,7 +41,7 @@ public:
     std::function<void()> onFileDialog;
     // The proposed values of the input queries, in order.
     std::vector<std::string> proposals;
-    QString printTo;  // empty: the print dialog is cancelled
+    QString printTo;         // empty: the print dialog is cancelled
     Clock* clock = nullptr;  // the host's clock unless set (a pty runs in real time)
 
     // The texts of the message boxes shown.

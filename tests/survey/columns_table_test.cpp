@@ -84,9 +84,9 @@ TEST(ColumnTable, CellTexts) {
         int id;
         const char* text;
     };
-    for (const Case& c : {Case{0, "L7"}, Case{5, "V"}, Case{24, "5,7"}, Case{28, "-4530,5000"}, Case{21, "-1"},
-                          Case{37, "255"}, Case{60, "0"}, Case{6, "110,0"}, Case{64, "2,13"}, Case{49, "-0,1"},
-                          Case{63, "-3"}, Case{1, "0,00"}})
+    for (const Case& c :
+         {Case{0, "L7"}, Case{5, "V"}, Case{24, "5,7"}, Case{28, "-4530,5000"}, Case{21, "-1"}, Case{37, "255"},
+          Case{60, "0"}, Case{6, "110,0"}, Case{64, "2,13"}, Case{49, "-0,1"}, Case{63, "-3"}, Case{1, "0,00"}})
         EXPECT_EQ(ColumnText(m, c.id, ','), c.text) << c.id;
     m.ReadingFlags = 0;
     EXPECT_EQ(ColumnText(m, kColLoop, '.'), "H");
@@ -117,10 +117,12 @@ TEST(ColumnTable, Values) {
 
 // The quick pattern formatter of the tables must give the general formatter's text exactly.
 TEST(ColumnTable, QuickPatternMatchesTheGeneralFormatter) {
-    std::vector<double> values = {0,      -0.0,   0.005,   -0.005, 0.0049999, 0.125,  -0.125,  2.5,    -2.5,
-                                  9.995,  99.995, 999.9999, 0.05,  1e-9,      1e15,   -1e17,   1.5e18, 3e25,
-                                  123456789.125, 4530.12353515625, -0.04999, 0.95, 9.5, 0.5,
-                                  99999999999999.99, 1e14, 0.0000015, 0.99995, -9.99995, 1e-300};
+    std::vector<double> values = {0,        -0.0,      0.005,   -0.005,        0.0049999,
+                                  0.125,    -0.125,    2.5,     -2.5,          9.995,
+                                  99.995,   999.9999,  0.05,    1e-9,          1e15,
+                                  -1e17,    1.5e18,    3e25,    123456789.125, 4530.12353515625,
+                                  -0.04999, 0.95,      9.5,     0.5,           99999999999999.99,
+                                  1e14,     0.0000015, 0.99995, -9.99995,      1e-300};
     uint32_t s = 12345;
     for (int i = 0; i < 20000; ++i) {
         s ^= s << 13;

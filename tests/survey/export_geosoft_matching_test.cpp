@@ -51,7 +51,8 @@ std::vector<std::string> Export(const std::vector<Reading>& readings) {
     TCorvex store;
     auto rows = Fill(store, survey);
     for (size_t i = 0; i < readings.size(); ++i) store.Measures[i]->Current.Frequency = readings[i].hz;
-    WithinSeconds(10, [&] { store.ExportGeosoftXyz(rows); }, "XYZ table");
+    WithinSeconds(
+        10, [&] { store.ExportGeosoftXyz(rows); }, "XYZ table");
     return Rows(store.ExportStream.Text());
 }
 
@@ -66,18 +67,10 @@ TEST(ExportGeosoftMatching, RowsOfStations) {
         {"within 0.01 of the station's X",
          {{0, 110, 1}, {0.005f, 220, 2}, {-0.009f, 440, 3}},
          {"0.00: 1.00,2.00,3.00"}},
-        {"0.05 away is another station",
-         {{0, 110, 1}, {0.05f, 220, 2}},
-         {"0.00: 1.00,*", "0.05: *,2.00"}},
-        {"measured 14 Hz off the table's frequency",
-         {{0, 124, 1}, {0, 206, 2}},
-         {"0.00: 1.00,2.00"}},
-        {"exactly 15 Hz below is outside the window and not retried",
-         {{0, 95, 1}},
-         {"0.00: *"}},
-        {"exactly 15 Hz above is outside the window and tried with the next frequency",
-         {{0, 125, 1}},
-         {"0.00: *,*"}},
+        {"0.05 away is another station", {{0, 110, 1}, {0.05f, 220, 2}}, {"0.00: 1.00,*", "0.05: *,2.00"}},
+        {"measured 14 Hz off the table's frequency", {{0, 124, 1}, {0, 206, 2}}, {"0.00: 1.00,2.00"}},
+        {"exactly 15 Hz below is outside the window and not retried", {{0, 95, 1}}, {"0.00: *"}},
+        {"exactly 15 Hz above is outside the window and tried with the next frequency", {{0, 125, 1}}, {"0.00: *,*"}},
         {"exactly 15 Hz above 220: the reading waits for 440 and the 440 reading starts its own row",
          {{0, 110, 1}, {0, 235, 2}, {0, 440, 3}},
          {"0.00: 1.00,*,*,*", "0.00: *,*,*,*", "0.00: *,*,3.00"}},

@@ -16,7 +16,12 @@ TEST(ExportGeosoft, SmallSurveyWithMarkersCommaAndWideNorthing) {
     DecimalSeparator comma(',');
     TCorvex store;
     std::vector<R> survey = {
-        {.y = 5000000, .z = 100.5f, .freq = 110, .lat = 4530.5f, .lon = -130.25f, .v = {10.125f, 1.5f, 0, -0.004f, -2.25f, 3}},
+        {.y = 5000000,
+         .z = 100.5f,
+         .freq = 110,
+         .lat = 4530.5f,
+         .lon = -130.25f,
+         .v = {10.125f, 1.5f, 0, -0.004f, -2.25f, 3}},
         {.y = 5000000, .freq = 220, .v = {1, 1, 1, 1, 1, 1}},
         {.freq = 880, .v = {2, 2.5f, -7.125f, 2, 0.125f, 2}},
         {.freq = 1760, .kept = false, .v = {9, 9, 9, 9, 9, 9}},
@@ -107,7 +112,8 @@ TEST(ExportIx, PlainStoreSeesOneFrequency) {
 TEST(ExportSpreadsheet, ShownColumnsCommaDecimalAndDates) {
     DecimalSeparator comma(',');
     TCorvex store;
-    auto rows = Fill(store, {{.x = 12.345f, .lat = -4530.5f}, {.kept = false, .name = "GONE"}, {.x = -0.5f, .name = kName23}});
+    auto rows =
+        Fill(store, {{.x = 12.345f, .lat = -4530.5f}, {.kept = false, .name = "GONE"}, {.x = -0.5f, .name = kName23}});
     store.Measures[0]->Hz.Ovld = -1;
     store.Measures[0]->XRTilt = 0.01f;
     store.Measures[0]->Date = EncodeDate(2024, 5, 6) + EncodeTime(13, 45, 30);
@@ -188,9 +194,14 @@ TEST(ExportSpreadsheet, EveryLineHasTheHeadersFieldsForACsvReader) {
             WriteFile(path, store.ExportStream.Text());
             std::string out;
             const std::string sep = separator == '\t' ? "\\t" : std::string(1, separator);
-            ASSERT_TRUE(RunCommand("/usr/bin/python3 -c \"import csv,sys\n"
-                                   "for r in csv.reader(open(sys.argv[1],newline=''),delimiter='" + sep + "'):"
-                                   " print('|'.join(r))\" '" + path + "'", out));
+            ASSERT_TRUE(
+                RunCommand("/usr/bin/python3 -c \"import csv,sys\n"
+                           "for r in csv.reader(open(sys.argv[1],newline=''),delimiter='" +
+                               sep +
+                               "'):"
+                               " print('|'.join(r))\" '" +
+                               path + "'",
+                           out));
             const std::string x1 = decimal == '.' ? "1.50" : "1,50", x2 = decimal == '.' ? "-2.25" : "-2,25";
             EXPECT_EQ(out, "|Name|X Rx(m)|Loop|Date\n|a;b, \"c\"|" + x1 + "|H|06/05/2024 00:00:00\n|plain|" + x2 +
                                "|H|30/12/1899 00:00:00\n")

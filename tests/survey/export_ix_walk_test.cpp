@@ -121,7 +121,8 @@ std::optional<std::string> LiteralIx(TCorvex& store, const RowList& rows, float 
 std::string Ours(const std::vector<R>& survey, float separation = 20, int loop = 0, int component = 0) {
     FrequencyStore store;
     auto rows = Fill(store, survey);
-    WithinSeconds(10, [&] { store.ExportIxRes(rows, separation, loop, component); }, "Ix 1D");
+    WithinSeconds(
+        10, [&] { store.ExportIxRes(rows, separation, loop, component); }, "Ix 1D");
     return store.ExportStream.Text();
 }
 
@@ -166,15 +167,12 @@ TEST(ExportIxWalk, ReadingsOutsideThePatternAsWritten) {
          {Reading(10, 110, 4), Reading(10, 220, 5), Reading(10, 150, 6), Reading(20, 440, 7)},
          "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n20.00,0.00,4.00,4.50,5.00,5.50,*****,*****\r\n"
          "30.00,0.00,*****,*****,*****,*****,7.00,7.50\r\n"},
-        {"index -1 ends the data",
-         {Reading(0, 150, 4)},
-         "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n"},
+        {"index -1 ends the data", {Reading(0, 150, 4)}, "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n"},
         {"index -1 before a full station",
          {Reading(5, 150, 4), Reading(10, 110, 5), Reading(10, 220, 6), Reading(10, 440, 7)},
          "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n20.00,0.00,5.00,5.50,6.00,6.50,7.00,7.50\r\n"},
         {"index -1 ignored inside a station",
-         {Reading(10, 110, 4),
-          {.x = 10, .freq = 150, .kept = false}, Reading(10, 440, 6)},
+         {Reading(10, 110, 4), {.x = 10, .freq = 150, .kept = false}, Reading(10, 440, 6)},
          "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n20.00,0.00,4.00,4.50,*****,*****,6.00,6.50\r\n"},
     };
     for (const Case& c : cases) {
@@ -211,8 +209,7 @@ TEST(ExportIxWalk, AReadingOutsideThePatternInsideAStationIsPassedOver) {
         std::string rows;
     } cases[] = {
         {"index -1 in the middle",
-         {Reading(10, 110, 4), Reading(10, 150, 5),
-          Reading(10, 220, 6), Reading(10, 440, 7)},
+         {Reading(10, 110, 4), Reading(10, 150, 5), Reading(10, 220, 6), Reading(10, 440, 7)},
          "10.00,0.00,1.00,1.50,2.00,2.50,3.00,3.50\r\n20.00,0.00,4.00,4.50,6.00,6.50,7.00,7.50\r\n"},
         {"index -1 first",
          {Reading(10, 150, 4), Reading(10, 220, 5)},
@@ -268,7 +265,12 @@ TEST(ExportIxWalk, RandomSurveysAsWritten) {
                 if (rng() % 7 == 0) f = freqs[rng() % std::size(freqs)];
                 k += 1 + (rng() % 4 == 0 ? 1 : 0);
                 const float tag = static_cast<float>(survey.size() + 1);
-                survey.push_back({.x = x, .y = y, .sep = sep, .freq = f, .kept = rng() % 6 != 0, .loopV = loopV,
+                survey.push_back({.x = x,
+                                  .y = y,
+                                  .sep = sep,
+                                  .freq = f,
+                                  .kept = rng() % 6 != 0,
+                                  .loopV = loopV,
                                   .v = {tag, -tag, tag * 2, tag + 0.25f, tag - 0.75f, -tag * 3}});
             }
         }

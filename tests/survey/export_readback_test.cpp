@@ -21,9 +21,9 @@ struct Point {
 class ExportReadback : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zelmo_export_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("zelmo_export_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         SurveySpec spec;
         spec.Lines = 2;
@@ -75,9 +75,8 @@ TEST_F(ExportReadback, GpxValidatesAndGpsbabelReadsTheSamePoints) {
     store_.ExportGpx(rows_);
     const std::string path = Save("out.gpx");
     std::string out;
-    EXPECT_TRUE(RunCommand("xmllint --noout --schema '" + std::string(ZELMO_TEST_DATA) + "/schemas/gpx11.xsd' '" +
-                               path + "' 2>&1",
-                           out))
+    EXPECT_TRUE(RunCommand(
+        "xmllint --noout --schema '" + std::string(ZELMO_TEST_DATA) + "/schemas/gpx11.xsd' '" + path + "' 2>&1", out))
         << out;
     ASSERT_TRUE(RunCommand("gpsbabel -t -i gpx -f '" + path + "' -o unicsv -F - 2>&1", out)) << out;
     const auto points = ParseUnicsv(out);
@@ -117,7 +116,8 @@ std::vector<Point> ReadPcx5(const std::string& text) {
         if (line.empty() || (line[0] != 'T' && line[0] != 'W')) continue;
         const auto number = [](const std::string& s, size_t from) {
             const size_t end = s.find(' ', from);
-            return std::strtod(s.substr(from, end == std::string::npos ? std::string::npos : end - from).c_str(), nullptr);
+            return std::strtod(s.substr(from, end == std::string::npos ? std::string::npos : end - from).c_str(),
+                               nullptr);
         };
         size_t at = line.find(" N");
         double sign = 1;

@@ -34,13 +34,23 @@ std::vector<Hostile> HostileSurveys() {
         {"frequency outside the table first", {{.freq = 150, .soundingSize = 3}, {.freq = 110}, {.freq = 220}}},
         {"only frequencies outside the table", {{.freq = 150, .soundingSize = 2}, {.freq = 0}, {.x = 5, .freq = 7}}},
         {"stations in descending frequency",
-         {{.freq = 440, .soundingSize = 3}, {.freq = 220}, {.freq = 110}, {.x = 10, .freq = 440}, {.x = 10, .freq = 110}}},
+         {{.freq = 440, .soundingSize = 3},
+          {.freq = 220},
+          {.freq = 110},
+          {.x = 10, .freq = 440},
+          {.x = 10, .freq = 110}}},
         {"stations out of order",
-         {{.x = 30, .freq = 110, .soundingSize = 2}, {.x = 10, .freq = 220}, {.x = 30, .freq = 220}, {.x = 10, .freq = 110}}},
-        {"positions not numbers", {{.x = nan, .y = nan, .freq = 110, .lat = nan, .lon = nan, .soundingSize = 1}, {.x = nan, .freq = 110}}},
+         {{.x = 30, .freq = 110, .soundingSize = 2},
+          {.x = 10, .freq = 220},
+          {.x = 30, .freq = 220},
+          {.x = 10, .freq = 110}}},
+        {"positions not numbers",
+         {{.x = nan, .y = nan, .freq = 110, .lat = nan, .lon = nan, .soundingSize = 1}, {.x = nan, .freq = 110}}},
         {"values at the ends of single precision",
+         // clang-format off
          {{.x = -FLT_MAX, .y = FLT_MAX, .z = FLT_MAX, .sep = 20, .freq = 110, .lat = -FLT_MAX, .lon = FLT_MAX,
            .v = {FLT_MAX, -FLT_MAX, FLT_MAX, -FLT_MAX, FLT_MAX, -FLT_MAX}, .soundingSize = 1}}},
+        // clang-format on
         {"all ignored", {{.freq = 110, .kept = false, .soundingSize = 2}, {.freq = 220, .kept = false}}},
     };
 }
@@ -59,14 +69,17 @@ void RunAll(TCorvex& store, const RowList& rows) {
 TEST(ExportTermination, EveryWriterEndsOnHostileSurveys) {
     for (const auto& h : HostileSurveys()) {
         SCOPED_TRACE(h.what);
-        WithinSeconds(20, [&] {
-            FrequencyStore store;
-            auto rows = Fill(store, h.readings);
-            RunAll(store, rows);
-            TCorvex plain;
-            auto plainRows = Fill(plain, h.readings);
-            RunAll(plain, plainRows);
-        }, h.what);
+        WithinSeconds(
+            20,
+            [&] {
+                FrequencyStore store;
+                auto rows = Fill(store, h.readings);
+                RunAll(store, rows);
+                TCorvex plain;
+                auto plainRows = Fill(plain, h.readings);
+                RunAll(plain, plainRows);
+            },
+            h.what);
     }
 }
 
@@ -79,11 +92,13 @@ TEST(ExportTermination, IxPassesOverAFrequencyOutsideThePattern) {
                              {.freq = 220, .v = {3, 0, 0, 4, 0, 0}},
                              {.freq = 440, .v = {5, 0, 0, 6, 0, 0}},
                              {.x = 10, .freq = 110, .v = {7, 0, 0, 8, 0, 0}}});
-    WithinSeconds(10, [&] { store.ExportIxRes(rows, 20, 0, 0); }, "Ix 1D");
+    WithinSeconds(
+        10, [&] { store.ExportIxRes(rows, 20, 0, 0); }, "Ix 1D");
     const std::string text = store.ExportStream.Text();
     EXPECT_NE(text.find("/FREQUENCIES: 110 220 440\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\r\n10.00,0.00,1.00,2.00,3.00,4.00,5.00,6.00\r\n20.00,0.00,7.00,8.00,*****,*****,*****,*****\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("\r\n10.00,0.00,1.00,2.00,3.00,4.00,5.00,6.00\r\n20.00,0.00,7.00,8.00,*****,*****,*****,*****\r\n"),
+        std::string::npos)
         << text;
 }
 
@@ -93,7 +108,8 @@ TEST(ExportTermination, IxPatternSearchEndsWithNegativeSoundingSize) {
     for (int s = 0; s < 4; ++s)
         for (int k = 0; k < 3; ++k) survey.push_back({.x = s * 10.0f, .freq = 110 << k, .soundingSize = -2});
     auto rows = Fill(store, survey);
-    WithinSeconds(10, [&] { store.ExportIxRes(rows, 20, 0, 0); }, "Ix 1D");
+    WithinSeconds(
+        10, [&] { store.ExportIxRes(rows, 20, 0, 0); }, "Ix 1D");
     const std::string text = store.ExportStream.Text();
     EXPECT_NE(text.find("/FREQUENCIES: 110 220 440\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n40.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00\r\n"), std::string::npos) << text;
@@ -115,7 +131,8 @@ TEST(ExportTermination, IxDoesNotDependOnMessagePumping) {
 TEST(ExportTermination, GeosoftMovesOnAfterAnUnmatchedReading) {
     TCorvex store;
     auto rows = Fill(store, {{.freq = 150}, {.x = 10, .freq = 0}, {.x = 20, .freq = 110}});
-    WithinSeconds(10, [&] { store.ExportGeosoftXyz(rows); }, "XYZ table");
+    WithinSeconds(
+        10, [&] { store.ExportGeosoftXyz(rows); }, "XYZ table");
     const std::string text = store.ExportStream.Text();
     size_t lines = 0;
     for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;

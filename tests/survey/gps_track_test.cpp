@@ -111,11 +111,13 @@ TEST(GpsTrackFile, GpxCutShortKeepsThePointsBeforeAndSaysWhere) {
 TEST(GpsTrackFile, GpxInEightBitEncodingsGivesUtf8Names) {
     const gps::TrackFile f = gps::ReadTrackFile(Data("cp1252.gpx"));
     ASSERT_EQ(f.Picker.size(), 1u);
-    EXPECT_EQ(f.Picker[0].Text, "Lat: 045.500000     Long: 005.250000     Alt: 210.500     Name : Caf\xc3\xa9 \xe2\x82\xac");
+    EXPECT_EQ(f.Picker[0].Text,
+              "Lat: 045.500000     Long: 005.250000     Alt: 210.500     Name : Caf\xc3\xa9 \xe2\x82\xac");
     // An encoding expat does not know still gives the points; its letters go as Latin-1.
-    const gps::TrackFile other = gps::ParseTrackFile(
-        gps::TrackKind::Gpx, "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<gpx><wpt lat=\"1\" lon=\"2\">"
-                             "<ele>3</ele><name>\xe9</name></wpt></gpx>");
+    const gps::TrackFile other =
+        gps::ParseTrackFile(gps::TrackKind::Gpx,
+                            "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<gpx><wpt lat=\"1\" lon=\"2\">"
+                            "<ele>3</ele><name>\xe9</name></wpt></gpx>");
     EXPECT_TRUE(other.Problem.empty()) << other.Problem;
     ExpectPoints(other.Points, {{1, 2, 3}});
     ASSERT_EQ(other.Picker.size(), 1u);
@@ -160,8 +162,9 @@ TEST(GpsTrackFile, Pcx5UnitsNoAltitudeAndDescriptions) {
         gps::ReadTrackFile(Data("pcx5_utm.trk"));
         ADD_FAILURE() << "UTM read";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "The GPS file gives its coordinates as 'UTM UPS', which cannot be read: only LAT LON "
-                               "DEG, DM or DMS");
+        EXPECT_EQ(e.Message(),
+                  "The GPS file gives its coordinates as 'UTM UPS', which cannot be read: only LAT LON "
+                  "DEG, DM or DMS");
     }
 }
 
@@ -222,7 +225,7 @@ TEST(GpsTrackFile, Pcx5LinesTable) {
     } cases[] = {
         {"T  N45.5 E5.5 01-JAN-01 00:00:00 12.5", U::Deg, true, true, 45.5f, 5.5f, 12.5f},
         {"W  S1 W2 01-JAN-01 00:00:00   7 more", U::Deg, true, true, -1, -2, 7},
-        {"T  N45.5", U::Deg, false, false, 0, 0, 0},                         // no longitude
+        {"T  N45.5", U::Deg, false, false, 0, 0, 0},                            // no longitude
         {"H  N45.5 E5.5 01-JAN-01 00:00:00 1", U::Deg, false, false, 0, 0, 0},  // not a point line
         {"", U::Deg, false, false, 0, 0, 0},
         {"T  N1 E2 0:0:", U::Deg, true, true, 1, 2, 0},  // nothing behind the time

@@ -110,7 +110,9 @@ TEST(OpsAveraging, GroupsAndTheirEnds) {
         std::vector<TMeasure> readings;
         std::vector<float> hzIp;  // of the result, in order
     } cases[] = {
-        {"A B A: the second A is a group of its own", {Reading(110, 0, 1), Reading(110, 10, 2), Reading(110, 0, 3)}, {1, 2, 3}},
+        {"A B A: the second A is a group of its own",
+         {Reading(110, 0, 1), Reading(110, 10, 2), Reading(110, 0, 3)},
+         {1, 2, 3}},
         {"interleaved frequencies do not end a group",
          {Reading(110, 0, 1), Reading(220, 0, 10), Reading(110, 0, 3), Reading(220, 0, 20)},
          {2, 15}},

@@ -72,7 +72,8 @@ TEST(OpsCorrections, RxTiltTable) {
         {-kHalfPi, 0, {1, 3, -2}},
     };
     for (const Case& c : cases) {
-        OpsStore s({Percents(1, 2, 3, 1, 2, 3, c.xTilt, c.yTilt), Ignored(Percents(1, 2, 3, 1, 2, 3, c.xTilt, c.yTilt))});
+        OpsStore s(
+            {Percents(1, 2, 3, 1, 2, 3, c.xTilt, c.yTilt), Ignored(Percents(1, 2, 3, 1, 2, 3, c.xTilt, c.yTilt))});
         s[0].XTTilt = 0.5f;
         s[0].Hz.Ip = 9;
         s.store.RxTiltCorrection(s.rows);
@@ -110,7 +111,9 @@ TEST(OpsCorrections, PhaseCorrection) {
     struct Case {
         double mrad;
         float ip, op;
-    } cases[] = {{0, 1, 0}, {1000 * std::numbers::pi / 2, 0, -1}, {-1000 * std::numbers::pi / 2, 0, 1},
+    } cases[] = {{0, 1, 0},
+                 {1000 * std::numbers::pi / 2, 0, -1},
+                 {-1000 * std::numbers::pi / 2, 0, 1},
                  {1000 * std::numbers::pi, -1, 0}};
     for (const Case& c : cases) {
         TMeasure m;
@@ -171,7 +174,8 @@ TEST(OpsCorrections, RxTiltEqualsTheGeneralMatrixRoutinesBitForBit) {
             if (std::isnan(expected[k])) {
                 ASSERT_TRUE(std::isnan(actual[k])) << "tilts " << a << ", " << b << " #" << k;
             } else {
-                ASSERT_EQ(std::memcmp(&expected[k], &actual[k], sizeof(float)), 0) << "tilts " << a << ", " << b << " #" << k;
+                ASSERT_EQ(std::memcmp(&expected[k], &actual[k], sizeof(float)), 0)
+                    << "tilts " << a << ", " << b << " #" << k;
             }
         }
     }

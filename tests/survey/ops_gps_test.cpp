@@ -50,7 +50,8 @@ TEST(OpsGps, RealisticPositionsRoundUpToTheNextHalfMetre) {
     const float lat0 = 4530.0f, lon0 = -7330.0f;
     struct Case {
         float lat, lon;
-    } cases[] = {{4530.01f, -7330.0f}, {4530.0f, -7330.05f}, {4529.5f, -7331.2f}, {-4530.0f, -7330.0f}, {4531.3f, -7329.9f}};
+    } cases[] = {
+        {4530.01f, -7330.0f}, {4530.0f, -7330.05f}, {4529.5f, -7331.2f}, {-4530.0f, -7330.0f}, {4531.3f, -7329.9f}};
     for (const Case& c : cases) {
         OpsStore s({Fix(1000, lat0, lon0), Fix(0, c.lat, c.lon)});
         s.store.AdjustXSpacingWithGps(0, s.rows);
@@ -113,10 +114,8 @@ TEST(OpsGps, InstrumentTime) {
         int32_t seconds;
         DateTimeParts expected;
     } cases[] = {
-        {0, {1990, 1, 1, 0, 0, 0, 0}},
-        {86399, {1990, 1, 1, 23, 59, 59, 0}},
-        {86400, {1990, 1, 2, 0, 0, 0, 0}},
-        {1000000000, {2021, 9, 9, 1, 46, 40, 0}},
+        {0, {1990, 1, 1, 0, 0, 0, 0}},           {86399, {1990, 1, 1, 23, 59, 59, 0}},
+        {86400, {1990, 1, 2, 0, 0, 0, 0}},       {1000000000, {2021, 9, 9, 1, 46, 40, 0}},
         {INT32_MAX, {2058, 1, 19, 3, 14, 7, 0}},
     };
     for (const Case& c : cases) {
@@ -158,11 +157,11 @@ TEST(OpsGps, XFromTheSingleStepRadiansExactly) {
 
         const long double p1 = SingleStepRadians(lat0), l1 = SingleStepRadians(lon0);
         const long double p2 = SingleStepRadians(lat), l2 = SingleStepRadians(lon);
-        const long double a = std::pow(std::sin((p2 - p1) / 2), 2) +
-                              std::cos(p2) * std::cos(p1) * std::pow(std::sin((l2 - l1) / 2), 2);
+        const long double a =
+            std::pow(std::sin((p2 - p1) / 2), 2) + std::cos(p2) * std::cos(p1) * std::pow(std::sin((l2 - l1) / 2), 2);
         const float d = static_cast<float>(6378137 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a)));
-        ASSERT_EQ(s[1].XRx, static_cast<float>(250 + std::ceil(2.0L * d) / 2)) << lat0 << " " << lon0 << " / " << lat
-                                                                                << " " << lon;
+        ASSERT_EQ(s[1].XRx, static_cast<float>(250 + std::ceil(2.0L * d) / 2))
+            << lat0 << " " << lon0 << " / " << lat << " " << lon;
         EXPECT_EQ(s[0].XRx, 250);
     }
 }

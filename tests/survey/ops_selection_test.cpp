@@ -102,7 +102,8 @@ TEST(OpsSelection, RejectOverload) {
 }
 
 TEST(OpsSelection, FilterLimitsOverKeptReadings) {
-    OpsStore s({WithPercents(1, 2, 3, 4, 5, 6), WithPercents(-1, 20, NAN, 4, 5, 6), Ignored(WithPercents(100, 100, 100, 100, 100, 100))});
+    OpsStore s({WithPercents(1, 2, 3, 4, 5, 6), WithPercents(-1, 20, NAN, 4, 5, 6),
+                Ignored(WithPercents(100, 100, 100, 100, 100, 100))});
     TFilterLimits limits;
     s.store.GetFilterLimits(limits, s.rows);
     const float mins[] = {-1, 2, 3, 4, 5, 6}, maxs[] = {1, 20, 3, 4, 5, 6};
@@ -164,7 +165,8 @@ TEST(OpsSelection, UnchangedFilterLimitsKeepEverything) {
 
 TEST(OpsSelection, ListSeparationsDistinctPairsInOrderFound) {
     OpsStore s({WithSeparation(20), WithSeparation(20), WithSeparation(20, true), WithSeparation(60, false, true),
-                WithSeparation(40), WithSeparation(-0.0f), WithSeparation(0.0f), WithSeparation(NAN), WithSeparation(NAN)});
+                WithSeparation(40), WithSeparation(-0.0f), WithSeparation(0.0f), WithSeparation(NAN),
+                WithSeparation(NAN)});
     std::vector<float> separations;
     std::vector<int32_t> loops;
     ASSERT_EQ(s.store.ListSeparations(separations, loops, s.rows), 6);

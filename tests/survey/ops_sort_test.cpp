@@ -40,7 +40,7 @@ void LiteralSelectionSort(OpsStore& s) {
 
 std::vector<TMeasure> Tagged(std::vector<TMeasure> readings) {
     for (size_t i = 0; i < readings.size(); ++i) {
-        readings[i].Date = static_cast<double>(i);  // moves with the reading
+        readings[i].Date = static_cast<double>(i);            // moves with the reading
         readings[i].Reserved28[0] = static_cast<uint8_t>(i);  // stays with the slot
         readings[i].Reserved396[3] = static_cast<uint8_t>(i * 7);
     }

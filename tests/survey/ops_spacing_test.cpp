@@ -89,22 +89,16 @@ TEST(OpsSpacing, AMoveThatWouldOverflowChangesNothing) {
 }
 
 TEST(OpsSpacing, RejectSpacingBoundsAreStrict) {
-    const float big = std::ldexp(1.0f, 50);  // 0.001 is lost in double here, not in extended
+    const float big = std::ldexp(1.0f, 50);   // 0.001 is lost in double here, not in extended
     const float huge = std::ldexp(1.0f, 55);  // 0.001 is lost even in extended: the bound is the value
     struct Case {
         float x;
         float x0, x1;
         bool rejected;
     } cases[] = {
-        {0, 0, 10, true},
-        {10.0009f, 0, 10, true},
-        {10.001f, 0, 10, false},
-        {-0.0009f, 0, 10, true},
-        {-0.001f, 0, 10, false},
-        {5, 10, 0, false},  // bounds are not reordered
-        {10, 10, 10, true},
-        {big, big, big, true},
-        {huge, huge, huge, false},
+        {0, 0, 10, true},        {10.0009f, 0, 10, true}, {10.001f, 0, 10, false},
+        {-0.0009f, 0, 10, true}, {-0.001f, 0, 10, false}, {5, 10, 0, false},  // bounds are not reordered
+        {10, 10, 10, true},      {big, big, big, true},   {huge, huge, huge, false},
     };
     for (const Case& c : cases) {
         OpsStore s({At(c.x, 0, 0)});
@@ -132,12 +126,9 @@ TEST(OpsSpacing, ReplaceSpacingNeedsAllThreeStrictlyWithinTolerance) {
         TMeasure m;
         bool replaced;
     } cases[] = {
-        {At(10, 20, 30), true},
-        {At(10.0009f, 19.9991f, 30.0009f), true},
-        {At(10.001f, 20, 30), false},
-        {At(10, 20, 29.9989f), false},
-        {Ignored(At(10, 20, 30)), false},
-        {At(huge, 20, 30), false},  // equals its bound
+        {At(10, 20, 30), true},           {At(10.0009f, 19.9991f, 30.0009f), true},
+        {At(10.001f, 20, 30), false},     {At(10, 20, 29.9989f), false},
+        {Ignored(At(10, 20, 30)), false}, {At(huge, 20, 30), false},  // equals its bound
     };
     for (const Case& c : cases) {
         OpsStore s({c.m});
@@ -187,7 +178,8 @@ TEST(OpsSpacing, SetTopographyGridBoundsIncludedLaterNodeWins) {
 
 TEST(OpsSpacing, GridOperationsMatchTheLiteralScansOnRandomSurveys) {
     std::mt19937 rng(7);
-    const float values[] = {-0.0f, 0.0f, 10.0f, 10.0005f, 10.0012f, 9.999f, 20.0f, 5000000.0f, 5000000.5f, NAN, -3.0f, 3e9f, INFINITY};
+    const float values[] = {-0.0f,      0.0f,       10.0f, 10.0005f, 10.0012f, 9.999f,  20.0f,
+                            5000000.0f, 5000000.5f, NAN,   -3.0f,    3e9f,     INFINITY};
     auto pick = [&] { return values[rng() % std::size(values)]; };
     for (int round = 0; round < 40; ++round) {
         std::vector<TMeasure> readings;

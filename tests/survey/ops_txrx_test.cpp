@@ -106,7 +106,8 @@ TEST(OpsTxRx, WhereTheOriginalWalkEndsOursGivesTheSameReadings) {
                 m.ReadingFlags = st % 2 ? 0x04 : 0;
                 m.SoundingSize = stored;
                 for (int p = 0; p < 6; ++p) m.Percent(p) = static_cast<float>(rng() % 200) / 4 - 20;
-                if (k == reference && rng() % 6 == 0) (m.LoopV() ? m.HyIp : m.HzIp) = -99.0f - static_cast<float>(rng() % 3);
+                if (k == reference && rng() % 6 == 0)
+                    (m.LoopV() ? m.HyIp : m.HzIp) = -99.0f - static_cast<float>(rng() % 3);
                 if (rng() % 7 == 0) m.Status = 1;
                 readings.push_back(m);
             }
@@ -172,7 +173,7 @@ TEST(OpsTxRx, ReferenceWindow) {
     struct Case {
         float frequency;
         bool reference;
-    } cases[] = {{449.9f, true},  {430.1f, true},  {450, true},  {430, true},
+    } cases[] = {{449.9f, true},  {430.1f, true},  {450, true}, {430, true},
                  {450.1f, false}, {429.9f, false}, {NAN, false}};
     for (const Case& c : cases) {
         OpsStore s(Station(0, {110, c.frequency}, {10, 25}, 2));
@@ -245,8 +246,8 @@ TEST(OpsTxRx, AnySoundingSizeEndsAndCorrectsEachReadingOnce) {
     struct Case {
         int32_t size;
         bool readingsBeforeReferenceCorrected;
-    } cases[] = {{3, true}, {6, true}, {100, true}, {INT_MAX, true}, {2, false}, {1, false},
-                 {0, false}, {-5, false}, {INT_MIN, false}};
+    } cases[] = {{3, true},  {6, true},  {100, true}, {INT_MAX, true}, {2, false},
+                 {1, false}, {0, false}, {-5, false}, {INT_MIN, false}};
     for (const Case& c : cases) {
         std::vector<TMeasure> readings;
         for (int k = 0; k < 5; ++k) {
@@ -272,8 +273,8 @@ TEST(OpsTxRx, ReferenceFirstInItsSoundingReachesBackIntoThePreviousStationHarmle
 
 TEST(OpsTxRx, IgnoredReadingsAreNeverCorrected) {
     // The first reading reached after the step back is ignored too; so is an ignored reference.
-    std::vector<TMeasure> readings = Join({Station(0, {110, 220, 440}, {10, 20, 25}, 3),
-                                           Station(10, {110, 220, 440}, {10, 20, 25}, 3)});
+    std::vector<TMeasure> readings =
+        Join({Station(0, {110, 220, 440}, {10, 20, 25}, 3), Station(10, {110, 220, 440}, {10, 20, 25}, 3)});
     readings[0].Status = 1;
     readings[5].Status = 1;
     OpsStore s(readings);

@@ -237,7 +237,7 @@ TEST(SurveyFile, SaveToFileKeepsTheOldFileWhenItFails) {
 
 struct SplitCase {
     std::vector<std::pair<const char*, int32_t>> readings;  // name, status
-    std::vector<std::pair<std::string, int>> files;          // file, readings in it
+    std::vector<std::pair<std::string, int>> files;         // file, readings in it
 };
 
 TEST(SurveyFile, SplitOnName) {

@@ -52,22 +52,22 @@ const char* TDravikRx::BlockName(int block) {
 
 void TDravikRx::PutBlock(int block, uint8_t* p) const {
     switch (block) {
-        case kBlockVI: PutSensor(p, CalibrationVI); break;
-        case kBlockCalibration:
-            for (const auto& s : Calibration) PutSensor(p, s);
-            break;
-        case kBlockGain:
-            for (const auto& g : GainCalibration) PutFloats(p, g.data(), g.size());
-            break;
-        case kBlockCable:
-            for (const auto& c : CableCalibration) {
-                PutFloats(p, c.Phase.data(), 10);
-                PutFloats(p, &c.Length, 1);
-                PutFloats(p, &c.Spare, 1);
-            }
-            break;
-        case kBlockInclino: PutFloats(p, InclinoCalibration.data(), InclinoCalibration.size()); break;
-        default: break;
+    case kBlockVI: PutSensor(p, CalibrationVI); break;
+    case kBlockCalibration:
+        for (const auto& s : Calibration) PutSensor(p, s);
+        break;
+    case kBlockGain:
+        for (const auto& g : GainCalibration) PutFloats(p, g.data(), g.size());
+        break;
+    case kBlockCable:
+        for (const auto& c : CableCalibration) {
+            PutFloats(p, c.Phase.data(), 10);
+            PutFloats(p, &c.Length, 1);
+            PutFloats(p, &c.Spare, 1);
+        }
+        break;
+    case kBlockInclino: PutFloats(p, InclinoCalibration.data(), InclinoCalibration.size()); break;
+    default: break;
     }
 }
 
@@ -79,22 +79,22 @@ void TDravikRx::TakeBlock(int block, const uint8_t* in, int length) {
     std::memcpy(bytes, in, static_cast<size_t>(std::min(std::max(length, 0), BlockBytes(block))));
     const uint8_t* p = bytes;
     switch (block) {
-        case kBlockVI: GetSensor(p, CalibrationVI); break;
-        case kBlockCalibration:
-            for (auto& s : Calibration) GetSensor(p, s);
-            break;
-        case kBlockGain:
-            for (auto& g : GainCalibration) GetFloats(p, g.data(), g.size());
-            break;
-        case kBlockCable:
-            for (auto& c : CableCalibration) {
-                GetFloats(p, c.Phase.data(), 10);
-                GetFloats(p, &c.Length, 1);
-                GetFloats(p, &c.Spare, 1);
-            }
-            break;
-        case kBlockInclino: GetFloats(p, InclinoCalibration.data(), InclinoCalibration.size()); break;
-        default: break;
+    case kBlockVI: GetSensor(p, CalibrationVI); break;
+    case kBlockCalibration:
+        for (auto& s : Calibration) GetSensor(p, s);
+        break;
+    case kBlockGain:
+        for (auto& g : GainCalibration) GetFloats(p, g.data(), g.size());
+        break;
+    case kBlockCable:
+        for (auto& c : CableCalibration) {
+            GetFloats(p, c.Phase.data(), 10);
+            GetFloats(p, &c.Length, 1);
+            GetFloats(p, &c.Spare, 1);
+        }
+        break;
+    case kBlockInclino: GetFloats(p, InclinoCalibration.data(), InclinoCalibration.size()); break;
+    default: break;
     }
 }
 
@@ -152,10 +152,10 @@ uint32_t TDravikRx::BlockChecksum(const uint8_t* block, int length) {
 
 uint8_t TDravikRx::SystemTypeFromCode(uint32_t code, uint8_t current) {
     switch (code & 7) {
-        case 0: return 2;
-        case 1: return 3;
-        case 2: return 2;
-        default: return current;
+    case 0: return 2;
+    case 1: return 3;
+    case 2: return 2;
+    default: return current;
     }
 }
 
@@ -171,8 +171,10 @@ void TDravikRx::RunTransfer(RxTransferView& view, bool download) {
         if (!LinkPort) throw Exception("Port err.");
         // A Cancel empties LinkPort but keeps the object alive (closed) until this returns.
         TPortVirt& port = *LinkPort;
-        if (download) Download(port, view);
-        else Upload(port, view);
+        if (download)
+            Download(port, view);
+        else
+            Upload(port, view);
     } catch (const std::exception&) {
         Fail(kErrorOnData);
     }
@@ -212,21 +214,24 @@ bool TDravikRx::ReadHeader(TPortVirt& port, const std::function<void(int, const 
 // The model and the supplies go into the record in both transfers.
 void TDravikRx::TakeHeaderWord(int index, const uint8_t* w) {
     switch (index) {
-        case 1: SystemType = SystemTypeFromCode(le::U32(w), SystemType); break;
-        case 3: BatPlus = le::F32(w); break;
-        case 4: BatMinus = le::F32(w); break;
-        case 5: Plus5A = le::F32(w); break;
-        case 6: Minus5A = le::F32(w); break;
-        default: break;
+    case 1: SystemType = SystemTypeFromCode(le::U32(w), SystemType); break;
+    case 3: BatPlus = le::F32(w); break;
+    case 4: BatMinus = le::F32(w); break;
+    case 5: Plus5A = le::F32(w); break;
+    case 6: Minus5A = le::F32(w); break;
+    default: break;
     }
 }
 
 void TDravikRx::Download(TPortVirt& port, RxTransferView& view) {
     WakeUp(port, view, true);
     const bool complete = ReadHeader(port, [this](int i, const uint8_t* w) {
-        if (i == 0) FileTag = le::U32(w);  // a bad version too
-        else if (i == 2) SerialNumber = le::U32(w);
-        else TakeHeaderWord(i, w);
+        if (i == 0)
+            FileTag = le::U32(w);  // a bad version too
+        else if (i == 2)
+            SerialNumber = le::U32(w);
+        else
+            TakeHeaderWord(i, w);
     });
     if (!complete) return;
     if (FileTag != 1) {
@@ -249,9 +254,12 @@ void TDravikRx::Upload(TPortVirt& port, RxTransferView& view) {
     WakeUp(port, view, false);
     uint32_t version = 0, serial = 0;
     const bool complete = ReadHeader(port, [&](int i, const uint8_t* w) {
-        if (i == 0) version = le::U32(w);
-        else if (i == 2) serial = le::U32(w);
-        else TakeHeaderWord(i, w);
+        if (i == 0)
+            version = le::U32(w);
+        else if (i == 2)
+            serial = le::U32(w);
+        else
+            TakeHeaderWord(i, w);
     });
     if (!complete) return;
     if (version != 1) {

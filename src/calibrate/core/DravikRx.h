@@ -35,7 +35,8 @@ constexpr int kInclinoCalibrationBytes = 12 * 4;
 constexpr int kDrxFileBytes = 1177;
 static_assert(kCalibrationBytes == 336 && kGainCalibrationBytes == 204 && kCableCalibrationTableBytes == 480);
 static_assert(9 + 16 + kCalibrationViBytes + kCalibrationBytes + kGainCalibrationBytes + kCableCalibrationTableBytes +
-                  kInclinoCalibrationBytes == kDrxFileBytes);
+                  kInclinoCalibrationBytes ==
+              kDrxFileBytes);
 
 // Where a receiver calibration transfer shows its progress: the dialog's label and progress bar.
 class RxTransferView {

@@ -58,19 +58,21 @@ constexpr int TxBadImage = 2;  // Import_EEP: the same image twice, against the 
 constexpr int kTxEchoTimeoutMs = 2000;
 constexpr int kTxOperatorTimeoutMs = 100000;
 // Limits of the waits, so a silent transmitter ends in a message, never a hang.
-constexpr int kTxWakeUpAttempts = 60;    // one byte 85 every 2 s: two minutes
+constexpr int kTxWakeUpAttempts = 60;      // one byte 85 every 2 s: two minutes
 constexpr int kTxEmissionWaitMs = 300000;  // a reading, as long as GetCom would wait for a byte
-constexpr int kTxImportPasses = 8;       // pairs of image reads that agree with nothing
+constexpr int kTxImportPasses = 8;         // pairs of image reads that agree with nothing
 
 // Calibration items: the words of Tab_Mon and WrittenMask.
+// clang-format off
 enum TxItem { ItemSerial = 0, ItemMeasure = 1, ItemGains = 2, ItemCurrent = 3, ItemLoop0Capas = 4,
               ItemLoop0Inclino = 5, ItemLoop1Capas = 6, ItemLoop1Inclino = 7 };
+// clang-format on
 constexpr std::array<uint32_t, 8> TabMonComplete = {1, 3, 0x3FF, 0x3FF, 0x3FF, 3, 0x3FF, 3};
 
 // Frequency index k = 1..10 stands for 110 * 2^(k-1) Hz.
 int TxFrequencyHz(int k);
-const std::string& TxFrequencyTitle(int k);  // right-aligned in five: "  110" .. "56320"; 0: "  All"
-const std::string& TxFrequencyName(int k);   // "110" .. "56320"
+const std::string& TxFrequencyTitle(int k);        // right-aligned in five: "  110" .. "56320"; 0: "  All"
+const std::string& TxFrequencyName(int k);         // "110" .. "56320"
 const std::string& TxChangeFreqCaption(int step);  // step 0..9
 
 struct TTxChannelCal {

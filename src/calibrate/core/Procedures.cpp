@@ -67,8 +67,9 @@ int TDravikTx::WaitProgressTicks(TxView& view, ::TPortVirt& port, int count) {
 bool TDravikTx::AskCalibrationBoxFrequency(TxView& view, ::TPortVirt& port, int k) {
     view.SetStatusText("Testing Frequency.");
     for (;;) {
-        const int r = view.MessageBox("Please set the frequency of the calibration box to " + TxFrequencyName(k) + " Hz",
-                                      "Waiting For Frequency Setup", MsgButtons::OkCancel, MsgIcon::None);
+        const int r =
+            view.MessageBox("Please set the frequency of the calibration box to " + TxFrequencyName(k) + " Hz",
+                            "Waiting For Frequency Setup", MsgButtons::OkCancel, MsgIcon::None);
         if (r != IdOk) {
             port.WriteByte(ReplyCancel);
             return false;
@@ -255,7 +256,7 @@ int TDravikTx::Calib_Gains(TxView& view, int k) {
     port->WriteByte(ReplyOk);
     Acceptance a;
     a.text = "\n\n\t\tOld:\t\tNew:" + OldNew("\n\n" + TxFrequencyTitle(k) + "Hz Gain:\t",
-                                            F("0.0000", Eeprom.GainCal[k - 1]), "\t\t", F("0.0000", gain));
+                                             F("0.0000", Eeprom.GainCal[k - 1]), "\t\t", F("0.0000", gain));
     a.eepromStatus = "Waiting For EEprom write...";
     a.store = [this, k, gain] { Eeprom.GainCal[k - 1] = gain; };
     a.item = ItemGains;
@@ -322,7 +323,7 @@ int TDravikTx::Calib_Current(TxView& view, int k, float shunt) {
     port->WriteByte(ReplyOk);
     Acceptance a;
     a.text = "\n\n\t\tOld:\t\tNew:" + OldNew("\n\n" + TxFrequencyTitle(k) + "Hz Current:\t",
-                                            F("0.000000", Eeprom.CurrentCal[k - 1]), "\t\t", F("0.000000", current));
+                                             F("0.000000", Eeprom.CurrentCal[k - 1]), "\t\t", F("0.000000", current));
     a.clearStatus = false;
     a.store = [this, k, current] { Eeprom.CurrentCal[k - 1] = current; };
     a.item = ItemCurrent;

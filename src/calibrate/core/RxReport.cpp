@@ -20,43 +20,53 @@ const RxWindows kWindows{
     {0.00108, 0.00132},
     {{
         // HZ
+        // clang-format off
         {{{{2.812, 3.108}, {1.938, 2.142}, {1.73375, 1.91625}, {1.64825, 1.82175}, {1.50575, 1.66425},
            {1.18465, 1.30935}, {0.84455, 0.93345}, {0.4541, 0.5019}, {0.28025, 0.30975}, {0.20235, 0.22365}}},
          {{{-1.11137, -1.04663}, {-2.06618, -1.94582}, {-2.55646, -2.40754}, {-2.72847, -2.56953},
            {-2.67697, -2.52103}, {-2.48333, -2.33867}, {-1.8643, -1.7557}, {-2.13004, -2.00596},
            {-2.54719, -2.39881}, {-3.07146, -2.89254}}}},
+        // clang-format on
         // HX
+        // clang-format off
         {{{{3.5815, 3.9585}, {2.47, 2.73}, {2.204, 2.436}, {2.09, 2.31}, {1.9095, 2.1105}, {1.4915, 1.6485},
            {1.0545, 1.1655}, {0.5605, 0.6195}, {0.3306, 0.3654}, {0.23085, 0.25515}}},
          {{{-1.10313, -1.03887}, {-2.06, -1.94}, {-2.55028, -2.40172}, {-2.72126, -2.56274}, {-2.66255, -2.50745},
            {-2.45758, -2.31442}, {-1.82001, -1.71399}, {-2.06, -1.94}, {-2.45964, -2.31636},
+           // clang-format on
            {-2.99318, -2.81882}}}},
         // HY
+        // clang-format off
         {{{{4.56, 5.04}, {3.1255, 3.4545}, {2.793, 3.087}, {2.6505, 2.9295}, {2.4225, 2.6775}, {1.9095, 2.1105},
            {1.3585, 1.5015}, {0.7125, 0.7875}, {0.40565, 0.44835}, {0.26885, 0.29715}}},
          {{{-1.09489, -1.03111}, {-2.05485, -1.93515}, {-2.54719, -2.39881}, {-2.71817, -2.55983},
            {-2.66049, -2.50551}, {-2.45037, -2.30763}, {-1.79014, -1.68586}, {-2.00438, -1.88762},
            {-2.36694, -2.22906}, {-2.8737, -2.7063}}}},
+        // clang-format on
     }},
     {0.95, 1.05},
     {0.99, 1.01},
     {{
         kFlatCable,
         kFlatCable,
+        // clang-format off
         {{{-0.02, 0}, {-0.015, 0.005}, {-0.009, 0.011}, {-0.003, 0.017}, {0.007, 0.027}, {0.025, 0.045},
           {0.057, 0.077}, {0.118, 0.138}, {0.236, 0.256}, {0.467, 0.487}}},
         {{{-0.02, 0}, {-0.013, 0.007}, {-0.007, 0.013}, {0.002, 0.022}, {0.016, 0.036}, {0.043, 0.063},
           {0.094, 0.114}, {0.19, 0.21}, {0.376, 0.396}, {0.717, 0.737}}},
         {{{-0.019, 0.001}, {-0.01, 0.01}, {-0.001, 0.019}, {0.013, 0.033}, {0.039, 0.059}, {0.088, 0.108},
           {0.184, 0.204}, {0.363, 0.383}, {0.682, 0.702}, {1.162, 1.182}}},
+        // clang-format on
         kFlatCable,
         kFlatCable,
         kFlatCable,
         kFlatCable,
         kFlatCable,
     }},
+    // clang-format off
     {{{-0.03, 0.03}, {-0.03, 0.03}, {-0.03, 0.03}, {-0.029, 0.031}, {-0.028, 0.032}, {-0.029, 0.031},
       {-0.025, 0.035}, {-0.019, 0.041}, {-0.02, 0.04}, {-0.014, 0.046}}},
+    // clang-format on
 };
 
 constexpr const char* kSensorNames[3] = {"SENSOR HZ", "SENSOR HX", "SENSOR HY"};
@@ -87,8 +97,9 @@ public:
     void PerFrequency(const std::array<float, 10>& values, const char* format, double scale,
                       const std::array<AcceptWindow, 10>& windows) {
         for (int k = 0; k < 10; ++k)
-            Value("\t" + FrequencyTitle(k) + " Hz:\t", format, static_cast<double>(values[static_cast<size_t>(k)]) * scale,
-                  values[static_cast<size_t>(k)], windows[static_cast<size_t>(k)]);
+            Value("\t" + FrequencyTitle(k) + " Hz:\t", format,
+                  static_cast<double>(values[static_cast<size_t>(k)]) * scale, values[static_cast<size_t>(k)],
+                  windows[static_cast<size_t>(k)]);
     }
     int Failed() const { return failed_; }
 
@@ -111,8 +122,10 @@ void WriteRxReport(const TDravikRx& rx, ReportBox& memo) {
     Writer out(memo);
     memo.Clear();
     memo.AddBold();
-    if (rx.SystemType == 2) memo.Add("Dravik 10");
-    else if (rx.SystemType == 3) memo.Add("Dravik 4");
+    if (rx.SystemType == 2)
+        memo.Add("Dravik 10");
+    else if (rx.SystemType == 3)
+        memo.Add("Dravik 4");
     memo.AddBold();
     memo.Add(StrPrintf("s/n:\t%05d", static_cast<int>(rx.SerialNumber)));
     out.Rule();

@@ -26,15 +26,15 @@ struct SensorWindows {
 
 // The acceptance windows of the receiver report.
 struct RxWindows {
-    AcceptWindow Battery;        // BatPlus and BatMinus
-    AcceptWindow Plus5;          // Plus5A
-    AcceptWindow Minus5;         // Minus5A
-    AcceptWindow InclinoSlope;   // on the magnitude of the stored slope
-    std::array<SensorWindows, 3> Sensor;                       // HZ, HX, HY
-    AcceptWindow Gain;                                         // gains 1 to 15, one test per line
-    AcceptWindow Gain16;                                       // the 17th gain
-    std::array<std::array<AcceptWindow, 10>, 10> CablePhase;   // [cable][frequency], radians
-    std::array<AcceptWindow, 10> ViPhase;                      // radians
+    AcceptWindow Battery;                                     // BatPlus and BatMinus
+    AcceptWindow Plus5;                                       // Plus5A
+    AcceptWindow Minus5;                                      // Minus5A
+    AcceptWindow InclinoSlope;                                // on the magnitude of the stored slope
+    std::array<SensorWindows, 3> Sensor;                      // HZ, HX, HY
+    AcceptWindow Gain;                                        // gains 1 to 15, one test per line
+    AcceptWindow Gain16;                                      // the 17th gain
+    std::array<std::array<AcceptWindow, 10>, 10> CablePhase;  // [cable][frequency], radians
+    std::array<AcceptWindow, 10> ViPhase;                     // radians
 };
 const RxWindows& ReceiverWindows();
 

@@ -99,7 +99,8 @@ float ShuntFromText(const std::string& text) {
         throw Exception("'" + Trim(text) + "' is not a valid floating point value");
     const float ohm = static_cast<float>(mOhm * 0.001);
     // The single against the exact bounds: 98.9 milliohms lies below 0.0989 once held in 32 bits.
-    if (!(static_cast<double>(ohm) >= 0.0989 && static_cast<double>(ohm) <= 0.1011)) throw Exception("Please enter a valid shunt value");
+    if (!(static_cast<double>(ohm) >= 0.0989 && static_cast<double>(ohm) <= 0.1011))
+        throw Exception("Please enter a valid shunt value");
     return ohm;
 }
 
@@ -160,7 +161,8 @@ bool RunTxCalibration(TDravikTx& tx, TxView& view, TxCalibration which, int tag,
         float shunt = 0;
         if (which == TxCalibration::Current) shunt = ShuntFromText(shuntText);
         EnterBatNum(tx, view);
-        if (tx.Ident.SerialNumber != tx.PrevIdent.SerialNumber) Check(tx.Import_EEP(view), "Communication Error - Import_EEP()");
+        if (tx.Ident.SerialNumber != tx.PrevIdent.SerialNumber)
+            Check(tx.Import_EEP(view), "Communication Error - Import_EEP()");
 
         const bool capas = which == TxCalibration::Capa0 || which == TxCalibration::Capa1;
         const int loop = which == TxCalibration::Capa1 || which == TxCalibration::Inclino1 ? 1 : 0;

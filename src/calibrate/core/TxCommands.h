@@ -30,8 +30,7 @@ enum class TxCalibration { Vin, Bridge, Gains, Current, Capa0, Capa1, Inclino0, 
 // One calibration button: shunt check (current), EnterCalibMode, GetBat, GetNum, Import_EEP when
 // another transmitter answers, preconditions, the procedure (tag 0: all frequencies, 1 to 10: that
 // index), its "... Calibrated" log line, Import_EEP, ExitCalibMode. shuntText: milliohms.
-bool RunTxCalibration(TDravikTx& tx, TxView& view, TxCalibration which, int tag,
-                      const std::string& shuntText = "");
+bool RunTxCalibration(TDravikTx& tx, TxView& view, TxCalibration which, int tag, const std::string& shuntText = "");
 
 // Emission tests, after the level (and dead time) were checked: EnterCalibMode, GetBat, GetNum,
 // loop check, the emission until STOP, half a second, GetNum, Import_EEP, ExitCalibMode.

@@ -139,7 +139,8 @@ void TDravikTx::ShowLoopPage(TxView& view, int loop) const {
         const char* name;
         float value;
         uint32_t mask;
-    } incl[4] = {{"XSlope", l.XSlope, 1}, {"XOffset", l.XOffset, 1}, {"YSlope", l.YSlope, 2}, {"YOffset", l.YOffset, 2}};
+    } incl[4] = {
+        {"XSlope", l.XSlope, 1}, {"XOffset", l.XOffset, 1}, {"YSlope", l.YSlope, 2}, {"YOffset", l.YOffset, 2}};
     for (const auto& i : incl) {
         view.SetLabel(prefix + i.name, F("0.000000", i.value));
         view.SetLabelColour(prefix + i.name, CalibrationItemColour(inclino, i.mask));

@@ -16,7 +16,6 @@ constexpr uint32_t kColourMaroon = 128;
 constexpr uint32_t kColourGreen = 0x8000;
 constexpr uint32_t kColourOrange = 33023;
 
-
 // What the transmitter record and its procedures need from the main window. The main window
 // implements it; tests use a scripted one. Texts are UTF-8. Labels, tabs and buttons are named by
 // their control names (for example "LabelGain440", "TabSheetGains", "BtnStopMultiEm").

@@ -12,8 +12,8 @@ namespace calib {
 namespace {
 
 std::string Named(const char* stem, uint32_t serial, const DateTimeParts& w, const char* ext) {
-    return StrPrintf("%s %05u %04d-%02d-%02d %02d.%02d.%02d.%s", stem, serial, w.Year, w.Month, w.Day, w.Hour,
-                     w.Minute, w.Second, ext);
+    return StrPrintf("%s %05u %04d-%02d-%02d %02d.%02d.%02d.%s", stem, serial, w.Year, w.Month, w.Day, w.Hour, w.Minute,
+                     w.Second, ext);
 }
 
 }  // namespace
@@ -35,10 +35,10 @@ CalibFileKind KindOfFile(const std::string& fileName) {
 
 const char* RxCaptionForType(int typeCode) {
     switch (typeCode) {
-        case 1: return "Corvex (Rx)";
-        case 2: return "DRAVIK 10 (Rx)";
-        case 3: return "DRAVIK 4 (Rx)";
-        default: return "";
+    case 1: return "Corvex (Rx)";
+    case 2: return "DRAVIK 10 (Rx)";
+    case 3: return "DRAVIK 4 (Rx)";
+    default: return "";
     }
 }
 
@@ -57,10 +57,10 @@ int RxFileType(const QByteArray& image) { return image.size() >= 5 ? static_cast
 std::unique_ptr<TCorvex> LoadRxRecord(const QByteArray& image, Host& host) {
     std::unique_ptr<TCorvex> record;
     switch (RxFileType(image)) {
-        case 1: record = std::make_unique<TCorvex>(host); break;
-        case 2:
-        case 3: record = std::make_unique<TDravikRx>(host); break;
-        default: return nullptr;
+    case 1: record = std::make_unique<TCorvex>(host); break;
+    case 2:
+    case 3: record = std::make_unique<TDravikRx>(host); break;
+    default: return nullptr;
     }
     record->FileStream.SetSize(0);
     record->FileStream.Write(image.constData(), image.size());

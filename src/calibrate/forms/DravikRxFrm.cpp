@@ -14,10 +14,9 @@
 
 namespace calib {
 
-TDravikRxFrm::TDravikRxFrm(QWidget* owner, bool download, const std::string& phoneNumber, int useUsb,
-                           int portNumber, TDravikRx* record, Host& host)
-    : QDialog(owner), PhoneNumber(phoneNumber), PortNumber(portNumber), UseUsb(useUsb), RxRecord(record),
-      host_(host) {
+TDravikRxFrm::TDravikRxFrm(QWidget* owner, bool download, const std::string& phoneNumber, int useUsb, int portNumber,
+                           TDravikRx* record, Host& host)
+    : QDialog(owner), PhoneNumber(phoneNumber), PortNumber(portNumber), UseUsb(useUsb), RxRecord(record), host_(host) {
     setObjectName("DravikRxFrm");
     setWindowTitle("DravikRx data download");
     auto* v = new QVBoxLayout(this);

@@ -103,8 +103,7 @@ TMainFrm::~TMainFrm() {
     // The port object works through this window: it never outlives it.
     try {
         DropLinkPorts();
-    } catch (...) {
-    }
+    } catch (...) {}
     if (MainFrm == this) MainFrm = nullptr;
 }
 
@@ -188,8 +187,7 @@ void TMainFrm::FormCloseQuery() {
         CloseLinkPort();
         QApplication::processEvents();
         RxRecord.reset();
-    } catch (...) {
-    }
+    } catch (...) {}
     help_->CloseAll();
 }
 

@@ -9,7 +9,6 @@
 #include "calibrate/core/TxView.h"
 #include "calibrate/forms/Prompts.h"
 
-
 class QAction;
 class QActionGroup;
 class QDialog;
@@ -74,8 +73,8 @@ public:
             *Rubriquedaide1 = nullptr, *Apropos1 = nullptr;
     QAction *Com1 = nullptr, *Com2 = nullptr, *Com3 = nullptr, *Com4 = nullptr, *Usb1 = nullptr, *Bt1 = nullptr;
     QPushButton* SpeedButtonEditSerialNumber = nullptr;
-    QLineEdit *MaskEditSN = nullptr, *MaskEditShunt = nullptr, *MaskEditMultiLVL = nullptr,
-              *MaskEditAutoLVL = nullptr, *MaskEditAutoTime = nullptr;
+    QLineEdit *MaskEditSN = nullptr, *MaskEditShunt = nullptr, *MaskEditMultiLVL = nullptr, *MaskEditAutoLVL = nullptr,
+              *MaskEditAutoTime = nullptr;
     QGroupBox *GroupBox7 = nullptr, *GroupBox14 = nullptr, *GroupBox5 = nullptr, *GroupBox9 = nullptr,
               *GroupBox11 = nullptr;
     QPushButton *BtnCalibrateVin = nullptr, *BtnCalibrateBridge = nullptr, *BtnStartMultiEm = nullptr,

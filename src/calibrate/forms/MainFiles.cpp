@@ -98,36 +98,34 @@ void TMainFrm::OpenCalibrationFile(const std::string& fileName, bool direct) {
     if (!std::filesystem::is_regular_file(path, error)) return;
     try {
         switch (KindOfFile(path)) {
-            case CalibFileKind::Tx: {
-                PageControlDravikTx->setVisible(true);
-                ToolBar2->setVisible(true);
-                ReportMemo->setVisible(false);
-                BusyCursor busy(*this);
-                SetOfflineControls(false);
-                UploadDravikTx->setEnabled(true);
-                auto record = std::make_unique<TDravikTx>();
-                record->LoadFromFile(path, *this);
-                TxRecord = std::move(record);
-                setWindowTitle("DRAVIK Tx");
-                AppendLog("File Opened : " + QFileInfo(name).fileName().toStdString(), false, kColourBlack);
-                SetStatus(1, kOpeningText);
-                TxRecord->Display(*this);
-                PageControlDravikTx->setCurrentIndex(1);
-                {
-                    // The panel takes the bar's width but the port icon's; the name is shortened to fit.
-                    int width = statusBar()->width() - 134;
-                    if (width > 4) StatusPanel1->setMinimumWidth(width);
-                    SetStatus(1, width > 4 ? StatusPanel1->fontMetrics().elidedText(name, Qt::ElideMiddle, width - 4)
-                                           : name);
-                }
-                StatusPanel1->setToolTip(name);
-                LastFileName = name;
-                break;
+        case CalibFileKind::Tx: {
+            PageControlDravikTx->setVisible(true);
+            ToolBar2->setVisible(true);
+            ReportMemo->setVisible(false);
+            BusyCursor busy(*this);
+            SetOfflineControls(false);
+            UploadDravikTx->setEnabled(true);
+            auto record = std::make_unique<TDravikTx>();
+            record->LoadFromFile(path, *this);
+            TxRecord = std::move(record);
+            setWindowTitle("DRAVIK Tx");
+            AppendLog("File Opened : " + QFileInfo(name).fileName().toStdString(), false, kColourBlack);
+            SetStatus(1, kOpeningText);
+            TxRecord->Display(*this);
+            PageControlDravikTx->setCurrentIndex(1);
+            {
+                // The panel takes the bar's width but the port icon's; the name is shortened to fit.
+                int width = statusBar()->width() - 134;
+                if (width > 4) StatusPanel1->setMinimumWidth(width);
+                SetStatus(1,
+                          width > 4 ? StatusPanel1->fontMetrics().elidedText(name, Qt::ElideMiddle, width - 4) : name);
             }
-            case CalibFileKind::Rx:
-                OpenRxFile(path);
-                break;
-            case CalibFileKind::None: break;
+            StatusPanel1->setToolTip(name);
+            LastFileName = name;
+            break;
+        }
+        case CalibFileKind::Rx: OpenRxFile(path); break;
+        case CalibFileKind::None: break;
         }
     } catch (const std::exception& e) {
         prompts_->MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);

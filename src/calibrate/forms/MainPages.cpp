@@ -206,9 +206,13 @@ void TMainFrm::BuildTxPages() {
         auto* g = new QGridLayout(status);
         int row = 0;
         for (auto [title, name] : {std::pair{"Serial number :", "LabelSerialNumber"},
-                                   {"Hardware version :", "LabelHardVersion"}, {"Software version :", "LabelSoftVersion"},
-                                   {"+12 V :", "LabelBat1"}, {"+18 V :", "LabelBat2"}, {"+24 V :", "LabelBat3"},
-                                   {"+5 V :", "LabelBat4"}, {"-5 V :", "LabelBat5"}}) {
+                                   {"Hardware version :", "LabelHardVersion"},
+                                   {"Software version :", "LabelSoftVersion"},
+                                   {"+12 V :", "LabelBat1"},
+                                   {"+18 V :", "LabelBat2"},
+                                   {"+24 V :", "LabelBat3"},
+                                   {"+5 V :", "LabelBat4"},
+                                   {"-5 V :", "LabelBat5"}}) {
             AddLabel(g, row, 0, "", title);
             AddLabel(g, row, 1, name);
             ++row;
@@ -363,8 +367,12 @@ void TMainFrm::BuildTxPages() {
             box->setObjectName(name);
             auto* g = new QGridLayout(box);
             int row = 0;
-            for (auto [part, title] : {std::pair{"Freq", "Frequency :"}, {"Current", "Current :"}, {"Moment", "Moment :"},
-                                       {"Bat", "Battery :"}, {"Temp", "Temperature :"}, {"EmCount", "Readings :"}}) {
+            for (auto [part, title] : {std::pair{"Freq", "Frequency :"},
+                                       {"Current", "Current :"},
+                                       {"Moment", "Moment :"},
+                                       {"Bat", "Battery :"},
+                                       {"Temp", "Temperature :"},
+                                       {"EmCount", "Readings :"}}) {
                 AddLabel(g, row, 0, "", title);
                 AddLabel(g, row++, 1, QString("LabelTestMode%1%2").arg(kind, part));
             }

@@ -64,8 +64,10 @@ void WriteLine(QTextCursor& cursor, const ReportLine& line, double dpi) {
         saved << p;
     }
     block.setTabPositions(tabs);
-    if (saved.isEmpty()) block.clearProperty(kParagraphTabStops);
-    else block.setProperty(kParagraphTabStops, saved);
+    if (saved.isEmpty())
+        block.clearProperty(kParagraphTabStops);
+    else
+        block.setProperty(kParagraphTabStops, saved);
     cursor.setBlockFormat(block);
     QTextCharFormat format;
     format.setFontWeight(line.Bold ? QFont::Bold : QFont::Normal);
@@ -110,10 +112,9 @@ std::string DocumentToRtf(const QTextDocument& document) {
             if (!fragment.isValid()) continue;
             QTextCharFormat f = fragment.charFormat();
             QRgb rgb = f.foreground().style() == Qt::NoBrush ? qRgb(0, 0, 0) : f.foreground().color().rgb();
-            int size = f.fontPointSize() > 0 ? int(f.fontPointSize() * 2 + 0.5)
-                                             : (document.defaultFont().pointSize() > 0
-                                                    ? document.defaultFont().pointSize() * 2
-                                                    : 20);
+            int size = f.fontPointSize() > 0
+                           ? int(f.fontPointSize() * 2 + 0.5)
+                           : (document.defaultFont().pointSize() > 0 ? document.defaultFont().pointSize() * 2 : 20);
             body += StrPrintf("{\\cf%d\\fs%d", ColourIndex(colours, rgb), size);
             if (f.fontWeight() >= QFont::Bold) body += "\\b";
             if (f.fontItalic()) body += "\\i";
@@ -124,7 +125,8 @@ std::string DocumentToRtf(const QTextDocument& document) {
         }
         if (block.next().isValid()) body += "\\par\r\n";
     }
-    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 " + Escaped(family) + ";}}\r\n";
+    std::string out =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 " + Escaped(family) + ";}}\r\n";
     out += "{\\colortbl ;";
     for (QRgb c : colours) out += StrPrintf("\\red%d\\green%d\\blue%d;", qRed(c), qGreen(c), qBlue(c));
     out += "}\r\n\\pard" + firstTabs + "\\f0 ";

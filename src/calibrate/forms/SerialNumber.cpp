@@ -24,7 +24,8 @@ TSerialNumberFrm::TSerialNumberFrm(QWidget* owner, Prompts& prompts) : QDialog(o
     SpeedButtonEditSerialNumber = new QPushButton("OK", this);
     SpeedButtonEditSerialNumber->setObjectName("SpeedButtonEditSerialNumber");
     row->addWidget(SpeedButtonEditSerialNumber);
-    connect(SpeedButtonEditSerialNumber, &QPushButton::clicked, this, &TSerialNumberFrm::SpeedButtonEditSerialNumberClick);
+    connect(SpeedButtonEditSerialNumber, &QPushButton::clicked, this,
+            &TSerialNumberFrm::SpeedButtonEditSerialNumberClick);
 }
 
 void TSerialNumberFrm::SpeedButtonEditSerialNumberClick() {

@@ -56,7 +56,7 @@ struct Scene {
     int ShowX = 0, ShowY = 0, ShowTX = 0;  // eShowAxis
     int GridLineControl = 0, GridStyle = 0;
     bool GridInFront = false;
-    int Border = 1;  // eTABorders
+    int Border = 1;   // eTABorders
     int Zooming = 0;  // eAllowZooming
     bool ScrollH = false, ScrollV = false;
     bool AllowTitleHot = false, AllowSubTitleHot = false, AllowDataHot = false, AllowGraphHot = false,
@@ -67,9 +67,9 @@ struct Scene {
 struct Layout {
     QRect Whole, Plot, Title, SubTitle, XAxis, Legend;
     std::vector<std::pair<QString, QRect>> LegendLabels;  // as drawn
-    double X0 = 0, X1 = 1, Y0 = 0, Y1 = 1;  // the data window shown
-    bool YUp = true;                          // larger Y higher on the screen
-    bool XLeft = false;                       // larger X further left (inverted X axis)
+    double X0 = 0, X1 = 1, Y0 = 0, Y1 = 1;                // the data window shown
+    bool YUp = true;                                      // larger Y higher on the screen
+    bool XLeft = false;                                   // larger X further left (inverted X axis)
     bool Valid = false;
 
     // Data to pixel and back, in continuous pixel coordinates (pixel i spans i to i + 1). Every
@@ -107,9 +107,9 @@ struct ChartObject {
 
     Scene S;
     Layout L;
-    QImage Image;       // the composed chart at the last size
+    QImage Image;  // the composed chart at the last size
     bool ImageValid = false;
-    QImage Cache;       // the cache bitmap of CacheBmp
+    QImage Cache;  // the cache bitmap of CacheBmp
     int ImageSerial = 0;
 
     // Zoom: the data window shown, empty when the whole chart is shown.

@@ -44,8 +44,8 @@ struct PixelMap {
 
 // Band index of every pixel of a width x height raster (row-major), -1 where no triangle of
 // non-null nodes covers the pixel centre.
-void RasterizeBands(const ContourMesh& mesh, const ContourLevels& levels, const PixelMap& map, int width,
-                    int height, std::vector<int16_t>& bands);
+void RasterizeBands(const ContourMesh& mesh, const ContourLevels& levels, const PixelMap& map, int width, int height,
+                    std::vector<int16_t>& bands);
 
 // 1 where a pixel's band differs from its right or lower neighbour's (both with data) and the
 // band is at least two pixels wide there: the isolines at the raster's resolution.

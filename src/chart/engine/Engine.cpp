@@ -335,8 +335,9 @@ void EngineReinitialize(HPE object) {
     if (!o) return;
     BuildScene(*o);
     // New data is a new picture, shown whole; a zoom window outside the data would show nothing.
-    const bool drop = o->Zoomed && (o->NewData || !(o->ZX1 > o->S.XMin && o->ZX0 < o->S.XMax &&
-                                                    o->ZY1 > o->S.YMin && o->ZY0 < o->S.YMax));
+    const bool drop =
+        o->Zoomed &&
+        (o->NewData || !(o->ZX1 > o->S.XMin && o->ZX0 < o->S.XMax && o->ZY1 > o->S.YMin && o->ZY0 < o->S.YMax));
     o->NewData = false;
     if (drop) o->Zoomed = false;
     StoreZoomLimits(*o);
@@ -535,12 +536,16 @@ int EngineTextExportDialog(HPE, int32_t arg, const char16_t* text) { return Trac
 int EngineColorDialog(HPE) { return Trace("ColorDialog"), 0; }
 int EngineFontDialog(HPE) { return Trace("FontDialog"), 0; }
 int EnginePopupMenu(HPE, const int32_t* pair) { return Trace("PopupMenu", {P0(pair), P1(pair)}), 0; }
-int EngineMetafileToClipboard(HPE, const int32_t* pair) { return Trace("MetafileToClipboard", {P0(pair), P1(pair)}), 0; }
+int EngineMetafileToClipboard(HPE, const int32_t* pair) {
+    return Trace("MetafileToClipboard", {P0(pair), P1(pair)}), 0;
+}
 int EngineMetafileToFile(HPE, const int32_t* pair, const char16_t* text) {
     return Trace("MetafileToFile", {P0(pair), P1(pair)}, text), 0;
 }
 int EngineReinitCustoms(HPE) { return Trace("ReinitCustoms"), 0; }
-int32_t EngineAppendFromUrl(HPE, const char16_t* text, uint32_t flags) { return Trace("AppendFromUrl", {flags}, text), 0; }
+int32_t EngineAppendFromUrl(HPE, const char16_t* text, uint32_t flags) {
+    return Trace("AppendFromUrl", {flags}, text), 0;
+}
 
 int EngineBitmapToClipboard(HPE object, const int32_t* pair) {
     return Trace("BitmapToClipboard", {P0(pair), P1(pair)}), ImageToClipboard(object, pair);

@@ -75,7 +75,8 @@ QImage BandImage(const ChartObject& o, const Layout& L, QSize size) {
     RasterizeBands(m, s.Levels, pm, w, h, bands);
     std::vector<QRgb> table(static_cast<size_t>(s.Levels.Bands));
     for (int k = 0; k < s.Levels.Bands; ++k)
-        table[static_cast<size_t>(k)] = FromBgr<QColor>(s.Colors ? s.BandColors[static_cast<size_t>(k)] : s.GraphBack).rgb();
+        table[static_cast<size_t>(k)] =
+            FromBgr<QColor>(s.Colors ? s.BandColors[static_cast<size_t>(k)] : s.GraphBack).rgb();
     std::vector<uint8_t> lines;
     if (s.Lines) IsolineMask(bands, w, h, lines);
     // Lines alone are drawn in the text colour: the grid's colour is too light to read them by.
@@ -244,10 +245,12 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
 
     // Sizes follow the rectangle, so a page prints like the window at its own resolution.
     const double divisor = s.FontSize == 0 ? 34.0 : s.FontSize == 2 ? 50.0 : 42.0;
-    const int base = std::max(8, static_cast<int>(std::lround(std::min(rect.height(), rect.width() * 3 / 4) / divisor)));
+    const int base =
+        std::max(8, static_cast<int>(std::lround(std::min(rect.height(), rect.width() * 3 / 4) / divisor)));
     const int gap = std::max(2, base / 3);
     const int border = s.Border == 3 || s.Border == 0 ? std::max(2, base / 6) : (s.Border == 1 ? 1 : 0);
-    if (s.Border == 3) DrawInsetBorder(p, rect, border, s);
+    if (s.Border == 3)
+        DrawInsetBorder(p, rect, border, s);
     else if (s.Border == 0 || s.Border == 1) {
         p.setPen(QPen(FromBgr<QColor>(s.Shadow), border));
         p.drawRect(rect.adjusted(0, 0, -1, -1));
@@ -302,7 +305,8 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     const bool xNumbers = s.ShowX <= 2, xLabel = (s.ShowX <= 1 || s.ShowX == 4) && !s.XLabel.isEmpty();
     const bool yNumbers = s.ShowY <= 2, yLabel = (s.ShowY <= 1 || s.ShowY == 4) && !s.YLabel.isEmpty();
     const bool xGrid = (s.GridLineControl == 0 || s.GridLineControl == 2) && (s.ShowX == 0 || s.ShowX == 2);
-    const bool yGrid = (s.GridLineControl == 0 || s.GridLineControl == 1) && (s.ShowY == 0 || s.ShowY == 2 || s.ShowY == 3);
+    const bool yGrid =
+        (s.GridLineControl == 0 || s.GridLineControl == 1) && (s.ShowY == 0 || s.ShowY == 2 || s.ShowY == 3);
     const int xAxisH = (xNumbers ? fmLabel.height() + gap : 0) + (xLabel ? fmLabel.height() + gap : 0);
 
     double x0, x1, y0, y1;
@@ -347,7 +351,8 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     auto pyOfY = [&](double y) { return L.PixY(y); };
     const Ticks xt = MakeTicks(x0, x1, P.width(), base * 7.0);
     auto drawGrid = [&] {
-        QPen pen(FromBgr<QColor>(s.GraphFore), s.GridStyle == 1 ? std::max(2, base / 8) : std::max(1, base / 16), GridPen(s.GridStyle));
+        QPen pen(FromBgr<QColor>(s.GraphFore), s.GridStyle == 1 ? std::max(2, base / 8) : std::max(1, base / 16),
+                 GridPen(s.GridStyle));
         p.setPen(pen);
         if (xGrid)
             for (int i = 0; i < xt.Count; ++i) {
@@ -421,7 +426,8 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     };
     if (legendLeft || legendRight) {
         const int boxW = base * 3 / 2;
-        const int lx = legendLeft ? rect.left() + border + 2 * gap : P.right() + 2 * gap + fmLabel.averageCharWidth() * 2;
+        const int lx =
+            legendLeft ? rect.left() + border + 2 * gap : P.right() + 2 * gap + fmLabel.averageCharWidth() * 2;
         const double boxH = std::min(static_cast<double>(base) * 1.2, static_cast<double>(P.height() - th) / nb);
         const int ltop = P.top() + th / 2;
         L.Legend = QRect(lx, P.top(), legendW, static_cast<int>(boxH * nb) + th);
@@ -441,7 +447,8 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
         const double boxW = static_cast<double>(P.width()) / nb;
         L.Legend = QRect(P.left(), rowLegendY, P.width(), rowLegendH);
         for (int k = 0; k < nb; ++k)
-            p.fillRect(QRectF(P.left() + k * boxW, rowLegendY, boxW, base), FromBgr<QColor>(s.BandColors[static_cast<size_t>(k)]));
+            p.fillRect(QRectF(P.left() + k * boxW, rowLegendY, boxW, base),
+                       FromBgr<QColor>(s.BandColors[static_cast<size_t>(k)]));
         p.setPen(FromBgr<QColor>(s.Text));
         p.drawRect(QRectF(P.left(), rowLegendY, boxW * nb, base));
         const int tw = legendTextW;

@@ -65,8 +65,7 @@ bool GetRecord(ChartObject& o, int id, void* value) {
         // No custom grid numbers are asked for: an empty record.
         std::memset(b, 0, 216);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -85,13 +84,14 @@ bool StoreGrid::Ensure(int rows, int cols) {
     if (IsText) {
         std::vector<std::u16string> t(static_cast<size_t>(nr) * nc);
         for (int r = 0; r < Rows; ++r)
-            for (int c = 0; c < Cols; ++c) t[static_cast<size_t>(r) * nc + c] = std::move(Texts[static_cast<size_t>(r) * Cols + c]);
+            for (int c = 0; c < Cols; ++c)
+                t[static_cast<size_t>(r) * nc + c] = std::move(Texts[static_cast<size_t>(r) * Cols + c]);
         Texts.swap(t);
     } else {
         std::vector<unsigned char> nb(static_cast<size_t>(nr) * nc * Width, 0);
         for (int r = 0; r < Rows; ++r)
-            std::memcpy(nb.data() + static_cast<size_t>(r) * nc * Width, Bytes.data() + static_cast<size_t>(r) * Cols * Width,
-                        static_cast<size_t>(Cols) * Width);
+            std::memcpy(nb.data() + static_cast<size_t>(r) * nc * Width,
+                        Bytes.data() + static_cast<size_t>(r) * Cols * Width, static_cast<size_t>(Cols) * Width);
         Bytes.swap(nb);
     }
     Rows = nr, Cols = nc;
@@ -226,7 +226,8 @@ void EngineSetCell(HPE object, int id, int subset, int point, const void* value)
         g.Width = sh.Width();
         // Size the data arrays to the chart's current subsets and points in one go, when that
         // is a size a section can have; anything else grows as it is written.
-        const int64_t rows = std::clamp(o->Int(kIdSubsets), 0, kMaxRows), cols = std::clamp(o->Int(kIdPoints), 0, kMaxCols);
+        const int64_t rows = std::clamp(o->Int(kIdSubsets), 0, kMaxRows),
+                      cols = std::clamp(o->Int(kIdPoints), 0, kMaxCols);
         if (rows * cols <= kMaxPresized) g.Ensure(static_cast<int>(rows), static_cast<int>(cols));
     }
     if (!g.Ensure(subset + 1, point + 1)) return;
@@ -243,8 +244,8 @@ void EngineGetCell(HPE object, int id, int subset, int point, void* value) {
     ChartObject* o = FindObject(object);
     if (!o || !value) return;
     auto it = o->Cells.find(id);
-    const bool inside = it != o->Cells.end() && subset >= 0 && point >= 0 && subset < it->second.Rows &&
-                        point < it->second.Cols;
+    const bool inside =
+        it != o->Cells.end() && subset >= 0 && point >= 0 && subset < it->second.Rows && point < it->second.Cols;
     const PropertyShape sh = ShapeOf(id);
     if (sh.Elem == StoreElem::Text) {
         CopyTextOut(inside ? it->second.Texts[static_cast<size_t>(subset) * it->second.Cols + point] : std::u16string(),

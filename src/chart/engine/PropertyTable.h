@@ -14,19 +14,18 @@ struct PropertyInfo {
     const char* name;
     int id;
     PropKind kind;
-    PropType type;  // of the element for Item and Cell
+    PropType type;              // of the element for Item and Cell
     const char* valueTypeName;  // the accessors' C++ type: "bool", "eViewingStyle", ...
     bool readOnly;
     bool published;
-    bool redraw;    // redrawn at design time after a write
+    bool redraw;  // redrawn at design time after a write
     PropTranslator translator;
     int group;
 };
 
 // Bytes behind the address that the engine's value calls pass: integers, booleans, colours and
 // enumerations travel as 32-bit integers; text as NUL-terminated UTF-16 (0 here: no fixed width).
-constexpr int ValueSize(PropType type)
-{
+constexpr int ValueSize(PropType type) {
     switch (type) {
     case PropType::F64: return 8;
     case PropType::Text: return 0;
@@ -34,8 +33,7 @@ constexpr int ValueSize(PropType type)
     }
 }
 
-constexpr bool IsIntegerType(PropType type)
-{
+constexpr bool IsIntegerType(PropType type) {
     return type == PropType::I32 || type == PropType::Bool || type == PropType::Color || type == PropType::Enum;
 }
 
@@ -57,7 +55,7 @@ constexpr int kFirstPropertyId = 1901;
 constexpr int kLastPropertyId = 3698;
 
 std::span<const PropertyInfo> AllProperties();
-const PropertyInfo* FindProperty(int id);                  // nullptr when no property has the id
+const PropertyInfo* FindProperty(int id);  // nullptr when no property has the id
 const PropertyInfo* FindPropertyByName(std::string_view name);
 
 // Ids of the properties, for code that addresses one directly (PropId::SubsetColors).

@@ -136,8 +136,11 @@ QRect TLineChart::PlotRect(const QRect& area, const QFontMetrics& fm) const {
     }
     const int left = 6 + std::max(side(Left), overhang);
     const int right = 6 + std::max({side(Right), overhang, line / 2}) + LegendWidth(fm);
-    const int top = (TitleVisible && !Title.isEmpty() ? line + 10 : line / 2 + 6) + (axes_[Top].Visible ? line + 12 : 0);
-    const int bottom = 6 + (axes_[Bottom].Visible ? kTick + kGap + line + (axes_[Bottom].Title.trimmed().isEmpty() ? 0 : 4 + line) : 0);
+    const int top =
+        (TitleVisible && !Title.isEmpty() ? line + 10 : line / 2 + 6) + (axes_[Top].Visible ? line + 12 : 0);
+    const int bottom =
+        6 +
+        (axes_[Bottom].Visible ? kTick + kGap + line + (axes_[Bottom].Title.trimmed().isEmpty() ? 0 : 4 + line) : 0);
     QRect r = area.adjusted(left, top, -right, -bottom);
     if (r.width() < 10) r.setWidth(10);
     if (r.height() < 10) r.setHeight(10);
@@ -219,7 +222,8 @@ void TLineChart::Draw(QPainter& p, const QRect& area) const {
             p.drawLine(x - kTick, yi, x + kTick, yi);
             const QString s = TickLabel(a, v);
             if (id == Left)
-                p.drawText(QRect(x - kTick - kGap - widest, yi - line / 2, widest, line), Qt::AlignRight | Qt::AlignVCenter, s);
+                p.drawText(QRect(x - kTick - kGap - widest, yi - line / 2, widest, line),
+                           Qt::AlignRight | Qt::AlignVCenter, s);
             else
                 p.drawText(QRect(x + kTick + kGap, yi - line / 2, widest, line), Qt::AlignLeft | Qt::AlignVCenter, s);
         }
@@ -262,7 +266,8 @@ void TLineChart::Draw(QPainter& p, const QRect& area) const {
         if (s->Style == TChartSeries::HorizLine)
             std::stable_sort(pts.begin(), pts.end(), [](const QPointF& a, const QPointF& b) { return a.y() > b.y(); });
         p.setPen(QPen(s->Color, s->LineStyle == Qt::SolidLine ? 1 : 1.5, s->LineStyle));
-        if (s->Style != TChartSeries::PointSeries && pts.size() > 1) p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+        if (s->Style != TChartSeries::PointSeries && pts.size() > 1)
+            p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
         p.setPen(QPen(s->Color, 1));
         if (s->Style == TChartSeries::PointSeries || s->PointerStyle != TChartSeries::NoPointer) {
             const double h = std::max(1, s->PointerSize);
@@ -357,12 +362,14 @@ std::optional<TLineChart::AxisId> TLineChart::AxisAt(const QPoint& p) const {
     const int line = fontMetrics().height();
     const int reachLeft = kTick + kGap + WidestTickLabel(axes_[Left], fontMetrics()) + kGap + line;
     const int reachRight = kTick + kGap + WidestTickLabel(axes_[Right], fontMetrics()) + kGap + line;
-    if (axes_[Left].Visible && p.x() < r.left() && p.x() >= r.left() - reachLeft && p.y() >= r.top() && p.y() <= r.bottom())
+    if (axes_[Left].Visible && p.x() < r.left() && p.x() >= r.left() - reachLeft && p.y() >= r.top() &&
+        p.y() <= r.bottom())
         return Left;
-    if (axes_[Right].Visible && p.x() > r.right() && p.x() <= r.right() + reachRight && p.y() >= r.top() && p.y() <= r.bottom())
+    if (axes_[Right].Visible && p.x() > r.right() && p.x() <= r.right() + reachRight && p.y() >= r.top() &&
+        p.y() <= r.bottom())
         return Right;
-    if (axes_[Bottom].Visible && p.y() > r.bottom() && p.y() <= r.bottom() + kTick + kGap + 2 * line + 4 && p.x() >= r.left() &&
-        p.x() <= r.right())
+    if (axes_[Bottom].Visible && p.y() > r.bottom() && p.y() <= r.bottom() + kTick + kGap + 2 * line + 4 &&
+        p.x() >= r.left() && p.x() <= r.right())
         return Bottom;
     return std::nullopt;
 }
