@@ -5,16 +5,13 @@
 
 #include "base/ByteStream.h"
 #include "link/Portvirt.h"
+#include "support/QtApplication.h"
 
 namespace {
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_app";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
+        app_.reset(EnsureQtApplication("test_app"));
         QApplication::setApplicationName("Zelmo");
     }
     void TearDown() override { app_.reset(); }

@@ -17,6 +17,7 @@
 #include "platform/Shell.h"
 #include "sim/ScriptedHost.h"
 #include "support/ScriptedPrompts.h"
+#include "support/QtApplication.h"
 
 namespace formstest {
 
@@ -32,14 +33,7 @@ public:
     std::vector<int> shown;
 };
 
-inline void EnsureApplication() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_calibrate";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives for the whole run
-}
+inline void EnsureApplication() { EnsureQtApplication("test_calibrate"); }
 
 // A main window over scripted prompts, with its program folder and settings in a temporary folder.
 class FormsTest : public ::testing::Test {

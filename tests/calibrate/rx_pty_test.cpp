@@ -6,24 +6,16 @@
 #include "calibrate/core/Portcom.h"
 #include "platform/SerialControlQt.h"
 #include "rx_rig.h"
+#include "support/QtApplication.h"
 
 namespace {
 
 using calib::TDravikRx;
 
-void EnsureQtApplication() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_calibrate";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
 // LinkPort as the program makes it, over QSerialPort on a pty with the simulated receiver behind.
 struct PtyRxRig {
     PtyRxRig() {
-        EnsureQtApplication();
+        EnsureQtApplication("test_calibrate");
         calib::ReleaseLinkPort();
         pty = std::make_unique<SimRxCalibrationPty>(sim);
         const std::string path = pty->SlavePath();

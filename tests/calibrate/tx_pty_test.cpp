@@ -6,25 +6,13 @@
 #include "calibrate/core/TxCommands.h"
 #include "platform/SerialControlQt.h"
 #include "tx_rig.h"
+#include "support/QtApplication.h"
 
 using namespace calib;
 using namespace txtest;
 
-namespace {
-
-void EnsureQtApplication() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_calibrate";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
-}  // namespace
-
 TEST(TxOverPty, DownloadAndUploadThroughTheRealSerialPort) {
-    EnsureQtApplication();
+    EnsureQtApplication("test_calibrate");
     SimTransmitter sim;
     sim.SerialNumber = 31337;
     sim.Eeprom[148] = 0x11;  // a byte of the gains table

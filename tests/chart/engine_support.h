@@ -6,19 +6,10 @@
 
 #include "chart/engine/Engine.h"
 #include "chart/engine/PropertyTable.h"
+#include "support/QtApplication.h"
 
 // One application for the chart tests (offscreen platform).
-inline void EnsureChartApp() {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test_chart";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Lives to the end of the process: destroying it during exit races Qt's own teardown.
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-    }
-}
+inline void EnsureChartApp() { EnsureQtApplication("test_chart"); }
 
 // A chart object for one test, released at the end.
 struct TestChart {

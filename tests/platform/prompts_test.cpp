@@ -12,18 +12,13 @@
 
 #include "platform/Prompts.h"
 #include "support/Modal.h"
+#include "support/QtApplication.h"
 
 namespace {
 // Message boxes need a GUI application; made before any test, so the other tests here find it.
 class GuiEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_platform";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QApplication(argc, argv);  // lives for the whole run
-    }
+    void SetUp() override { EnsureQtApplication("test_platform"); }
 };
 [[maybe_unused]] ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
