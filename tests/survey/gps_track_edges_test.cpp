@@ -91,7 +91,7 @@ TEST(GpsTrackEdges, PickerListsPointsOnTheEquatorAndThePrimeMeridian) {
     };
     std::vector<std::string> got;
     for (const auto& l : f.Picker) got.push_back(l.Text);
-    EXPECT_EQ(got, want);
+    ASSERT_EQ(got, want);
     EXPECT_EQ(f.Picker[1].Latitude, "000.000000");
     EXPECT_EQ(f.Picker[2].Longitude, "000.000000");
     // 0, 0 is not listed, but its elevation is read.
