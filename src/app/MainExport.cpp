@@ -25,6 +25,15 @@ size_t SuffixStart(const std::string& path) {
 
 // The dialog lists at most this many separations.
 constexpr int kMaxSeparations = 1024;
+
+// The track writers leave out readings whose position is not a number: the user learns how many.
+void ReportLeftOut(Host& host, int leftOut) {
+    if (leftOut <= 0) return;
+    host.MessageBox(leftOut == 1
+                        ? std::string("1 reading without a valid GPS position was left out of the track")
+                        : StrPrintf("%d readings without a valid GPS position were left out of the track", leftOut),
+                    AppTitle(), MsgButtons::Ok, MsgIcon::Warning);
+}
 }  // namespace
 
 std::string TMainFrm::KmlFileName(const std::string& lastFile) {
@@ -134,15 +143,19 @@ void TMainFrm::SpreadsheetClick() {
 
 void TMainFrm::TrackPcx51Click() {
     RunExport([this] {
-        if (WriteExport([this] { SurveyData->ExportPcx5(DataItems); }, false))
-            SaveExport("trk", "Track PCX5 (*.trk)|*.trk", false);
+        int leftOut = 0;
+        if (!WriteExport([&] { leftOut = SurveyData->ExportPcx5(DataItems); }, false)) return;
+        ReportLeftOut(*this, leftOut);
+        SaveExport("trk", "Track PCX5 (*.trk)|*.trk", false);
     });
 }
 
 void TMainFrm::Trackgpx1Click() {
     RunExport([this] {
-        if (WriteExport([this] { SurveyData->ExportGpx(DataItems); }, false))
-            SaveExport("gpx", "Track GPX (*.gpx)|*.gpx", false);
+        int leftOut = 0;
+        if (!WriteExport([&] { leftOut = SurveyData->ExportGpx(DataItems); }, false)) return;
+        ReportLeftOut(*this, leftOut);
+        SaveExport("gpx", "Track GPX (*.gpx)|*.gpx", false);
     });
 }
 
@@ -150,10 +163,12 @@ void TMainFrm::ViewonGoogleEarth1Click() {
     if (!DataLoaded() || Busy()) return;
     BusyScope busy(*this);
     const std::string name = KmlFileName(LastFile);
+    int leftOut = 0;
     if (!WriteExport([&] {
-            SurveyData->ExportKml(DataItems, Utf8ToCp1252(name));
+            leftOut = SurveyData->ExportKml(DataItems, Utf8ToCp1252(name));
             SurveyData->ExportStream.SaveToFile(name);
         }))
         return;
+    ReportLeftOut(*this, leftOut);
     shell_->Open(QString::fromStdString(name));
 }

@@ -216,13 +216,25 @@ void TTopographyFrm::InsertGPSDataClick() {
     DrawChart();
 }
 
+namespace {
+// What the reading left out or stopped at, one line each, for the message that follows it.
+std::string ReadNotes(const gps::TrackFile& track) {
+    std::string notes;
+    if (track.Skipped == 1) notes += "\n1 GPS point was skipped: its position is not a valid number or out of range";
+    if (track.Skipped > 1)
+        notes += StrPrintf("\n%d GPS points were skipped: their position is not a valid number or out of range",
+                           track.Skipped);
+    if (!track.Problem.empty()) notes += "\n" + track.Problem;
+    return notes;
+}
+}  // namespace
+
 void TTopographyFrm::InsertGps(const std::string& fileName) {
     const gps::TrackFile track = gps::ReadTrackFile(fileName);
     if (track.Points.empty()) {
         if (services_.host)
-            services_.host->MessageBox(
-                "Valid GPS value not found" + (track.Problem.empty() ? std::string() : "\n" + track.Problem),
-                windowTitle().toStdString(), MsgButtons::Ok, MsgIcon::Warning);
+            services_.host->MessageBox("Valid GPS value not found" + ReadNotes(track), windowTitle().toStdString(),
+                                       MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
     std::vector<TSpacing> rows;
@@ -241,9 +253,9 @@ void TTopographyFrm::InsertGps(const std::string& fileName) {
 
     const int matched = MatchTrack(track.Points, dialog);
     if (matched < 0 || !services_.host) return;
-    std::string summary =
-        StrPrintf("%zu GPS points read, %d of %d rows got an elevation", track.Points.size(), matched, count_);
-    if (!track.Problem.empty()) summary += "\n" + track.Problem;
+    const std::string summary =
+        StrPrintf("%zu GPS points read, %d of %d rows got an elevation", track.Points.size(), matched, count_) +
+        ReadNotes(track);
     services_.host->MessageBox(summary, windowTitle().toStdString(), MsgButtons::Ok, MsgIcon::Information);
 }
 

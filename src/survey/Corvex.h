@@ -117,10 +117,12 @@ public:
     // first; tabColumn: the main window's column flags.
     void ExportSpreadsheet(char separator, const RowList& rows, const std::vector<std::string>& listCaptions,
                            const std::array<int32_t, 128>& tabColumn);
-    // path: the 8-bit name the file will be saved under.
-    void ExportKml(const RowList& rows, const std::string& path);
-    void ExportPcx5(const RowList& rows);
-    void ExportGpx(const RowList& rows);
+    // The track writers leave out a kept reading whose latitude or longitude is not a finite
+    // number and return how many they left out; an elevation that is not finite is written as
+    // the format's "no elevation". path: the 8-bit name the file will be saved under.
+    int ExportKml(const RowList& rows, const std::string& path);
+    int ExportPcx5(const RowList& rows);
+    int ExportGpx(const RowList& rows);
 
     // Fields, in the order of the survey file's header.
     uint32_t FileTag = kFileTag;

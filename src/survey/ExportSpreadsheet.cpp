@@ -17,10 +17,16 @@ struct Shown {
     int decimals;
 };
 
-// A cell that holds the separator is quoted, its quotes doubled, so that the row keeps one field
-// per column; any other cell goes as it stands.
+// A cell that a CSV reader would split or join (the separator, a quote, a line break) is quoted,
+// its quotes doubled; any other cell goes as it stands.
+bool NeedsQuotes(std::string_view cell, char separator) {
+    for (char c : cell)
+        if (c == separator || c == '"' || c == '\r' || c == '\n') return true;
+    return false;
+}
+
 void AppendCell(std::string& out, std::string_view cell, char separator) {
-    if (cell.find(separator) == std::string_view::npos) {
+    if (!NeedsQuotes(cell, separator)) {
         out += cell;
         return;
     }
@@ -54,7 +60,7 @@ public:
     }
     // Cells are at most kPatternMax bytes before quoting.
     void PutCell(std::string_view s, char separator) {
-        if (s.find(separator) == std::string_view::npos) return Put(s);
+        if (!NeedsQuotes(s, separator)) return Put(s);
         std::string quoted;
         AppendCell(quoted, s, separator);
         Put(quoted);

@@ -28,9 +28,19 @@ void AppendLeft(std::string& out, double value, int width) {
     if (len < static_cast<size_t>(width)) out.append(static_cast<size_t>(width) - len, ' ');
 }
 
+// Signed degrees of a reading's position; false when either is not a finite number.
+bool Position(const TMeasure& m, float& lat, float& lon) {
+    lat = DegreesFromDdmm(m.Latitude);
+    lon = DegreesFromDdmm(m.Longitude);
+    return std::isfinite(lat) && std::isfinite(lon);
+}
+
+// PCX5's altitude of a point without one.
+constexpr double kPcx5NoAltitude = -9999;
+
 }  // namespace
 
-void TCorvex::ExportKml(const RowList& rows, const std::string& path) {
+int TCorvex::ExportKml(const RowList& rows, const std::string& path) {
     ExportStream.Clear();
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
     out += std::string("<kml xmlns=\"") + kKmlNamespace + "\">\r\n";
@@ -49,12 +59,18 @@ void TCorvex::ExportKml(const RowList& rows, const std::string& path) {
     out += "\t\t\t<altitudeMode>clampToGround</altitudeMode>\r\n";
     out += "\t\t\t<coordinates>\r\n";
     out += "            ";
+    int leftOut = 0;
     ForEachKept(rows, [&](int i) {
         const TMeasure& m = *Measures[static_cast<size_t>(i)];
         if (m.Latitude == 0 && m.Longitude == 0) return;
-        AppendFixed(out, DegreesFromDdmm(m.Longitude), 6);
+        float lat = 0, lon = 0;
+        if (!Position(m, lat, lon)) {
+            ++leftOut;
+            return;
+        }
+        AppendFixed(out, lon, 6);
         out += ',';
-        AppendFixed(out, DegreesFromDdmm(m.Latitude), 6);
+        AppendFixed(out, lat, 6);
         out += ",0 ";
     });
     out += "</coordinates>\r\n";
@@ -63,12 +79,20 @@ void TCorvex::ExportKml(const RowList& rows, const std::string& path) {
     out += "</Document>\r\n";
     out += "</kml>\r\n";
     ExportStream.WriteText(out);
+    return leftOut;
 }
 
-void TCorvex::ExportPcx5(const RowList& rows) {
+int TCorvex::ExportPcx5(const RowList& rows) {
     ExportStream.Clear();
     std::string out;
+    int leftOut = 0;
     ForEachKept(rows, [&](int i) {
+        const TMeasure& m = *Measures[static_cast<size_t>(i)];
+        float lat = 0, lon = 0;
+        if (!Position(m, lat, lon)) {
+            ++leftOut;
+            return;
+        }
         if (out.empty()) {
             out =
                 "H  SOFTWARE NAME & VERSION\r\n"
@@ -84,9 +108,6 @@ void TCorvex::ExportPcx5(const RowList& rows) {
                 "H  LATITUDE    LONGITUDE    DATE      TIME     ALT   ;track\r\n"
                 "\r\n";
         }
-        const TMeasure& m = *Measures[static_cast<size_t>(i)];
-        const float lat = DegreesFromDdmm(m.Latitude);
-        const float lon = DegreesFromDdmm(m.Longitude);
         out += "T  ";
         out += lat >= 0 ? 'N' : 'S';
         AppendLeft(out, std::fabs(lat), 10);
@@ -95,15 +116,16 @@ void TCorvex::ExportPcx5(const RowList& rows) {
         AppendLeft(out, std::fabs(lon), 11);
         out += " 01-JAN-01 00:00:00 ";
         std::string alt;
-        AppendFixed(alt, m.ZRx, 2);
+        AppendFixed(alt, std::isfinite(m.ZRx) ? m.ZRx : kPcx5NoAltitude, 2);
         if (alt.size() < 10) out.append(10 - alt.size(), ' ');
         out += alt;
         out += "\r\n";
     });
     ExportStream.WriteText(out);
+    return leftOut;
 }
 
-void TCorvex::ExportGpx(const RowList& rows) {
+int TCorvex::ExportGpx(const RowList& rows) {
     ExportStream.Clear();
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\r\n";
     out += std::string("<gpx xmlns=\"") + kGpxNamespace + "\" creator=\"Tenvar II\" version=\"1.1\" xmlns:xsi=\"" +
@@ -118,19 +140,30 @@ void TCorvex::ExportGpx(const RowList& rows) {
     out += "    <name>Tenvar track</name>\r\n";
     out += "    <trkseg>\r\n";
     out.reserve(out.size() + static_cast<size_t>(Count()) * 96);
+    int leftOut = 0;
     ForEachKept(rows, [&](int i) {
         const TMeasure& m = *Measures[static_cast<size_t>(i)];
+        float lat = 0, lon = 0;
+        if (!Position(m, lat, lon)) {
+            ++leftOut;
+            return;
+        }
         out += "      <trkpt lat=\"";
-        AppendFixed(out, DegreesFromDdmm(m.Latitude), 6);
+        AppendFixed(out, lat, 6);
         out += "\" lon=\"";
-        AppendFixed(out, DegreesFromDdmm(m.Longitude), 6);
-        out += "\">\r\n        <ele>";
-        AppendFixed(out, m.ZRx, 6);
-        out += "</ele>\r\n      </trkpt>\r\n";
+        AppendFixed(out, lon, 6);
+        out += "\">\r\n";
+        if (std::isfinite(m.ZRx)) {
+            out += "        <ele>";
+            AppendFixed(out, m.ZRx, 6);
+            out += "</ele>\r\n";
+        }
+        out += "      </trkpt>\r\n";
     });
     out += "    </trkseg>\r\n";
     out += "  </trk>\r\n";
     out += "\r\n";
     out += "</gpx>\r\n";
     ExportStream.WriteText(out);
+    return leftOut;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,43 @@ std::string_view UpToBlank(std::string_view s) {
 }
 
 bool IsPointLine(std::string_view line) { return !line.empty() && (line[0] == 'T' || line[0] == 'W'); }
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+// A number of a track file. Not-a-number and infinite values, as other programs write them
+// ("nan", "inf", or digits beyond the range of a double), give NaN: the caller leaves the value
+// out. Any other text that does not convert raises the conversion failure.
+double FileNumber(std::string_view text) {
+    double v = 0;
+    if (TryStrToFloat(text, v)) return v;
+    std::string_view t = text;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+    if (SameLetters(t, "nan") || SameLetters(t, "inf") || SameLetters(t, "infinity"))
+        return std::numeric_limits<double>::quiet_NaN();
+    // Well-formed digits whose value no double holds.
+    if (!t.empty() && t.size() <= 64 && std::all_of(t.begin(), t.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '-' ||
+                   c == '+';
+        })) {
+        const std::string s(t);
+        double ignored = 0;
+        const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), ignored);
+        if (ec == std::errc::result_out_of_range && ptr == s.data() + s.size())
+            return std::numeric_limits<double>::quiet_NaN();
+    }
+    return StrToFloat(text);
+}
+
+// A position that a map can place: finite, latitude within ±90°, longitude within ±180°.
+bool ValidPosition(double lat, double lon) {
+    return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90 && std::fabs(lon) <= 180;
+}
 
 // The three-section pattern: positive, negative (its own minus sign, on the magnitude), zero.
 std::string FormatSections(double v, std::string_view positive, std::string_view negative, std::string_view zero) {
@@ -181,11 +219,17 @@ private:
 
     void Finish(const Point& p) {
         ++out_.PointCount;
-        // A point needs both coordinates; an empty <ele> is no elevation.
-        if (p.lat.empty() || p.lon.empty()) return;
-        const double lat = StrToFloat(p.lat), lon = StrToFloat(p.lon);
+        // A point needs both coordinates, finite and in range; an empty <ele>, or one that is not
+        // a finite number, is no elevation.
+        const double lat = p.lat.empty() ? NAN : FileNumber(p.lat);
+        const double lon = p.lon.empty() ? NAN : FileNumber(p.lon);
+        if (!ValidPosition(lat, lon)) {
+            ++out_.Skipped;
+            return;
+        }
         const std::string_view eleText = p.ele ? TrimXmlSpace(*p.ele) : std::string_view{};
-        const double ele = eleText.empty() ? 0.0 : StrToFloat(eleText);
+        double ele = eleText.empty() ? 0.0 : FileNumber(eleText);
+        if (!std::isfinite(ele)) ele = 0;
         if (std::fabs(ele) > 0.001)
             out_.Points.push_back({static_cast<float>(lat), static_cast<float>(lon), static_cast<float>(ele)});
         if (lat == 0 && lon == 0) return;
@@ -209,17 +253,25 @@ private:
     std::optional<std::string> failure_;
 };
 
-// The unit of a "U" line: "U  LAT LON DEG", "DM" or "DMS"; any other raises Exception.
+// The unit of a "U" line: "U  LAT LON DEG", "DM" or "DMS", in either case and whatever blanks or
+// tabs part the words; any other raises Exception.
 Pcx5Unit UnitOf(std::string_view line) {
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     std::vector<std::string_view> words;
-    for (std::string_view rest = line.substr(1); !(rest = SkipBlanks(rest)).empty();) {
-        words.push_back(UpToBlank(rest));
-        rest.remove_prefix(words.back().size());
+    for (size_t at = 1; at < line.size();) {
+        if (space(line[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < line.size() && !space(line[end])) ++end;
+        words.push_back(line.substr(at, end - at));
+        at = end;
     }
-    if (words.size() >= 3 && words[0] == "LAT" && words[1] == "LON") {
-        if (words[2] == "DEG") return Pcx5Unit::Deg;
-        if (words[2] == "DM") return Pcx5Unit::Dm;
-        if (words[2] == "DMS") return Pcx5Unit::Dms;
+    if (words.size() >= 3 && SameLetters(words[0], "LAT") && SameLetters(words[1], "LON")) {
+        if (SameLetters(words[2], "DEG")) return Pcx5Unit::Deg;
+        if (SameLetters(words[2], "DM")) return Pcx5Unit::Dm;
+        if (SameLetters(words[2], "DMS")) return Pcx5Unit::Dms;
     }
     std::string what;
     for (std::string_view w : words) what += (what.empty() ? "" : " ") + std::string(w);
@@ -255,49 +307,61 @@ bool FindCoordinates(std::string_view line, Pcx5Fields& f) {
     return false;
 }
 
+// Degrees of a value in the file's unit; NaN for minutes or seconds of 60 or more.
 double Degrees(double v, Pcx5Unit unit) {
     const double a = std::fabs(v);
     double deg = a;
     if (unit == Pcx5Unit::Dm) {
         const double d = std::trunc(a / 100);
-        deg = d + (a - d * 100) / 60;
+        const double m = a - d * 100;
+        if (m >= 60) return NAN;
+        deg = d + m / 60;
     } else if (unit == Pcx5Unit::Dms) {
         const double d = std::trunc(a / 10000);
         const double m = std::trunc((a - d * 10000) / 100);
-        deg = d + m / 60 + (a - d * 10000 - m * 100) / 3600;
+        const double sec = a - d * 10000 - m * 100;
+        if (m >= 60 || sec >= 60) return NAN;
+        deg = d + m / 60 + sec / 3600;
     }
     return v < 0 ? -deg : deg;
 }
 
-// A signed coordinate in degrees, and its text as the picker gives it.
+// A signed coordinate in degrees (NaN when the file's value is none), and its text as the picker
+// gives it.
 double Coordinate(std::string_view field, char minus, Pcx5Unit unit, std::string& text) {
     const bool negative = field[0] == minus;
     const std::string_view number = field.substr(1);
-    const double deg = Degrees(StrToFloat(number), unit);
+    const double deg = Degrees(FileNumber(number), unit);
     // Decimal degrees go as written; other units as the degrees they stand for.
     text = unit == Pcx5Unit::Deg ? (negative ? "-" : "") + std::string(number)
                                  : exporttext::Fixed(negative ? -deg : deg, 7);
     return negative ? -deg : deg;
 }
 
+constexpr double kPcx5NoAltitude = -9999;
+
+// The altitude field, or kPcx5NoAltitude when the line has none or it is not a finite number.
 double Pcx5Elevation(std::string_view tail) {
     // The elevation follows the time hh:mm:ss: skip the seconds and one more character.
     const size_t c1 = tail.find(':');
     const size_t c2 = c1 == std::string_view::npos ? c1 : tail.find(':', c1 + 1);
-    if (c2 == std::string_view::npos || c2 + 4 > tail.size()) return 0;
+    if (c2 == std::string_view::npos || c2 + 4 > tail.size()) return kPcx5NoAltitude;
     const std::string_view from = SkipBlanks(tail.substr(c2 + 4));
+    if (from.empty()) return kPcx5NoAltitude;
     const size_t blank = from.find(' ');
-    return StrToFloat(blank == std::string_view::npos ? from.substr(0, 6) : from.substr(0, blank));
+    const double ele = FileNumber(blank == std::string_view::npos ? from.substr(0, 6) : from.substr(0, blank));
+    return std::isfinite(ele) ? ele : kPcx5NoAltitude;
 }
 
-constexpr double kPcx5NoAltitude = -9999;
-
+// False for a line that is no point line, and for a point line without a position that a map
+// can place.
 bool ParsePcx5(std::string_view line, Pcx5Unit unit, TrackPoint& point, bool& hasElevation, PickerLine* pick) {
     Pcx5Fields f;
     if (!IsPointLine(line) || !FindCoordinates(line, f)) return false;
     std::string latText, lonText;
     const double lat = Coordinate(f.lat, 'S', unit, latText);
     const double lon = Coordinate(f.lon, 'W', unit, lonText);
+    if (!ValidPosition(lat, lon)) return false;
     const double ele = Pcx5Elevation(f.tail.substr(f.lon.size()));
     point = {static_cast<float>(lat), static_cast<float>(lon), static_cast<float>(ele)};
     hasElevation = ele != kPcx5NoAltitude;
@@ -317,7 +381,11 @@ void ReadPcx5(std::string_view text, TrackFile& out) {
         PickerLine pick;
         TrackPoint p;
         bool hasElevation = false;
-        if (ParsePcx5(line, unit, p, hasElevation, &pick) && hasElevation) out.Points.push_back(p);
+        if (ParsePcx5(line, unit, p, hasElevation, &pick)) {
+            if (hasElevation) out.Points.push_back(p);
+        } else if (IsPointLine(line)) {
+            ++out.Skipped;
+        }
         pick.Text = std::move(line);
         out.Picker.push_back(std::move(pick));
     }

@@ -45,10 +45,14 @@ struct PickerLine {
 struct TrackFile {
     TrackKind Kind = TrackKind::None;
     // The points that carry an elevation, in file order: GPX points whose <ele> is beyond
-    // 0.001 m; PCX5 point lines unless their altitude is the "none" value -9999.
+    // 0.001 m; PCX5 point lines that have an altitude other than the "none" value -9999.
     std::vector<TrackPoint> Points;
     // Point elements (GPX waypoints and track points) or point lines (PCX5), elevation or not.
     int PointCount = 0;
+    // Those of them left out for want of a position: missing, not a finite number, a latitude
+    // beyond ±90° or a longitude beyond ±180°, minutes or seconds of 60 or more. They give
+    // neither a point nor a position in the picker.
+    int Skipped = 0;
     std::vector<PickerLine> Picker;
     // Why the reading stopped before the end (a GPX file that is not well-formed XML there);
     // what came before it was read.
@@ -65,8 +69,9 @@ TrackFile ReadTrackFile(const std::string& fileName);
 enum class Pcx5Unit { Deg, Dm, Dms };
 
 // One PCX5 point line ("T" or "W" first; a latitude field N/S and the longitude field E/W right
-// behind it; the elevation behind the time); false when the line is no point line.
-// hasElevation is false for the altitude -9999.
+// behind it; the elevation behind the time); false when the line is no point line or its
+// position is none (see TrackFile::Skipped). hasElevation is false for the altitude -9999, a
+// line without an altitude and one that is not a finite number; their Elevation is -9999.
 bool ParsePcx5Line(const std::string& line, Pcx5Unit unit, TrackPoint& point, bool& hasElevation);
 
 }  // namespace gps

@@ -137,18 +137,21 @@ TEST(ExportSpreadsheet, SeparatorInsideCellsAndNoColumns) {
     tab[0] = tab[1] = 1;
     store.ExportSpreadsheet(';', rows, {"#", "Name", "X Rx(m)"}, tab);
     EXPECT_EQ(store.ExportStream.Text(), ";Name;X Rx(m)\r\n;L1;12.35\r\n;L1;1.00\r\n");
-    // Exactly the cells and captions that hold the separator are quoted, a quote inside doubled.
+    // Exactly the cells and captions that hold the separator or a quote are quoted, a quote
+    // inside doubled.
     CopyToField(store.Measures[0]->Name, sizeof store.Measures[0]->Name, "A;\"B\"");
     CopyToField(store.Measures[2]->Name, sizeof store.Measures[2]->Name, "say \"hi\"");
     store.ExportSpreadsheet(';', rows, {"#", "Name;1", "X Rx(m)"}, tab);
-    EXPECT_EQ(store.ExportStream.Text(), ";\"Name;1\";X Rx(m)\r\n;\"A;\"\"B\"\"\";12.35\r\n;say \"hi\";1.00\r\n");
+    EXPECT_EQ(store.ExportStream.Text(),
+              ";\"Name;1\";X Rx(m)\r\n;\"A;\"\"B\"\"\";12.35\r\n;\"say \"\"hi\"\"\";1.00\r\n");
     {
         DecimalSeparator comma(',');
         store.ExportSpreadsheet(',', rows, {"#", "Name", "X Rx(m)"}, tab);
-        EXPECT_EQ(store.ExportStream.Text(), ",Name,X Rx(m)\r\n,A;\"B\",\"12,35\"\r\n,say \"hi\",\"1,00\"\r\n");
+        EXPECT_EQ(store.ExportStream.Text(),
+                  ",Name,X Rx(m)\r\n,\"A;\"\"B\"\"\",\"12,35\"\r\n,\"say \"\"hi\"\"\",\"1,00\"\r\n");
     }
     store.ExportSpreadsheet(' ', rows, {"#", "Name", "X Rx(m)"}, tab);
-    EXPECT_EQ(store.ExportStream.Text(), " Name \"X Rx(m)\"\r\n A;\"B\" 12.35\r\n \"say \"\"hi\"\"\" 1.00\r\n");
+    EXPECT_EQ(store.ExportStream.Text(), " Name \"X Rx(m)\"\r\n \"A;\"\"B\"\"\" 12.35\r\n \"say \"\"hi\"\"\" 1.00\r\n");
     store.ExportSpreadsheet('\t', rows, {"#"}, TabColumn{});
     EXPECT_EQ(store.ExportStream.Text(), "\r\n\r\n\r\n");
 }

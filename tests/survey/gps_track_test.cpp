@@ -140,7 +140,11 @@ TEST(GpsTrackFile, Pcx5Points) {
     EXPECT_EQ(f.Picker[5].Longitude, "-073.2500000");
     EXPECT_FALSE(f.Picker[3].HasPosition);
     EXPECT_FALSE(f.Picker[8].HasPosition);
-    ExpectPoints(gps::ReadTrackFile(Data("short.trk")).Points, {{45, 5, 0}, {45, 5, 0}});
+    // Point lines without an altitude field have no elevation.
+    const gps::TrackFile shortLines = gps::ReadTrackFile(Data("short.trk"));
+    EXPECT_TRUE(shortLines.Points.empty());
+    EXPECT_TRUE(shortLines.Picker[0].HasPosition);
+    EXPECT_TRUE(shortLines.Picker[2].HasPosition);
 }
 
 TEST(GpsTrackFile, Pcx5UnitsNoAltitudeAndDescriptions) {
@@ -228,7 +232,7 @@ TEST(GpsTrackFile, Pcx5LinesTable) {
         {"T  N45.5", U::Deg, false, false, 0, 0, 0},                            // no longitude
         {"H  N45.5 E5.5 01-JAN-01 00:00:00 1", U::Deg, false, false, 0, 0, 0},  // not a point line
         {"", U::Deg, false, false, 0, 0, 0},
-        {"T  N1 E2 0:0:", U::Deg, true, true, 1, 2, 0},  // nothing behind the time
+        {"T  N1 E2 0:0:", U::Deg, true, false, 1, 2, -9999},  // nothing behind the time
         {"T  N4530.000 W00515.000 01-JAN-01 00:00:00 -9999", U::Dm, true, false, 45.5f, -5.25f, -9999},
         {"T  S453000.0 E0051500.0 01-JAN-01 00:00:00 3", U::Dms, true, true, -45.5f, 5.25f, 3},
         {"W  N12    S45.5 W5.5 01-JAN-01 00:00:00 4 Nice East", U::Deg, true, true, -45.5f, -5.5f, 4},
