@@ -256,7 +256,9 @@ TEST_F(AppTest, InstrumentFileLimitCountsStoredReadings) {
         ASSERT_NE(f.SurveyData, nullptr);
         EXPECT_EQ(f.SurveyData->Count(), kMaxMeasures);
         EXPECT_EQ(host.messages.size(), c.warned ? 1u : 0u);
-        if (c.warned && !host.messages.empty()) EXPECT_EQ(host.messages[0].Text, "64000 data points max kept");
+        if (c.warned && !host.messages.empty()) {
+            EXPECT_EQ(host.messages[0].Text, "64000 data points max kept");
+        }
         host.onProcessMessages = nullptr;
         frm->DataSaved = true;
         frm.reset();
