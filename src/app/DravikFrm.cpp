@@ -143,9 +143,13 @@ void TDravikFrm::Download() {
     EnsurePort();
     if (!LinkPort || LinkPort->Open(portNumber_, SelectedRate(), 0, "", false, "") != portNumber_) {
         running_ = false;
+        // Why the port did not open, naming it; the user's Cancel of the connect prompt needs no word.
+        if (const std::string text = LinkPort ? LinkPort->OpenFailureText(portNumber_) : ""; !text.empty())
+            host_.MessageBox(text, "Communication", MsgButtons::Ok, MsgIcon::Error);
         if (!cancelled_) accept();
         return;
     }
+    portOpened_ = true;
     LabelXpro->clear();
     ProgressBarXPro->setValue(0);
     if (CSlaststore->value() < CSfirststore->value()) CSlaststore->setValue(CSfirststore->value());

@@ -48,6 +48,8 @@ public:
     int SelectedRate() const;
     DownloadOutcome LastOutcome() const { return outcome_; }
     bool Downloaded() const { return downloaded_; }
+    // The port opened: only then may the download replace the survey shown.
+    bool PortOpened() const { return portOpened_; }
 
 public slots:
     void OkBtnClick();
@@ -73,5 +75,6 @@ private:
     bool running_ = false;
     bool cancelled_ = false;
     bool downloaded_ = false;
+    bool portOpened_ = false;
     DownloadOutcome outcome_ = DownloadOutcome::Failed;
 };

@@ -30,8 +30,8 @@ void TMainFrm::ClosePort() {
 }
 
 void TMainFrm::ImportInstrumentFile(const std::string& name) {
-    ByteStream source;
-    const bool more = source.LoadFromFile(name, kInstrumentFileReadLimit);
+    // Read as it goes: only the readings stored cost memory, and skipped records leave room.
+    FileByteSource source(name);
     auto fresh = std::make_unique<TDravik>(*this);
     ProgressBarLbl->clear();
     ProgressBar1->setValue(0);
@@ -47,15 +47,16 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
                 f->TabMesureCLstView->show();
             }
         } hidePanel{this};
+        bool leftOut = false;
         {
             BusyScope busy(*this);
             BusyCursor cursor(*this);
-            fresh->ReadInstrumentFile(source);
+            leftOut = fresh->ReadInstrumentFile(source);
         }
         // The reader has shown why a file is no good; the survey loaded before stays.
         if (fresh->FileStream.Size() == 0) return;
-        // The rest of a file too long to be used was not read: say so, as a survey file does.
-        if (more)
+        // Readings were left out for want of room: say so, as a survey file does.
+        if (leftOut)
             MessageBox(std::to_string(kMaxMeasures) + " data points max kept", "WARNING", MsgButtons::Ok,
                        MsgIcon::Warning);
         EmptyList();
@@ -72,23 +73,28 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
 
 void TMainFrm::DravikMnuClick() {
     if (Busy() || !MayDropUnsavedData()) return;
-    EmptyList();
-    ListModel->BeginRebuild();
-    ListModel->Attach(&DataItems, nullptr);
-    SurveyData.reset();
-    ListModel->EndRebuild();
+    // The survey shown stays until the port has opened: a download that cannot start changes nothing.
     auto store = std::make_unique<TDravik>(*this);
-    TDravik* dravik = store.get();
-    SurveyData = std::move(store);
     // Closing waits for the listing and the save offer too: both use the new store.
     BusyScope busy(*this);
+    bool opened = false;
     {
         PortFactory factory = services_.makePort ? PortFactory(services_.makePort) : PortFactory(MakeRealPort);
-        TDravikFrm dialog(this, *this, "", Usb->isChecked(), PortNum, dravik, factory,
+        TDravikFrm dialog(this, *this, "", Usb->isChecked(), PortNum, store.get(), factory,
                           [this](int context) { ShowHelp(context); });
         TabMesureCLstView->hide();
         dialog.exec();
+        opened = dialog.PortOpened();
     }
+    if (!opened) {
+        TabMesureCLstView->show();
+        return;
+    }
+    EmptyList();
+    ListModel->BeginRebuild();
+    ListModel->Attach(&DataItems, nullptr);
+    SurveyData = std::move(store);
+    ListModel->EndRebuild();
     RebuildList(true);
     SaveAfterLoad(0);
     TabMesureCLstView->show();

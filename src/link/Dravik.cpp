@@ -1,7 +1,10 @@
 #include "link/Dravik.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <cstring>
 
@@ -189,6 +192,8 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
         };
         auto shortFrame = [&] {
             repeat();
+            // A Cancel closed the port: the download ends now, not after a pause.
+            if (port.GetState() <= 0) throw Exception("Port err. Getcom");
             host.GetClock().SleepMs(kRetryPauseMs);
             port.ClearRx();
         };
@@ -263,27 +268,90 @@ void EraseRecords(TPortVirt& port, int first, int last, DownloadView* view) {
     }
 }
 
-void TDravik::ReadInstrumentFile(ByteStream& source) {
+namespace {
+class StreamSource : public ByteSource {
+public:
+    explicit StreamSource(ByteStream& s) : s_(s) {}
+    int64_t Read(void* buffer, int64_t count) override { return s_.Read(buffer, count); }
+
+private:
+    ByteStream& s_;
+};
+
+[[noreturn]] void FailFile(const char* what, const std::string& path, int err) {
+    throw Exception(std::string(what) + " \"" + path + "\". " + std::strerror(err));
+}
+}  // namespace
+
+// The first chunk is read here, so a file that cannot be read at all fails before any reading
+// starts, as a file loaded whole would.
+FileByteSource::FileByteSource(const std::string& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) FailFile("Cannot open file", path_, errno);
+    try {
+        Fill();
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+}
+
+bool FileByteSource::Fill() {
+    for (;;) {
+        const ssize_t n = ::read(fd_, chunk_.data(), chunk_.size());
+        if (n >= 0) {
+            next_ = 0;
+            end_ = static_cast<size_t>(n);
+            return n > 0;
+        }
+        if (errno != EINTR) FailFile("Cannot read file", path_, errno);
+    }
+}
+
+FileByteSource::~FileByteSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int64_t FileByteSource::Read(void* buffer, int64_t count) {
+    auto* p = static_cast<uint8_t*>(buffer);
+    int64_t got = 0;
+    while (got < count) {
+        if (next_ == end_ && !Fill()) break;
+        const size_t take = std::min(end_ - next_, static_cast<size_t>(count - got));
+        std::memcpy(p + got, chunk_.data() + next_, take);
+        next_ += take;
+        got += static_cast<int64_t>(take);
+    }
+    return got;
+}
+
+bool TDravik::ReadInstrumentFile(ByteStream& source) {
+    StreamSource s(source);
+    return ReadInstrumentFile(s);
+}
+
+bool TDravik::ReadInstrumentFile(ByteSource& source) {
     FileStream.SetPosition(0);
+    bool leftOut = false;
     try {
         uint8_t word[4];
         if (source.Read(word, 4) < 4) {
             ShowMessage("Version ???");
-            return;
+            return false;
         }
         const uint32_t packed = le::U32(word);
         const uint32_t version = packed >> 26;
         if (version == 0) {
             ShowMessage("this file is not a Dravik datafile.");
-            return;
+            return false;
         }
         if (source.Read(word, 4) < 4) {
             ShowMessage("Size ???");
-            return;
+            return false;
         }
         if (version != 1 || le::I32(word) != kInstrumentRecordSize) {
             ShowMessage(kBadVersion);
-            return;
+            return false;
         }
         const int code = static_cast<int>(packed & 7);
         LoopExit onExit([&] {
@@ -292,7 +360,7 @@ void TDravik::ReadInstrumentFile(ByteStream& source) {
         });
         int stored = 0;
         for (;;) {
-            if (source.Read(word, 4) < 4 || le::I32(word) == -1 || stored >= kMaxMeasures) break;
+            if (source.Read(word, 4) < 4 || le::I32(word) == -1) break;
             uint8_t time[4], sum[4];
             uint8_t* record = RecordBuffer->data();
             if (source.Read(time, 4) < 4 || source.Read(RecordName, kRecordNameSize) < kRecordNameSize ||
@@ -301,9 +369,15 @@ void TDravik::ReadInstrumentFile(ByteStream& source) {
             RecordTime = le::I32(time);
             if (RecordChecksum(record) != le::U32(sum)) continue;
             if (IsErasedName(RecordName)) continue;
+            // The store is full only when a usable reading finds no room: that one is left out.
+            if (stored >= kMaxMeasures) {
+                leftOut = true;
+                break;
+            }
             StoreRecord(stored++, false);
         }
     } catch (const std::exception&) {
         ShowMessage(" Data ERROR ");
     }
+    return leftOut;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/ByteStream.h"
 #include "link/Portvirt.h"
@@ -10,9 +11,34 @@
 
 constexpr int kInstrumentRecordSize = 360;
 constexpr int kRecordNameSize = 12;
-// What an instrument data file can give a store: its header, 64000 records of 384 bytes and the
-// next record number. The main window reads no more of a file, and says so when it went on.
-constexpr size_t kInstrumentFileReadLimit = 8 + static_cast<size_t>(kMaxMeasures) * 384 + 4;
+
+// What an instrument data file is read from: a stream in memory, or a file read as the reader goes,
+// so that records the reader skips (erased, bad checksum) never count against what it can store.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to count bytes; fewer only at the end. Throws Exception when the source cannot be read.
+    virtual int64_t Read(void* buffer, int64_t count) = 0;
+};
+
+// A file read as it goes, in chunks: a huge file costs no more memory than a chunk. Throws
+// Exception naming the file when it cannot be opened or read.
+class FileByteSource : public ByteSource {
+public:
+    explicit FileByteSource(const std::string& path);
+    ~FileByteSource() override;
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+    int64_t Read(void* buffer, int64_t count) override;
+
+private:
+    // The next chunk; false at the end of the file.
+    bool Fill();
+    std::string path_;
+    int fd_ = -1;
+    std::vector<uint8_t> chunk_ = std::vector<uint8_t>(64 * 1024);
+    size_t next_ = 0, end_ = 0;
+};
 
 // How a download ended. Only Complete lets the instrument's readings be erased: after any other
 // ending the receiver is not waiting for the erase byte and takes it for something else.
@@ -53,7 +79,11 @@ public:
                                     DownloadView* view = nullptr);
 
     // Fills the store from an instrument data file (.dvk) read from source's current position.
-    void ReadInstrumentFile(ByteStream& source);
+    // True when the file held more usable readings than the store keeps: the first 64000 were
+    // stored and at least one more was left out. Skipped records (erased, bad checksum) and bytes
+    // after the last record leave nothing out.
+    bool ReadInstrumentFile(ByteSource& source);
+    bool ReadInstrumentFile(ByteStream& source);
 
     static const std::array<uint16_t, 10> FrequencyTable;
 

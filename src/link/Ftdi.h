@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "link/OpenFailure.h"
+
 // The FTDI adapter as TPortUSB drives it: one call per library function, each returning 0 on
 // success. A concrete backend lives in platform/ (over libftdi1); tests plug in a fake one.
 class Ftdi {
@@ -35,6 +37,8 @@ public:
     virtual int GetQueueStatus(int& rxCount) = 0;
     virtual int GetStatus(int& rxCount, int& txCount, int& events) = 0;
     virtual int SetLatencyTimer(int ms) = 0;
+    // Why the last Open failed (no adapter found, in use, permission denied, ...).
+    virtual OpenFailureInfo LastOpenFailure() const { return {OpenFailure::Other, {}, true, {}}; }
 };
 
 // Where new USB ports and GetUsbDeviceCount get their backend. Until the program installs one

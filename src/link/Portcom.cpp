@@ -8,7 +8,8 @@ TPortCOM::~TPortCOM() = default;
 
 int TPortCOM::Open(int port, int baud, int writeDelayMs, const std::string&, bool, const std::string&) {
     WriteDelay = writeDelayMs;
-    if (!PortControl) return 0;
+    LastOpenFailure = {};
+    if (!NoteMissingControl()) return 0;
     ResetControl(port);
     SetState(0);
     SetBaudRate(baud);
@@ -17,10 +18,10 @@ int TPortCOM::Open(int port, int baud, int writeDelayMs, const std::string&, boo
                             " > between computer and instrument click <OK Button>",
                         "Communication", MsgButtons::OkCancel, MsgIcon::Information) != IdOk) {
         State = -1;
+        LastOpenFailure.Reason = OpenFailure::Refused;
         return 0;
     }
-    const int handle = PortControl->Open();
-    if (handle == -1 || handle == 0) {
+    if (!OpenControl()) {
         ClearTx();
         ClearRx();
         return State;
@@ -31,6 +32,21 @@ int TPortCOM::Open(int port, int baud, int writeDelayMs, const std::string&, boo
     ClearTx();
     ClearRx();
     return State;
+}
+
+bool TPortCOM::NoteMissingControl() {
+    if (PortControl) return true;
+    LastOpenFailure.Reason = OpenFailure::NoDriver;
+    return false;
+}
+
+bool TPortCOM::OpenControl() {
+    const int handle = PortControl->Open();
+    if (handle != -1 && handle != 0) return true;
+    LastOpenFailure = PortControl->LastOpenFailure();
+    // A control that cannot tell still failed.
+    if (LastOpenFailure.Reason == OpenFailure::None) LastOpenFailure.Reason = OpenFailure::Other;
+    return false;
 }
 
 void TPortCOM::ResetControl(int port) {

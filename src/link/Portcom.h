@@ -52,6 +52,10 @@ public:
     std::unique_ptr<SerialControl> PortControl;
 
 protected:
+    // False, with the reason noted, when there is no control to open the port with.
+    bool NoteMissingControl();
+    // The control's Open; false, with the control's reason noted, when the port did not open.
+    bool OpenControl();
     // The control closed and back to its plain line settings, on the given port number.
     void ResetControl(int port);
     // Lines down, input dropped, a second's pause, lines up: how an opened port starts.

@@ -44,6 +44,9 @@ public:
         return kError;
     }
     int SetLatencyTimer(int) override { return kError; }
+    OpenFailureInfo LastOpenFailure() const override {
+        return {OpenFailure::NoAdapter, {}, true, "this program was built without USB support"};
+    }
 };
 
 FtdiFactory& Factory() {
@@ -78,16 +81,23 @@ TPortUSB::~TPortUSB() = default;
 
 int TPortUSB::Open(int port, int baud, int writeDelayMs, const std::string&, bool, const std::string&) {
     ResetDevice(writeDelayMs);
+    bool lookedInVain = false;
     do {
         if (host.MessageBox("Connect USB link between computer and instrument click <OK Button>", "Communication",
-                            MsgButtons::OkCancel, MsgIcon::Information) != IdOk)
+                            MsgButtons::OkCancel, MsgIcon::Information) != IdOk) {
+            // A Cancel after the adapter was looked for in vain ends for want of an adapter.
+            LastOpenFailure.Reason = lookedInVain ? OpenFailure::NoAdapter : OpenFailure::Refused;
+            LastOpenFailure.UsbAdapter = true;
             return 0;
+        }
+        lookedInVain = true;
     } while (GetUsbDeviceCount(*ftdi_) <= 0);
     return OpenAndSettle(port, baud, kLatencyMs);
 }
 
 void TPortUSB::ResetDevice(int writeDelayMs) {
     WriteDelay = writeDelayMs;
+    LastOpenFailure = {};
     if (Handle) {
         ftdi_->Close();
         Handle = false;
@@ -103,7 +113,12 @@ int TPortUSB::OpenAndSettle(int port, int baud, int latencyMs) {
         ftdi_->ClrRts();
     }
     WaitSeconds(1);
-    if (!Handle) return 0;
+    if (!Handle) {
+        LastOpenFailure = ftdi_->LastOpenFailure();
+        LastOpenFailure.UsbAdapter = true;
+        if (LastOpenFailure.Reason == OpenFailure::None) LastOpenFailure.Reason = OpenFailure::Other;
+        return 0;
+    }
 
     ftdi_->SetBaudRate(baud);
     ftdi_->SetTimeouts(500, 500);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Host.h"
+#include "link/OpenFailure.h"
 
 // Port numbers: 1-4 the COM ports of the menu, 99 the USB link, any other 1-98 a Bluetooth COM port.
 constexpr int kUsbPortNumber = 99;
@@ -103,6 +104,11 @@ public:
     Host& host;
     // Milliseconds PutCom waits after each byte has left (0: none); Open sets it.
     int WriteDelay = 0;
+    // Why the last Open did not open the port; Open clears it.
+    OpenFailureInfo LastOpenFailure;
+    // The message that ends a command whose Open of `port` failed; empty after a success or the
+    // user's Cancel of the connect prompt.
+    std::string OpenFailureText(int port) const { return OpenFailureMessage(port, LastOpenFailure); }
 
     // The deadline of a block of n bytes whose first byte may take byteTimeoutMs.
     int64_t BlockDeadline(int n, int byteTimeoutMs) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "link/OpenFailure.h"
+
 // The serial-port control that TPortCOM drives: its methods and its integer properties, addressed by
 // the control's property index. A concrete control lives in platform/ (over QSerialPort); tests
 // plug in an in-memory one.
@@ -56,4 +58,6 @@ public:
     virtual void ClearTxBuffer() = 0;
     virtual int GetProperty(int index) = 0;
     virtual void SetProperty(int index, int value) = 0;
+    // Why the last Open failed, with the device it tried.
+    virtual OpenFailureInfo LastOpenFailure() const { return {OpenFailure::Other, {}, false, {}}; }
 };

@@ -33,20 +33,31 @@ public:
         return kOk;
     }
     int Open(int index) override {
+        failure_ = {OpenFailure::Other, {}, true, {}};
         if (!ctx_ || open_) return kError;
         ftdi_device_list* list = nullptr;
         const int n = ftdi_usb_find_all(ctx_, &list, ids_.vendor, ids_.product);
         int rc = kError;
-        if (n > index) {
+        if (n < 0) {
+            failure_.Detail = ftdi_get_error_string(ctx_);
+        } else if (n <= index) {
+            failure_.Reason = OpenFailure::NoAdapter;
+        } else {
             ftdi_device_list* d = list;
             for (int i = 0; i < index; ++i) d = d->next;
-            if (ftdi_usb_open_dev(ctx_, d->dev) == 0) rc = kOk;
+            const int opened = ftdi_usb_open_dev(ctx_, d->dev);
+            if (opened == 0)
+                rc = kOk;
+            else
+                NoteOpenError(opened);
         }
         if (list) ftdi_list_free(&list);
         open_ = rc == kOk;
+        if (open_) failure_ = {};
         rx_.clear();
         return rc;
     }
+    OpenFailureInfo LastOpenFailure() const override { return failure_; }
     int Close() override {
         if (!open_) return kError;
         open_ = false;
@@ -140,6 +151,19 @@ public:
 
 private:
     static int Ok(bool ok) { return ok ? kOk : kError; }
+    // The library's codes of ftdi_usb_open_dev: the device node refused (-4), another driver or
+    // program holds the interface (-3, -5), the kernel driver could not be detached for want of
+    // rights (-8).
+    void NoteOpenError(int code) {
+        failure_.Detail = ftdi_get_error_string(ctx_);
+        switch (code) {
+        case -4:
+        case -8: failure_.Reason = OpenFailure::PermissionDenied; break;
+        case -3:
+        case -5: failure_.Reason = OpenFailure::InUse; break;
+        default: failure_.Reason = OpenFailure::Other; break;
+        }
+    }
     int Fill() {
         uint8_t chunk[4096];
         const int n = ftdi_read_data(ctx_, chunk, sizeof chunk);
@@ -150,6 +174,7 @@ private:
     ftdi_context* ctx_;
     UsbIds ids_;
     bool open_ = false;
+    OpenFailureInfo failure_;
     int readMs_ = 500;
     std::vector<uint8_t> rx_;
 };

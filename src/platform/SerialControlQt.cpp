@@ -2,10 +2,15 @@
 
 #include <QSerialPort>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 using Ms = std::chrono::milliseconds;
@@ -52,10 +57,82 @@ SerialControlQt::~SerialControlQt() = default;
 
 bool SerialControlQt::IsOpen() const { return port_->isOpen(); }
 
+namespace {
+// The lock file another program holds on a device, as the serial library names them: "LCK.."
+// followed by the path below /dev with '/' as '_', in the first lock folder there is. Empty when
+// there is none.
+std::string LockFileOf(const std::string& device) {
+    std::string name = device.rfind("/dev/", 0) == 0 ? device.substr(5) : device;
+    std::replace(name.begin(), name.end(), '/', '_');
+    for (const char* folder :
+         {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp", "/run/lock"}) {
+        const std::string path = std::string(folder) + "/LCK.." + name;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) return path;
+    }
+    return {};
+}
+
+// "lock file <path>, process <pid> (<program>)" from what the lock file holds.
+std::string DescribeLock(const std::string& path) {
+    std::ifstream in(path);
+    std::string pid, program;
+    std::getline(in, pid);
+    std::getline(in, program);
+    auto trim = [](std::string& s) {
+        s.erase(0, s.find_first_not_of(" \t"));
+        s.erase(s.find_last_not_of(" \t\r") + 1);
+    };
+    trim(pid);
+    trim(program);
+    std::string text = "lock file " + path;
+    if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) {
+        text += ", process " + pid;
+        if (!program.empty()) text += " (" + program + ")";
+    }
+    return text;
+}
+}  // namespace
+
+OpenFailureInfo SerialControlQt::Diagnose(const std::string& device, int serialPortError,
+                                          const std::string& errorText) {
+    OpenFailureInfo f{OpenFailure::Other, device, false, errorText};
+    switch (serialPortError) {
+    case QSerialPort::DeviceNotFoundError: f.Reason = OpenFailure::NoDevice; break;
+    case QSerialPort::OpenError: f.Reason = OpenFailure::InUse; break;
+    case QSerialPort::PermissionError: {
+        if (const std::string lock = LockFileOf(device); !lock.empty()) {
+            f.Reason = OpenFailure::InUse;
+            f.Detail = DescribeLock(lock);
+        } else if (::access(device.c_str(), R_OK | W_OK) != 0) {
+            const int err = errno;
+            f.Reason = OpenFailureFromErrno(err);
+            f.Detail = std::strerror(err);
+        } else {
+            // Readable and writable, yet refused: another program opened it for itself alone.
+            f.Reason = OpenFailure::InUse;
+        }
+        break;
+    }
+    default: {
+        struct stat st {};
+        if (::stat(device.c_str(), &st) != 0) f.Reason = OpenFailureFromErrno(errno);
+        break;
+    }
+    }
+    return f;
+}
+
 int SerialControlQt::Open() {
     Close();
-    port_->setPortName(QString::fromStdString(PortDevicePath(props_[PortNumber], devices_)));
-    if (!port_->open(QIODevice::ReadWrite)) return -1;
+    failure_ = {};
+    const std::string device = PortDevicePath(props_[PortNumber], devices_);
+    port_->setPortName(QString::fromStdString(device));
+    if (!port_->open(QIODevice::ReadWrite)) {
+        failure_ = Diagnose(device, port_->error(), port_->errorString().toStdString());
+        port_->clearError();
+        return -1;
+    }
     for (int index : {BaudRate, Parity, DataBits, StopBits, RtsCts, Dtr, Rts}) Apply(index);
     cleared_ = Counts();
     return 1;

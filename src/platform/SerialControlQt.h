@@ -41,6 +41,11 @@ public:
     void ClearTxBuffer() override;
     int GetProperty(int index) override;
     void SetProperty(int index, int value) override;
+    OpenFailureInfo LastOpenFailure() const override { return failure_; }
+
+    // Why a device did not open, from the serial library's error and a look at the device and its
+    // lock file (the library reports a lock held by another program as a permission error).
+    static OpenFailureInfo Diagnose(const std::string& device, int serialPortError, const std::string& errorText);
 
 private:
     bool IsOpen() const;
@@ -53,6 +58,7 @@ private:
     PortDeviceOverride devices_;
     TtyDriver tty_;
     LineErrorCounts cleared_;
+    OpenFailureInfo failure_;
     std::unique_ptr<QSerialPort> port_;
     int props_[kPropertyCount] = {};
 };

@@ -222,6 +222,49 @@ TEST_F(AppTest, HugeFilesAreReadOnlyAsFarAsTheyCanBeUsed) {
     EXPECT_EQ(host.messages[1].Text, "64000 data points max kept");
 }
 
+// The limit counts readings stored, not records read: records skipped on the way leave room, and
+// the warning comes only when a reading was left out.
+TEST_F(AppTest, InstrumentFileLimitCountsStoredReadings) {
+    struct Case {
+        const char* what;
+        int records, erasedFirst;
+        bool strayTail;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"erased records before 64000 readings", kMaxMeasures + 10, 10, false, false},
+        {"64000 readings and stray bytes", kMaxMeasures, 0, true, false},
+        {"one reading too many", kMaxMeasures + 1, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMainFrm& f = Make();
+        host.onProcessMessages = [&] {
+            if (f.ListingActive && f.DataItems.Count() > 0) f.StopDownload->click();
+        };
+        auto records = SimReceiver::MakeRecords(c.records);
+        for (int i = 0; i < c.erasedFirst; ++i) SimReceiver::SetErased(records[static_cast<size_t>(i)]);
+        auto image = DvkImage(records);
+        if (c.strayTail) {
+            image.resize(image.size() - 4);  // no end mark, ten bytes of noise instead
+            image.insert(image.end(), 10, 0x5A);
+        }
+        WriteWholeFile(Path("limit.dvk"), image.data(), image.size());
+        host.messages.clear();
+        host.AnswerFile(std::nullopt);
+        Open(Path("limit.dvk"));
+        ASSERT_NE(f.SurveyData, nullptr);
+        EXPECT_EQ(f.SurveyData->Count(), kMaxMeasures);
+        EXPECT_EQ(host.messages.size(), c.warned ? 1u : 0u);
+        if (c.warned && !host.messages.empty()) {
+            EXPECT_EQ(host.messages[0].Text, "64000 data points max kept");
+        }
+        host.onProcessMessages = nullptr;
+        frm->DataSaved = true;
+        frm.reset();
+    }
+}
+
 TEST_F(AppTest, BadInstrumentFileKeepsTheSurveyLoaded) {
     TMainFrm& f = Make();
     Open(WriteSurvey("a.zel", SmallSpec()));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
 
@@ -15,7 +16,9 @@
 #include "app/about.h"
 #include "link/Portcom.h"
 #include "link/Portusb.h"
+#include "platform/SerialControlQt.h"
 #include "sim/FakeFtdi.h"
+#include "sim/SimPty.h"
 #include "sim/MemoryLink.h"
 #include "sim/SimReceiver.h"
 
@@ -108,6 +111,100 @@ protected:
         return *frm;
     }
 };
+
+// A download whose port does not open ends with one message that names the port and the reason the
+// system gave, and changes nothing: the survey shown, its list and its name stay.
+TEST_F(DownloadTest, APortThatDoesNotOpenEndsInOneMessageAndKeepsTheSurvey) {
+    Receiver r(host, 3);
+    Pty held;
+    auto holder = std::make_unique<SerialControlQt>([&](int) { return held.SlavePath(); });
+    holder->SetProperty(SerialControl::PortNumber, 7);
+    ASSERT_GT(holder->Open(), 0);
+    const std::string absent = Path("rfcomm7");
+    struct Case {
+        const char* what;
+        int port;
+        std::function<std::unique_ptr<SerialControl>()> control;
+        std::vector<int> answers;
+        std::string text;  // the message, or its beginning when it ends in a lock file's details
+    };
+    const Case cases[] = {
+        {"absent device",
+         7,
+         [&] { return std::make_unique<SerialControlQt>([&](int) { return absent; }); },
+         {IdOk},
+         "Bluetooth COM 7 (" + absent + ") could not be opened: no such device (No such file or directory)."},
+        {"held by another program",
+         7,
+         [&] { return std::make_unique<SerialControlQt>([&](int) { return held.SlavePath(); }); },
+         {IdOk},
+         "Bluetooth COM 7 (" + held.SlavePath() +
+             ") could not be opened: it is in use by another program or held "
+             "by a lock file (lock file "},
+        {"permission denied",
+         1,
+         [&] {
+             auto c = std::make_unique<MemorySerialControl>(r.link);
+             c->OpenFails = true;
+             c->Failure = {OpenFailure::PermissionDenied, "/dev/ttyS0", false, "Permission denied"};
+             return c;
+         },
+         {IdOk},
+         "COM 1 (/dev/ttyS0) could not be opened: permission denied (Permission denied)."},
+        {"no USB adapter",
+         kUsbPortNumber,
+         nullptr,
+         {IdOk, IdCancel},
+         "The USB adapter could not be opened: no USB adapter was found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainServices s;
+        s.prompts = &host;
+        s.files = &host;
+        s.shell = &shell;
+        s.help = &help;
+        s.usbDeviceCount = [] { return 0; };
+        s.makePort = [&](Host& h, bool usb) -> std::unique_ptr<TPortVirt> {
+            if (usb) {
+                auto ftdi = std::make_unique<FakeFtdi>(r.link);
+                ftdi->Devices = 0;
+                return std::make_unique<TPortUSB>(h, std::move(ftdi));
+            }
+            return std::make_unique<TPortCOM>(h, c.control());
+        };
+        frm = std::make_unique<TMainFrm>(s);
+        TMainFrm& f = *frm;
+        Open(WriteSurvey("a.zel", SmallSpec()));
+        if (c.port == kUsbPortNumber) f.ComCheck(f.Usb);
+        f.PortNum = c.port;
+        const TCorvex* before = f.SurveyData.get();
+        const QString name = f.StatusPanel(1);
+        ASSERT_FALSE(name.isEmpty());
+        host.messages.clear();
+        const size_t dialogs = host.fileDialogs.size();
+        for (int a : c.answers) host.Answer(a);
+        WhenModal([](QWidget* w) {
+            auto* d = qobject_cast<TDravikFrm*>(w);
+            ASSERT_NE(d, nullptr);
+            d->OkBtn->click();
+        });
+        f.DravikMnuClick();
+        // The connect prompts, then one message.
+        ASSERT_EQ(host.messages.size(), c.answers.size() + 1);
+        const ShownMessage& m = host.messages.back();
+        EXPECT_EQ(m.Text.substr(0, c.text.size()), c.text);
+        EXPECT_EQ(m.Caption, "Communication");
+        EXPECT_EQ(m.Icon, MsgIcon::Error);
+        EXPECT_EQ(f.SurveyData.get(), before);
+        EXPECT_EQ(f.DataItems.Count(), 3);
+        EXPECT_EQ(f.StatusPanel(1), name);
+        EXPECT_TRUE(f.TabMesureCLstView->isVisibleTo(&f));
+        EXPECT_EQ(host.fileDialogs.size(), dialogs);  // no save offered
+        frm.reset();
+        LinkPort.reset();
+    }
+}
 
 TEST_F(DownloadTest, DownloadEndsInTheOfferToSave) {
     Receiver r(host, 6);
@@ -214,6 +311,39 @@ TEST_F(DownloadTest, EraseFollowsOnlyTheEndMark) {
         frm.reset();
         LinkPort.reset();
     }
+}
+
+// A download stopped at the 64000 limit left readings in the receiver: "Delete data after download"
+// would erase readings never stored, so the erase is refused and the user told why.
+TEST_F(DownloadTest, EraseIsRefusedAfterADownloadStoppedAtTheLimit) {
+    Receiver r(host, kMaxMeasures + 1);
+    // Numbers inside the dialog's range, repeated: the receiver holds more readings than a store.
+    for (size_t i = 0; i < r.sim.Records.size(); ++i) r.sim.Records[i].Number = static_cast<int32_t>(i % 20000);
+    TMainFrm& f = MakeWith(r);
+    host.onProcessMessages = [&] {
+        if (f.ListingActive && f.DataItems.Count() > 0) f.StopDownload->click();
+    };
+    host.Answer(IdOk);              // connect the serial link
+    host.Answer(IdOk);              // "Select <Data download> and click <OK Button>"
+    host.AnswerFile(std::nullopt);  // the save offer
+    WhenModal([](QWidget* w) {
+        auto* d = qobject_cast<TDravikFrm*>(w);
+        ASSERT_NE(d, nullptr);
+        d->DeleteDataCB->setChecked(true);
+        d->OkBtn->click();
+    });
+    f.DravikMnuClick();
+    host.onProcessMessages = nullptr;
+    ASSERT_NE(f.SurveyData, nullptr);
+    EXPECT_EQ(f.SurveyData->Count(), kMaxMeasures);
+    EXPECT_FALSE(r.sim.EraseReceived);
+    // The request and one acknowledgement per reading stored: no erase byte went out among them.
+    EXPECT_EQ(r.sim.Handshakes.size(), 1u + kMaxMeasures);
+    bool told = false;
+    for (const auto& m : host.messages)
+        told |=
+            m.Text == "64000 readings were downloaded and the rest was not: the instrument's memory was not erased.";
+    EXPECT_TRUE(told);
 }
 
 TEST_F(DownloadTest, DownloadOverUnsavedDataAsksFirst) {

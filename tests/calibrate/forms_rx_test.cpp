@@ -125,7 +125,9 @@ TEST_F(RxFormsTest, PortThatDoesNotOpenEndsTheDialogAtOnce) {
         EXPECT_EQ(d.result(), QDialog::Rejected);
     };
     f.DownloadDravikRxClick();
-    EXPECT_TRUE(prompts.host.messages.empty());
+    // One message says why (the port object here has no serial control to open it with).
+    ASSERT_EQ(prompts.host.messages.size(), 1u);
+    EXPECT_EQ(prompts.host.messages[0].Text, "COM 1 could not be opened: the serial port driver is missing.");
     EXPECT_FALSE(calib::LinkPort);
 }
 

@@ -146,7 +146,9 @@ TEST(CalibPortLock, UsbWithoutDeviceFailsUnlockedWithStateMinusOne) {
     EXPECT_FALSE(rig.Open());
     EXPECT_EQ(LinkPort->GetState(), -1);
     EXPECT_FALSE(calib::IsLocked(LinkPort.get()));
-    EXPECT_TRUE(rig.host.messages.empty());
+    // The command ends with one message that says why.
+    ASSERT_EQ(rig.host.messages.size(), 1u);
+    EXPECT_EQ(rig.host.messages[0].Text, "The USB adapter could not be opened: no USB adapter was found.");
 }
 
 TEST(CalibPortLock, SetStateZeroKeepsTheLockAndPlainLinkPortsHaveNone) {

@@ -304,6 +304,36 @@ TEST(Download, StopsAt64000ReadingsWithoutClaimingCompletion) {
     EXPECT_EQ(rig.store.Count(), kMaxMeasures);
     EXPECT_TRUE(rig.host.messages.empty());
     EXPECT_EQ(rig.store.FileStream.Size(), kFileHeaderSize + 400 * kMaxMeasures);
+    // Readings were left in the instrument: an erase would destroy readings never stored.
+    EXPECT_EQ(EraseRefusal(DownloadOutcome::StoreFull),
+              "64000 readings were downloaded and the rest was not: the instrument's memory was not erased.");
+}
+
+}  // namespace
+
+namespace {
+
+// Cancel in the middle of a frame: the read comes back short on the closed port, and the download
+// ends at once. The retry pause of a short frame must not follow a close: a Cancel ends the
+// transfer within the second its Close takes.
+TEST(Download, CancelDuringARecordEndsWithinASecond) {
+    for (bool usb : {false, true}) {
+        SCOPED_TRACE(usb ? "usb" : "serial");
+        DownloadRig rig(usb, 20);
+        rig.sim.ShortFrame = {{5, 1}};  // the frame of record 5 stops after 100 bytes
+        int64_t cancelledAt = -1;
+        rig.host.onProcessMessages = [&] {
+            if (cancelledAt < 0 && rig.sim.FramesSent == 6 && rig.link.rx.empty() && rig.port->GetState() > 0) {
+                cancelledAt = rig.host.virtualClock.TickMs();
+                rig.port->Close();
+            }
+        };
+        EXPECT_EQ(rig.Run(0, 19), DownloadOutcome::Failed);
+        ASSERT_GE(cancelledAt, 0);
+        EXPECT_LE(rig.host.virtualClock.TickMs() - cancelledAt, 1000);
+        EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Error on Data: 4"});
+        EXPECT_EQ(rig.store.Count(), 5);
+    }
 }
 
 }  // namespace

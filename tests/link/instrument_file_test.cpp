@@ -19,11 +19,12 @@ std::vector<uint8_t> Readings(const TDravik& store) {
 struct FileRig {
     ScriptedHost host;
     TDravik store{host};
-    void Read(const std::vector<uint8_t>& bytes) {
+    // True when readings were left out.
+    bool Read(const std::vector<uint8_t>& bytes) {
         ByteStream s;
         s.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
         s.SetPosition(0);
-        store.ReadInstrumentFile(s);
+        return store.ReadInstrumentFile(s);
     }
 };
 
@@ -120,10 +121,42 @@ TEST(InstrumentFile, StopsAt64000Readings) {
     auto bytes = Header((1u << 26) | 2, 360);
     bytes.reserve(8 + 384u * 64001u);
     for (int i = 0; i <= kMaxMeasures; ++i) AppendRecord(bytes, i);
-    rig.Read(bytes);
+    EXPECT_TRUE(rig.Read(bytes));
     EXPECT_EQ(rig.store.Count(), kMaxMeasures);
     EXPECT_TRUE(rig.host.messages.empty());
     EXPECT_EQ(rig.store.FileStream.Size(), kFileHeaderSize + 400 * kMaxMeasures);
+}
+
+// Skipped records (bad checksum, erased) take no room, and what follows the last reading that
+// found room is left out only when it is a reading too.
+TEST(InstrumentFile, TheLimitCountsStoredReadings) {
+    struct Case {
+        const char* what;
+        int skippedFirst;
+        std::vector<uint8_t> tail;
+        bool leftOut;
+    };
+    std::vector<uint8_t> badRecord;
+    AppendRecord(badRecord, 70000, 1);
+    const Case cases[] = {
+        {"skipped records first", 10, {}, false},
+        {"stray bytes after", 0, std::vector<uint8_t>(10, 0x5A), false},
+        {"a bad record after", 0, badRecord, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileRig rig;
+        auto bytes = Header((1u << 26) | 2, 360);
+        bytes.reserve(8 + 384u * 64011u);
+        for (int i = 0; i < c.skippedFirst; ++i) AppendRecord(bytes, i, 1);
+        for (int i = 0; i < kMaxMeasures; ++i) AppendRecord(bytes, c.skippedFirst + i);
+        bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(rig.Read(bytes), c.leftOut);
+        ASSERT_EQ(rig.store.Count(), kMaxMeasures);
+        // The last reading stored is the last good one, whatever was skipped before it.
+        EXPECT_NEAR(rig.store.Measures[kMaxMeasures - 1]->Date - rig.store.Measures[0]->Date, (kMaxMeasures - 1) / 24.0,
+                    1e-6);
+    }
 }
 
 }  // namespace

@@ -333,6 +333,34 @@ TEST(Synchronize, SerialLineErrorSkipsTheReadOfThatAttempt) {
     EXPECT_EQ(rig.sim.WakeUpRates.size(), 7u);
 }
 
+// A wake-up byte sent at the wrong rate comes back as any of the four line errors, a break among
+// them: each is cleared, and that attempt reads nothing.
+TEST(Synchronize, EveryLineErrorKindIsClearedDuringTheWakeUp) {
+    for (int kind : {SerialControl::BreakError, SerialControl::FramingError, SerialControl::OverrunError,
+                     SerialControl::ParityError}) {
+        SCOPED_TRACE(kind);
+        LinkRig rig;
+        ASSERT_EQ(rig.Open(9600), 1);
+        int wakeUps = 0;
+        rig.link.responder = [&](uint8_t b, std::vector<uint8_t>& out) {
+            // The first wake-up byte is lost in the line error; the second is echoed.
+            if (b != '@' || ++wakeUps == 1) return;
+            const std::string reply = "@115200\nDRAVIK 10\n";
+            out.insert(out.end(), reply.begin(), reply.end());
+        };
+        rig.control->LineErrorKind = kind;
+        rig.control->LineErrors = 1;
+        const int64_t start = rig.host.virtualClock.TickMs();
+        std::string name, speed;
+        EXPECT_TRUE(rig.port->Synchronize(name, speed));
+        EXPECT_EQ(rig.control->LineStatusClears, 1);
+        EXPECT_EQ(wakeUps, 2);
+        EXPECT_EQ(name, "DRAVIK 10");
+        // Two pauses of 100 ms, and no 5 s read in the attempt that found the error.
+        EXPECT_LE(rig.host.virtualClock.TickMs() - start, 2 * 100 + kPollMs);
+    }
+}
+
 TEST(UsbPort, OpenCloseAndTheDevice) {
     LinkRig rig(true);
     FakeFtdi& f = *rig.ftdi;
@@ -603,6 +631,63 @@ TEST_P(BothKinds, TricklingBytesCannotStretchABlock) {
         EXPECT_EQ(e.Message(), "Time out Getcom");
     }
     EXPECT_LE(rig.host.virtualClock.TickMs() - start, kGetComTimeoutMs + 440 * kByteAllowanceMs + kPollMs);
+}
+
+// The identification lines have a deadline of their own: an instrument that trickles a line one
+// byte every 14 s, each inside the 15 s a byte may take, cannot hold the wake-up for ten minutes.
+TEST_P(BothKinds, TricklingIdentificationCannotStretchTheWakeUp) {
+    LinkRig rig(GetParam());
+    ASSERT_GT(rig.Open(), 0);
+    rig.host.messages.clear();
+    rig.link.responder = [&](uint8_t b, std::vector<uint8_t>& out) {
+        if (b != '@') return;
+        out.push_back('@');
+        rig.link.ArriveAt(rig.host.virtualClock.TickMs() + 14000, std::vector<uint8_t>(39, '9'), 14000);
+    };
+    const int64_t start = rig.host.virtualClock.TickMs();
+    std::string name, speed;
+    EXPECT_FALSE(rig.port->Synchronize(name, speed));
+    // The wake-up's pause, then the line's first byte time-out and ten milliseconds a character.
+    EXPECT_LE(rig.host.virtualClock.TickMs() - start, 100 + 15000 + 40 * 10);
+}
+
+// A block may take its first byte's time-out and ten milliseconds for each byte: bytes that come
+// every 10 ms all arrive in time, bytes every 11 ms are cut at that deadline.
+TEST_P(BothKinds, TheBlockDeadlineAllowsTenMillisecondsAByte) {
+    struct Case {
+        int gapMs;
+        int got;
+        int64_t tookMs;
+    };
+    // 100 bytes, 500 ms for the first: the deadline is 500 + 100 * 10 = 1500 ms.
+    const Case cases[] = {{10, 100, 490 + 99 * 10}, {11, 92, 1500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gapMs);
+        LinkRig rig(GetParam());
+        ASSERT_GT(rig.Open(), 0);
+        const int64_t start = rig.host.virtualClock.TickMs();
+        rig.link.ArriveAt(start + 490, std::vector<uint8_t>(100, 3), c.gapMs);
+        std::vector<uint8_t> buf(100);
+        EXPECT_EQ(rig.port->ReadBlock(buf.data(), 100, 500), c.got);
+        EXPECT_EQ(rig.host.virtualClock.TickMs() - start, c.tookMs);
+    }
+}
+
+// While bytes flow the window still gets its messages every 50 ms: a long block does not freeze it.
+TEST_P(BothKinds, WindowMessagesRunEveryFiftyMillisecondsWhileBytesFlow) {
+    LinkRig rig(GetParam());
+    ASSERT_GT(rig.Open(), 0);
+    const int64_t start = rig.host.virtualClock.TickMs();
+    // 400 bytes, one every 5 ms: two seconds of steady flow.
+    rig.link.ArriveAt(start + 5, std::vector<uint8_t>(400, 1), 5);
+    std::vector<int64_t> at;
+    rig.host.onProcessMessages = [&] { at.push_back(rig.host.virtualClock.TickMs()); };
+    std::vector<uint8_t> buf(400);
+    ASSERT_EQ(rig.port->ReadBlock(buf.data(), 400, 1000), 400);
+    ASSERT_GE(at.size(), 2u);
+    EXPECT_LE(at.front() - start, 60);
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_LE(at[i] - at[i - 1], 60) << i;
+    EXPECT_LE(rig.host.virtualClock.TickMs() - at.back(), 60);
 }
 
 // Every read lets the window run: a Cancel that closes the port ends it within a second.

@@ -27,6 +27,12 @@ int FakeFtdi::Open(int index) {
     return kOk;
 }
 
+OpenFailureInfo FakeFtdi::LastOpenFailure() const {
+    if (IsOpen) return {};
+    if (Devices <= 0) return {OpenFailure::NoAdapter, {}, true, {}};
+    return {OpenFailsWith, {}, true, "unable to claim usb device"};
+}
+
 int FakeFtdi::Close() {
     const int rc = Call("Close");
     IsOpen = false;

@@ -31,6 +31,9 @@ public:
 
     int Devices = 1;
     bool OpenFails = false;
+    // What an Open that fails with a device present reports (no device: no adapter found).
+    OpenFailure OpenFailsWith = OpenFailure::InUse;
+    OpenFailureInfo LastOpenFailure() const override;
     int ModemStatus = 0x20;
     std::vector<std::string> Calls;
     std::vector<int64_t> CallAt;  // the virtual clock at each call

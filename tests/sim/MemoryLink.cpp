@@ -106,7 +106,10 @@ int MemorySerialControl::GetProperty(int index) {
     switch (index) {
     case RxCount: return open_ ? link_.Pending() : 0;
     case TxCount: ++TxQueries; return TxStuck ? 1 : 0;
-    case FramingError: return LineErrors;
+    case BreakError:
+    case FramingError:
+    case OverrunError:
+    case ParityError: return index == LineErrorKind ? LineErrors : 0;
     default: return index >= 0 && index < kPropertyCount ? props[index] : 0;
     }
 }

@@ -73,9 +73,14 @@ public:
     void SetProperty(int index, int value) override;
 
     bool OpenFails = false;
+    // What a failed Open reports.
+    OpenFailureInfo Failure{OpenFailure::NoDevice, "/dev/ttyMEM", false, "No such file or directory"};
+    OpenFailureInfo LastOpenFailure() const override { return OpenFails ? Failure : OpenFailureInfo{}; }
     int Opens = 0, Closes = 0, LineStatusClears = 0;
-    // Set: indicator 16 reports a line error until cleared.
+    // Set: the indicator LineErrorKind (framing, break, overrun or parity) reports a line error
+    // until cleared.
     int LineErrors = 0;
+    int LineErrorKind = FramingError;
     // A device that went away: timed reads fail at once, with no time passing.
     bool Unplugged = false;
     // Writes never taken, or a byte that never leaves the transmit queue.

@@ -48,7 +48,8 @@ void SetSerialControlFactory(SerialControlFactory factory);
 TPortVirt& AcquireLinkPort(Host& host, bool useUsb);
 
 // AcquireLinkPort, then Open at 19200 baud on `port` with no write delay and empty modem and dial
-// strings. True only when Open returned that port number.
+// strings. True only when Open returned that port number; otherwise the one message that names the
+// port and why it did not open has been shown.
 bool OpenLinkPort(Host& host, bool useUsb, int port);
 
 // Closes LinkPort when it is open (state 1 or more), keeping the object and its lock (the main

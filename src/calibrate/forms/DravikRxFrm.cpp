@@ -72,7 +72,8 @@ void TDravikRxFrm::OpenWhenDrawn() {
 bool TDravikRxFrm::FormShow() {
     shown_ = true;
     closed_ = false;
-    if (OpenLinkPort(host_, UseUsb == 1, PortNumber)) return true;
+    opened_ = OpenLinkPort(host_, UseUsb == 1, PortNumber);
+    if (opened_) return true;
     if (LinkPort) LinkPort->Close();
     return false;
 }

@@ -40,6 +40,8 @@ public:
     void FormClose();
     // True once showing has tried the port (it waits until the dialog is drawn).
     bool PortTried() const { return shown_; }
+    // Showing tried the port and it did not open.
+    bool OpenFailed() const { return shown_ && !opened_; }
 
     void SetLabel(const std::string& text) override;
     void SetProgressMax(int max) override;
@@ -64,6 +66,7 @@ private:
     bool releasePending_ = false;
     bool closed_ = false;
     bool shown_ = false;  // the start-up instance is never shown and touches no port
+    bool opened_ = false;
 };
 
 }  // namespace calib

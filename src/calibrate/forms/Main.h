@@ -184,7 +184,8 @@ private:
     // keeps its text.
     void DisplayRxRecord();
     // The receiver dialog over RxRecord, which must hold the tables.
-    void RunRxDialog(bool download);
+    // False when the dialog's port did not open.
+    bool RunRxDialog(bool download);
     QTextEdit* ChosenReport() const;
     void SetOfflineControls(bool enabled);
     void FailureCatch(const std::string& text, bool logIt);

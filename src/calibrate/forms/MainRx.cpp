@@ -16,11 +16,21 @@ namespace calib {
 void TMainFrm::DownloadDravikRxClick() {
     if (Busy()) return;
     BusyScope busy(*this);
+    const bool memoShown = !ReportMemo->isHidden(), pagesShown = !PageControlDravikTx->isHidden(),
+               toolsShown = !ToolBar2->isHidden();
     ReportMemo->setVisible(true);
     PageControlDravikTx->setVisible(false);
     ToolBar2->setVisible(false);
+    auto previous = std::move(RxRecord);
     RxRecord = std::make_unique<TDravikRx>(*this);
-    RunRxDialog(true);
+    if (!RunRxDialog(true)) {
+        // The port did not open (the dialog said why): the record, the report and the pages stay.
+        RxRecord = std::move(previous);
+        ReportMemo->setVisible(memoShown);
+        PageControlDravikTx->setVisible(pagesShown);
+        ToolBar2->setVisible(toolsShown);
+        return;
+    }
     // Saved whatever the transfer gave: a failed download still leaves a file to look at.
     EnregistrerSousClick();
     if (RxRecord) DisplayRxRecord();
@@ -41,15 +51,16 @@ void TMainFrm::UploadDravikRxClick() {
     RunRxDialog(false);
 }
 
-void TMainFrm::RunRxDialog(bool download) {
+bool TMainFrm::RunRxDialog(bool download) {
     auto* rx = dynamic_cast<TDravikRx*>(RxRecord.get());
-    if (!rx) return;  // a bare base record has no tables to send
+    if (!rx) return true;  // a bare base record has no tables to send
     TDravikRxFrm dialog(this, download, "", Usb1->isChecked() ? 1 : 0, PortNum, rx, *this);
     dialog.OnHelp = [this](int context) { ShowHelp(context); };
     if (RxDialog)
         RxDialog(dialog);
     else
         dialog.exec();
+    return !dialog.OpenFailed();
 }
 
 void TMainFrm::DisplayRxRecord() {

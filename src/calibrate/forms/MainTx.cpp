@@ -85,6 +85,8 @@ void TMainFrm::DownloadDravikTxClick() {
         return;
     BusyScope busy(*this);
     BusyCursor cursor(*this);
+    // A port that does not open changes nothing: the record and pages shown stay.
+    if (!AcquireAndOpenPort()) return;
     auto restore = [&] {
         PageControlDravikTx->setVisible(false);
         ToolBar2->setVisible(false);
@@ -99,10 +101,6 @@ void TMainFrm::DownloadDravikTxClick() {
     DravikRxMnu->setEnabled(false);
     SetStatus(0, "");
     TxRecord = std::make_unique<TDravikTx>();
-    if (!AcquireAndOpenPort()) {
-        restore();
-        return;
-    }
     // The pages show the record being made, not the transmitter before it.
     TxRecord->Display(*this);
     // A STOP left over from an earlier command would cancel the wake-up after its first unanswered byte.
@@ -135,6 +133,8 @@ void TMainFrm::UploadDravikTxClick() {
     QFileInfo info(choice.fileName);
     if (!info.isFile() || info.suffix().toUpper() != "DTX") return;
     BusyScope busy(*this);
+    // The port first: a port that does not open leaves the record, the log and the title as they were.
+    if (!AcquireAndOpenPort()) return;
     try {
         {
             BusyCursor cursor(*this);
@@ -147,8 +147,8 @@ void TMainFrm::UploadDravikTxClick() {
             SetStatus(1, choice.fileName);
             LastFileName = choice.fileName;
         }
-        if (AcquireAndOpenPort() && MessageBox("Uploading data will erase all data in Dravik Tx", "Are you sure ?",
-                                               MsgButtons::OkCancel, MsgIcon::Warning) == IdOk)
+        if (MessageBox("Uploading data will erase all data in Dravik Tx", "Are you sure ?", MsgButtons::OkCancel,
+                       MsgIcon::Warning) == IdOk)
             RunTxUpload(*TxRecord, *this);
     } catch (const std::exception& e) {
         MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);
