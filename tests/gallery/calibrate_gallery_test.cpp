@@ -140,6 +140,7 @@ TEST_F(CalibrateGallery, ReceiverDialogInBothModes) {
     calib::SetSerialControlFactory(
         [&] { return std::unique_ptr<SerialControl>(std::make_unique<MemorySerialControl>(rxLink)); });
     auto& f = Make();
+    f.RxRecord = std::make_unique<calib::TDravikRx>();  // as a loaded file leaves it, for the upload
     int shown = 0;
     f.RxDialog = [&](QDialog& d) {
         Exposed(d);
@@ -153,6 +154,34 @@ TEST_F(CalibrateGallery, ReceiverDialogInBothModes) {
     ASSERT_TRUE(f.RxRecord);
     f.UploadDravikRxClick();
     EXPECT_EQ(shown, 2);
+}
+
+// The receiver's wake-up as the operator waits through it: the attempt, the time left, the bar.
+TEST_F(CalibrateGallery, ReceiverDialogDuringTheWakeUp) {
+    SimRxCalibration rx;
+    rx.Silent = true;
+    MemoryLink rxLink{prompts.host.virtualClock, [&](uint8_t b, std::vector<uint8_t>& out) { rx.Feed(b, out); }};
+    calib::SetSerialControlFactory(
+        [&] { return std::unique_ptr<SerialControl>(std::make_unique<MemorySerialControl>(rxLink)); });
+    auto& f = Make();
+    bool pictured = false;
+    f.RxDialog = [&](QDialog& d) {
+        auto* dialog = dynamic_cast<calib::TDravikRxFrm*>(&d);
+        ASSERT_TRUE(dialog);
+        Exposed(d);
+        for (int i = 0; i < 200 && !dialog->PortTried(); ++i) QTest::qWait(5);
+        prompts.host.Answer(IdOk);
+        prompts.host.onProcessMessages = [&] {
+            if (pictured || !dialog->LabelXpro->text().contains("attempt 4 / 20")) return;
+            pictured = true;
+            Check(d, "calibrate-DravikRxFrm-synchronizing");
+            dialog->BitBtn1->click();
+        };
+        dialog->DownloadBtn->click();
+        prompts.host.onProcessMessages = nullptr;
+    };
+    f.DownloadDravikRxClick();
+    EXPECT_TRUE(pictured);
 }
 
 }  // namespace

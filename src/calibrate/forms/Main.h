@@ -27,7 +27,9 @@ class TPortVirt;
 namespace calib {
 
 class TDravikTx;
+class TDravikRx;
 class TCorvex;
+enum class RxTransferResult;
 
 // The calibration program's main window: receiver report, transmitter pages, port menu with the
 // port lock, calibration files and the transmitter commands.
@@ -183,8 +185,8 @@ private:
     // The receiver report of RxRecord into its box; a bare base record writes none and the box
     // keeps its text.
     void DisplayRxRecord();
-    // The receiver dialog over RxRecord, which must hold the tables.
-    void RunRxDialog(bool download);
+    // The receiver dialog over a record with the tables; how its transfer ended.
+    RxTransferResult RunRxDialog(TDravikRx& record, bool download);
     QTextEdit* ChosenReport() const;
     void SetOfflineControls(bool enabled);
     void FailureCatch(const std::string& text, bool logIt);

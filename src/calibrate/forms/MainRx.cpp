@@ -16,14 +16,25 @@ namespace calib {
 void TMainFrm::DownloadDravikRxClick() {
     if (Busy()) return;
     BusyScope busy(*this);
+    const bool txShown = !PageControlDravikTx->isHidden();
     ReportMemo->setVisible(true);
     PageControlDravikTx->setVisible(false);
     ToolBar2->setVisible(false);
-    RxRecord = std::make_unique<TDravikRx>(*this);
-    RunRxDialog(true);
-    // Saved whatever the transfer gave: a failed download still leaves a file to look at.
+    // The download fills a record of its own: only a complete one replaces the shown record and is
+    // saved. A receiver calibration file that looks saved could later be uploaded into a receiver.
+    auto downloaded = std::make_unique<TDravikRx>(*this);
+    const RxTransferResult outcome = RunRxDialog(*downloaded, true);
+    if (outcome != RxTransferResult::Done) {
+        ReportMemo->setVisible(!txShown);
+        PageControlDravikTx->setVisible(txShown);
+        ToolBar2->setVisible(txShown);
+        SetStatus(1, outcome == RxTransferResult::Cancelled ? "Receiver download cancelled, nothing saved"
+                                                             : "Receiver download failed, nothing saved");
+        return;
+    }
+    RxRecord = std::move(downloaded);
     EnregistrerSousClick();
-    if (RxRecord) DisplayRxRecord();
+    DisplayRxRecord();
 }
 
 void TMainFrm::UploadDravikRxClick() {
@@ -32,24 +43,24 @@ void TMainFrm::UploadDravikRxClick() {
     PageControlDravikTx->setVisible(false);
     ToolBar2->setVisible(false);
     if (!RxRecord) return;
-    if (!dynamic_cast<TDravikRx*>(RxRecord.get())) {
+    auto* rx = dynamic_cast<TDravikRx*>(RxRecord.get());
+    if (!rx) {
         MessageBox("This receiver file holds no calibration tables to upload", "Upload", MsgButtons::Ok,
                    MsgIcon::Warning);
         return;
     }
     BusyScope busy(*this);
-    RunRxDialog(false);
+    RunRxDialog(*rx, false);
 }
 
-void TMainFrm::RunRxDialog(bool download) {
-    auto* rx = dynamic_cast<TDravikRx*>(RxRecord.get());
-    if (!rx) return;  // a bare base record has no tables to send
-    TDravikRxFrm dialog(this, download, "", Usb1->isChecked() ? 1 : 0, PortNum, rx, *this);
+RxTransferResult TMainFrm::RunRxDialog(TDravikRx& record, bool download) {
+    TDravikRxFrm dialog(this, download, "", Usb1->isChecked() ? 1 : 0, PortNum, &record, *this);
     dialog.OnHelp = [this](int context) { ShowHelp(context); };
     if (RxDialog)
         RxDialog(dialog);
     else
         dialog.exec();
+    return dialog.Outcome;
 }
 
 void TMainFrm::DisplayRxRecord() {
