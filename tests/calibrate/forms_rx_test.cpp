@@ -115,9 +115,13 @@ TEST_F(RxFormsTest, ADownloadThatDidNotCompleteSavesNothingAndLeavesTheReport) {
         std::vector<std::string> messages;  // after the menu prompt
     } cases[] = {
         {"cancel at the menu prompt", PromptCancelled, "Receiver download cancelled, nothing saved", {}},
-        {"cancel in the middle", CancelledInTheMiddle, "Receiver download cancelled, nothing saved",
+        {"cancel in the middle",
+         CancelledInTheMiddle,
+         "Receiver download cancelled, nothing saved",
          {"Download cancelled"}},
-        {"receiver silent in a block", ReceiverFellSilent, "Receiver download failed, nothing saved",
+        {"receiver silent in a block",
+         ReceiverFellSilent,
+         "Receiver download failed, nothing saved",
          {"Time out GainCalibration ???"}},
     };
     for (const auto& c : cases) {
@@ -244,8 +248,9 @@ TEST_F(RxFormsTest, TheWakeUpShowsItsAttemptsAndCancelEndsIt) {
     };
     f.DownloadDravikRxClick();
     ASSERT_GE(cancelledAt, 0);
-    EXPECT_LE(prompts.host.virtualClock.TickMs() - cancelledAt, 1000);
-    EXPECT_TRUE(labels.contains("Synchronization... attempt 1 / 20, at most 102 s left")) << labels.join("|").toStdString();
+    EXPECT_LE(prompts.host.virtualClock.TickMs() - cancelledAt, 1000 + kPollMs);  // the close's own second
+    EXPECT_TRUE(labels.contains("Synchronization... attempt 1 / 20, at most 102 s left"))
+        << labels.join("|").toStdString();
     EXPECT_TRUE(labels.contains("Synchronization... attempt 2 / 20, at most 97 s left"));
     std::vector<std::string> told;
     for (const auto& m : prompts.host.messages) told.push_back(m.Text);

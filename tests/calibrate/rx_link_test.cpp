@@ -158,7 +158,8 @@ TEST(RxDownload, CancelIsToldOnceWhereverTheTransferWaits) {
         EXPECT_EQ(calib::LinkPort, nullptr);
         EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Download cancelled"});
         ASSERT_GE(cancelledAt, 0);
-        EXPECT_LE(rig.host.virtualClock.TickMs() - cancelledAt, 1000);
+        // The port's own second with the lines down, and at most one short read more.
+        EXPECT_LE(rig.host.virtualClock.TickMs() - cancelledAt, 1000 + kPollMs);
     }
 }
 

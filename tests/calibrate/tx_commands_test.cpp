@@ -114,8 +114,9 @@ TEST(TxCommands, WakeUpTriesSixtyTimesAndShowsEachAttempt) {
         rig.sim.SleepyWakeUps = unanswered;
         EXPECT_EQ(RunTxDownload(rig.tx, rig.view), unanswered < 60);
         const auto& st = rig.view.host.statusTexts;
-        const std::string first = "Waiting For Dravik TX to answer (switch it ON)... attempt 1 / 60";
-        const std::string last = "Waiting For Dravik TX to answer (switch it ON)... attempt 60 / 60";
+        const std::string first =
+            "Waiting For Dravik TX to answer (switch it ON)... attempt 1 / 60, at most 120 s left";
+        const std::string last = "Waiting For Dravik TX to answer (switch it ON)... attempt 60 / 60, at most 2 s left";
         EXPECT_NE(std::find(st.begin(), st.end(), first), st.end());
         EXPECT_NE(std::find(st.begin(), st.end(), last), st.end());
         EXPECT_EQ(rig.view.host.progressMax, 60);

@@ -119,6 +119,29 @@ TEST_F(CalibrateGallery, TransmitterPagesInSuperUserMode) {
     f.SpeedButtonEditSerialNumber->click();  // refused: the edit stays
 }
 
+// The pages while the transmitter download waits for the unit to answer: nothing read, nothing judged.
+TEST_F(CalibrateGallery, TransmitterPagesDuringTheWakeUp) {
+    auto& f = Shown({"/KW"});
+    sim = SimTransmitter();
+    sim.Silent = true;
+    VirtualClock& clock = prompts.host.virtualClock;
+    const int64_t begun = clock.TickMs();
+    bool pictured = false;
+    prompts.host.onProcessMessages = [&] {
+        if (pictured || clock.TickMs() - begun < 5000) return;
+        pictured = true;
+        for (QWidget* page : {f.TabSheetGeneralStatus, f.TabSheetGains, f.TabSheetLoop0Capas}) {
+            f.PageControlDravikTx->setCurrentWidget(page);
+            Check(f, "calibrate-KW-waking-" + page->objectName(), true);
+        }
+        f.BtnStopDownload->click();
+    };
+    prompts.host.Answer(IdOk);
+    f.DownloadDravikTxClick();
+    prompts.host.onProcessMessages = nullptr;
+    EXPECT_TRUE(pictured);
+}
+
 TEST_F(CalibrateGallery, Dialogs) {
     auto& f = Make();
     calib::TSerialNumberFrm serial(&f, prompts);

@@ -172,6 +172,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A close asked for during a command waits for its end.
+    void BusyEnded() override;
 
 private:
     template <class W>
@@ -212,6 +214,7 @@ private:
     QAction* checkedPort_ = nullptr;
     bool toldCalibrationFolder_ = false;
     int busyCursorDepth_ = 0;
+    bool closePending_ = false;
 };
 
 // The about box, receiver and transmitter forms of the program's start are made here too.

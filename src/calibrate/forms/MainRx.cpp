@@ -29,7 +29,7 @@ void TMainFrm::DownloadDravikRxClick() {
         PageControlDravikTx->setVisible(txShown);
         ToolBar2->setVisible(txShown);
         SetStatus(1, outcome == RxTransferResult::Cancelled ? "Receiver download cancelled, nothing saved"
-                                                             : "Receiver download failed, nothing saved");
+                                                            : "Receiver download failed, nothing saved");
         return;
     }
     RxRecord = std::move(downloaded);
