@@ -236,6 +236,9 @@ bool TPortVirt::SetCmd(uint8_t cmd, int timeoutMs) {
 bool TPortVirt::Synchronize(std::string& systemName, std::string& speed) {
     for (int attempt = 1;; ++attempt) {
         try {
+            if (OnSyncAttempt)
+                OnSyncAttempt(attempt, kSynchronizeAttempts,
+                              (kSynchronizeAttempts - attempt + 1) * (kSyncPauseMs + kSyncReadMs));
             host.ProcessMessages();
             SyncDrain();
             PutCom(kWakeUpByte);
@@ -251,6 +254,8 @@ bool TPortVirt::Synchronize(std::string& systemName, std::string& speed) {
             break;
         }
     }
+    // Closed under the attempts: the operator's Cancel, which the caller tells in its own words.
+    if (GetState() <= 0) return false;
     host.MessageBox("Unknown Baudrate", ProgramTitle(), MsgButtons::Ok, MsgIcon::None);
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -102,6 +103,9 @@ public:
     int PollByte(int ms = kPollMs);
 
     Host& host;
+    // Told at the start of each wake-up attempt of Synchronize: the attempt (from 1), the number of
+    // attempts, and the longest the attempts left may still take. A window shows it during the wait.
+    std::function<void(int attempt, int attempts, int msLeft)> OnSyncAttempt;
     // Milliseconds PutCom waits after each byte has left (0: none); Open sets it.
     int WriteDelay = 0;
     // Why the last Open did not open the port; Open clears it.

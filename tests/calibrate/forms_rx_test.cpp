@@ -58,6 +58,7 @@ protected:
 TEST_F(RxFormsTest, ASilentReceiverIsReportedUnderTheProgramsTitle) {
     sim.Silent = true;
     DownloadThroughTheDialog(Make());
+    EXPECT_TRUE(CalibrationFiles().isEmpty());
     int found = 0;
     for (const auto& m : prompts.host.messages)
         if (m.Text == "Unknown Baudrate") {
@@ -102,19 +103,67 @@ TEST_F(RxFormsTest, DownloadThroughTheDialogThenSavedAndShown) {
     EXPECT_TRUE(f.PageControlDravikTx->isHidden());
 }
 
-TEST_F(RxFormsTest, CancelAtTheMenuPromptStillSavesAnEmptyRecord) {
-    auto& f = Make();
-    f.RxDialog = [&](QDialog& d) {
-        ASSERT_TRUE(Shown(d));
-        prompts.host.Answer(IdCancel);
-        Button(d, "DownloadBtn")->click();
-        EXPECT_EQ(d.result(), QDialog::Accepted);  // an OK-kind button
+// A download that did not complete is no calibration: nothing is saved, and the record and report
+// shown before stay as they were, whether the operator cancelled at the menu prompt, in the middle,
+// or the receiver fell silent.
+TEST_F(RxFormsTest, ADownloadThatDidNotCompleteSavesNothingAndLeavesTheReport) {
+    enum How { PromptCancelled, CancelledInTheMiddle, ReceiverFellSilent };
+    struct Case {
+        const char* what;
+        How how;
+        const char* status;
+        std::vector<std::string> messages;  // after the menu prompt
+    } cases[] = {
+        {"cancel at the menu prompt", PromptCancelled, "Receiver download cancelled, nothing saved", {}},
+        {"cancel in the middle",
+         CancelledInTheMiddle,
+         "Receiver download cancelled, nothing saved",
+         {"Download cancelled"}},
+        {"receiver silent in a block",
+         ReceiverFellSilent,
+         "Receiver download failed, nothing saved",
+         {"Time out GainCalibration ???"}},
     };
-    f.DownloadDravikRxClick();
-    EXPECT_TRUE(sim.Received.size() <= 1u);  // at most the port's own probe: no transfer
-    EXPECT_FALSE(calib::LinkPort);
-    ASSERT_EQ(CalibrationFiles().size(), 1);
-    EXPECT_TRUE(CalibrationFiles()[0].startsWith("DravikRx 00000 "));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& f = Make();
+        sim = SimRxCalibration();
+        sim.FillTables(7);
+        sim.SerialNumber = 4321;
+        sim.CurrentRate = [this] { return link.Rate; };
+        DownloadThroughTheDialog(f);
+        ASSERT_EQ(CalibrationFiles().size(), 1);
+        const calib::TCorvex* before = f.RxRecord.get();
+        const QString report = f.ReportMemo->toPlainText();
+        ASSERT_FALSE(report.isEmpty());
+        prompts.host.messages.clear();
+
+        sim = SimRxCalibration();
+        sim.SerialNumber = 0;
+        sim.CurrentRate = [this] { return link.Rate; };
+        if (c.how == ReceiverFellSilent) sim.DisconnectAfter = 1 + 5 + 2 + 23 + 2 + 28 + 84 + 336 + 10;
+        f.RxDialog = [&](QDialog& d) {
+            ASSERT_TRUE(Shown(d));
+            prompts.host.Answer(c.how == PromptCancelled ? IdCancel : IdOk);
+            prompts.host.onProcessMessages = [&] {
+                if (c.how == CancelledInTheMiddle && sim.BytesSent > 100 && Button(d, "BitBtn1")->isEnabled())
+                    Button(d, "BitBtn1")->click();
+            };
+            Button(d, "DownloadBtn")->click();
+            prompts.host.onProcessMessages = nullptr;
+        };
+        f.DownloadDravikRxClick();
+        std::vector<std::string> told;
+        for (size_t i = 1; i < prompts.host.messages.size(); ++i) told.push_back(prompts.host.messages[i].Text);
+        EXPECT_EQ(told, c.messages);
+        EXPECT_FALSE(calib::LinkPort);
+        EXPECT_EQ(CalibrationFiles().size(), 1);
+        EXPECT_EQ(f.RxRecord.get(), before);
+        EXPECT_EQ(f.ReportMemo->toPlainText(), report);
+        EXPECT_EQ(f.StatusText(1), c.status);
+        frm.reset();
+        QDir(Path("Calibration")).removeRecursively();
+    }
 }
 
 TEST_F(RxFormsTest, PortThatDoesNotOpenEndsTheDialogAtOnce) {
@@ -157,6 +206,9 @@ TEST_F(RxFormsTest, CancelDuringTheTransferStopsItWithoutFreeingThePortUnderIt) 
                 pressed = true;
                 Button(d, "BitBtn1")->click();
                 EXPECT_TRUE(calib::LinkPort);  // kept until the transfer has returned
+                // Nothing is left for either button to do while the transfer ends.
+                EXPECT_FALSE(Button(d, "BitBtn1")->isEnabled());
+                EXPECT_FALSE(Button(d, "DownloadBtn")->isEnabled());
             }
         };
         Button(d, "DownloadBtn")->click();
@@ -166,9 +218,46 @@ TEST_F(RxFormsTest, CancelDuringTheTransferStopsItWithoutFreeingThePortUnderIt) 
         EXPECT_FALSE(calib::LinkPort);
     };
     f.DownloadDravikRxClick();
-    bool failed = false;
-    for (const auto& m : prompts.host.messages) failed |= m.Text.rfind("Error on Data: ", 0) == 0;
-    EXPECT_TRUE(failed);
+    std::vector<std::string> told;
+    for (const auto& m : prompts.host.messages) told.push_back(m.Text);
+    EXPECT_EQ(told, (std::vector<std::string>{kDownloadPrompt, "Download cancelled"}));
+}
+
+// The wake-up runs for up to 102 s: the dialog says which attempt it is at and how long it may
+// still last, and its Cancel ends it at once with one message.
+TEST_F(RxFormsTest, TheWakeUpShowsItsAttemptsAndCancelEndsIt) {
+    sim.Silent = true;
+    auto& f = Make();
+    QStringList labels;
+    int64_t cancelledAt = -1;
+    f.RxDialog = [&](QDialog& d) {
+        ASSERT_TRUE(Shown(d));
+        prompts.host.Answer(IdOk);
+        auto* label = d.findChild<QLabel*>("LabelXpro");
+        auto* bar = d.findChild<QProgressBar*>("ProgressBarXPro");
+        prompts.host.onProcessMessages = [&] {
+            if (labels.isEmpty() || labels.back() != label->text()) labels << label->text();
+            if (cancelledAt < 0 && label->text().contains("attempt 3 / 20")) {
+                EXPECT_EQ(bar->maximum(), 20);
+                EXPECT_EQ(bar->value(), 2);
+                EXPECT_FALSE(Button(d, "DownloadBtn")->isEnabled());
+                cancelledAt = prompts.host.virtualClock.TickMs();
+                Button(d, "BitBtn1")->click();
+            }
+        };
+        Button(d, "DownloadBtn")->click();
+        prompts.host.onProcessMessages = nullptr;
+    };
+    f.DownloadDravikRxClick();
+    ASSERT_GE(cancelledAt, 0);
+    EXPECT_LE(prompts.host.virtualClock.TickMs() - cancelledAt, 1000 + kPollMs);  // the close's own second
+    EXPECT_TRUE(labels.contains("Synchronization... attempt 1 / 20, at most 102 s left"))
+        << labels.join("|").toStdString();
+    EXPECT_TRUE(labels.contains("Synchronization... attempt 2 / 20, at most 97 s left"));
+    std::vector<std::string> told;
+    for (const auto& m : prompts.host.messages) told.push_back(m.Text);
+    EXPECT_EQ(told, (std::vector<std::string>{kDownloadPrompt, "Download cancelled"}));
+    EXPECT_TRUE(CalibrationFiles().isEmpty());
 }
 
 TEST_F(RxFormsTest, ASecondPressDuringTheTransferStartsNoTransferInsideIt) {

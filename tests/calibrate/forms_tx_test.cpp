@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -5,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolBar>
@@ -168,12 +171,27 @@ TEST_F(TxFormsTest, DownloadWaitShowsWhatItWaitsForAndItsStopButtonEndsIt) {
     const int64_t begun = clock.TickMs();
     int64_t stopAt = -1;
     QString status, serial;
-    bool stopShown = false;
+    QStringList verdicts;
+    bool stopShown = false, highlighted = true;
     int progressMax = 0;
     prompts.host.onProcessMessages = [&] {
         if (stopAt >= 0 || clock.TickMs() - begun < 5000) return;
         status = f.StatusText(1);
         serial = f.Label("LabelSerialNumber")->text();
+        // No verdict on an image of which not one byte has come.
+        for (const char* name : {"LabelEepromOk", "LabelGainsOk", "LabelCurrentOk", "LabelMeasureOk",
+                                 "LabelLoopXCapaOk", "LabelGain440", "LabelBat1", "LabelBat1bis"})
+            verdicts << f.Label(name)->text();
+        highlighted = false;
+        for (const char* tab :
+             {"TabSheetLoop0Capas", "TabSheetLoop1Capas", "TabSheetGains", "TabSheetCurrent", "TabSheetChannels"})
+            highlighted |= f.TabHighlighted(tab);
+        highlighted |= !f.RichEditReportTx->toPlainText().isEmpty();
+        // Nor a command that could do nothing before the unit has answered.
+        for (QWidget* w : {f.Control("BtnCalibrateGains440Hz"), f.Control("BtnCalibrateAllCapa0"),
+                           static_cast<QWidget*>(f.BtnCalibrateVin), static_cast<QWidget*>(f.BtnStartMultiEm),
+                           static_cast<QWidget*>(f.SpeedButtonEditSerialNumber)})
+            highlighted |= w->isEnabled();
         stopShown = !f.BtnStopDownload->isHidden() && f.BtnStopDownload->isEnabled();
         progressMax = f.ProgressBar1->maximum();
         stopAt = clock.TickMs();
@@ -184,7 +202,9 @@ TEST_F(TxFormsTest, DownloadWaitShowsWhatItWaitsForAndItsStopButtonEndsIt) {
     EXPECT_TRUE(status.startsWith("Waiting For Dravik TX")) << status.toStdString();
     EXPECT_TRUE(stopShown);
     EXPECT_EQ(progressMax, 60);
-    EXPECT_EQ(serial, "00000");  // not the transmitter downloaded before
+    EXPECT_EQ(serial, "-");  // not the transmitter downloaded before
+    EXPECT_EQ(verdicts, QStringList(8, "-"));
+    EXPECT_FALSE(highlighted);  // nor any command button enabled
     ASSERT_GE(stopAt, 0);
     EXPECT_LT(clock.TickMs() - stopAt, 1100);  // the port's one-second close aside
     EXPECT_EQ(LastMessage().Text, "Failed To Download From Dravik Tx");
@@ -522,6 +542,71 @@ TEST_F(TxFormsTest, StopButtonsEndAnEmissionWaitingForItsReading) {
         frm.reset();
         calib::ReleaseLinkPort();
     }
+}
+
+// "Change Freq" is off from the start of a multi emission until its first reading: a click earlier
+// would put byte 10 between the emission command and its echo, or among the level bytes.
+TEST_F(TxFormsTest, ChangeFreqWaitsForTheFirstReading) {
+    auto& f = Downloaded();
+    auto le = [](std::initializer_list<float> values) {
+        std::vector<uint8_t> out;
+        for (float v : values) {
+            uint32_t u;
+            std::memcpy(&u, &v, 4);
+            for (int i = 0; i < 4; ++i) out.push_back(uint8_t(u >> (8 * i)));
+        }
+        return out;
+    };
+    std::vector<uint8_t> reading = le({1.0f, 1000.0f, 24.0f, 20.0f});
+    const std::vector<uint8_t> supply = le({12.0f, 18.0f, 24.0f, 6.0f, -6.0f});
+    reading.insert(reading.end(), supply.begin(), supply.end());
+    // The second reading answers the change of frequency.
+    sim.Dialogues[calib::CmdEmission] = {Expect(5, reading), Expect(1, reading)};
+    f.MaskEditMultiLVL->setText("20");
+    f.Label("LabelTestModeMultiEmCount")->setText("none");
+    link.Written.clear();
+    QString countWhenEnabled;
+    prompts.host.onProcessMessages = [&] {
+        if (countWhenEnabled.isEmpty() && f.BtnMultiEmChgFreq->isEnabled()) {
+            countWhenEnabled = f.Label("LabelTestModeMultiEmCount")->text();
+            f.BtnMultiEmChgFreq->click();
+        }
+        if (f.Label("LabelTestModeMultiEmCount")->text() == "2" && f.BtnStopMultiEm->isEnabled())
+            f.BtnStopMultiEm->click();
+    };
+    f.BtnStartMultiEm->click();
+    prompts.host.onProcessMessages = nullptr;
+    EXPECT_EQ(countWhenEnabled, "1");
+    const auto& sent = link.Written;
+    const auto six = std::find(sent.begin(), sent.end(), calib::CmdEmission);
+    ASSERT_NE(six, sent.end());
+    ASSERT_GE(sent.end() - six, 8);
+    EXPECT_EQ(std::vector<uint8_t>(six, six + 8), (std::vector<uint8_t>{6, 2, 20, 0, 0, 0, 10, 70}));
+    EXPECT_EQ(LastLog().text, "Download From Dravik Tx #1234");  // no failure
+}
+
+// A close during a command waits for its end, as in Zelmo: the port is not closed under it.
+TEST_F(TxFormsTest, CloseDuringACommandWaitsForItsEnd) {
+    auto& f = Downloaded();
+    f.show();
+    sim = SimTransmitter();
+    sim.Silent = true;
+    bool closeAsked = false, stillOpen = false;
+    prompts.host.onProcessMessages = [&] {
+        if (closeAsked || !f.Busy() || f.BtnStopDownload->isHidden()) return;
+        closeAsked = true;
+        f.close();
+        stillOpen = f.isVisible() && calib::LinkPort && calib::LinkPort->GetState() > 0;
+        f.BtnStopDownload->click();
+    };
+    prompts.host.Answer(IdOk);
+    f.DownloadDravikTxClick();
+    prompts.host.onProcessMessages = nullptr;
+    EXPECT_TRUE(closeAsked);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(LastMessage().Text, "Failed To Download From Dravik Tx");
+    for (int i = 0; i < 100 && f.isVisible(); ++i) QTest::qWait(5);
+    EXPECT_FALSE(f.isVisible());
 }
 
 TEST_F(TxFormsTest, TenFrequencyChangesComeBackToTheFirstCaption) {

@@ -30,7 +30,7 @@ TEST(RxDownload, FillsTheRecordFromTheHeaderAndTheFiveBlocks) {
     rig.sim.SerialNumber = 4321;
     ASSERT_TRUE(rig.Open());
     TDravikRx rx(rig.host);
-    rx.DownloadCalibration(rig.view);
+    EXPECT_EQ(rx.DownloadCalibration(rig.view), calib::RxTransferResult::Done);
 
     EXPECT_TRUE(rig.host.messages.empty()) << rig.Messages()[0];
     EXPECT_EQ(rx.FileTag, 1u);
@@ -41,9 +41,10 @@ TEST(RxDownload, FillsTheRecordFromTheHeaderAndTheFiveBlocks) {
     for (int b = 0; b < TDravikRx::kBlockCount; ++b)
         EXPECT_EQ(BlockOf(rx, b), rig.sim.Blocks[static_cast<size_t>(b)]) << b;
     EXPECT_EQ(rig.view.Labels,
-              (std::vector<std::string>{"Synchronization...", "Connected to DRAVIK 10 Receiver v3.2 at 19200 Bds"}));
+              (std::vector<std::string>{"Synchronization...", "Synchronization... attempt 1 / 20, at most 102 s left",
+                                        "Connected to DRAVIK 10 Receiver v3.2 at 19200 Bds"}));
     EXPECT_EQ(rig.view.Max, 5);
-    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(rig.sim.WakeUpRates, (std::vector<int>{19200}));
 }
 
@@ -53,11 +54,15 @@ TEST(RxDownload, ASilentReceiverEndsWithTheVersionTimeOut) {
     ASSERT_TRUE(rig.Open());
     TDravikRx rx(rig.host);
     const int64_t start = rig.host.virtualClock.TickMs();
-    rx.DownloadCalibration(rig.view);
-    ASSERT_FALSE(rig.host.messages.empty());
-    EXPECT_EQ(rig.host.messages.back().Text, "Time out Version ???");
-    EXPECT_EQ(rig.view.Labels.back(),
-              "Connected to Unknown system, try a lower speed rate  at " + std::string(40, ' ') + " Bds");
+    EXPECT_EQ(rx.DownloadCalibration(rig.view), calib::RxTransferResult::Failed);
+    EXPECT_EQ(rig.Messages(), (std::vector<std::string>{"Unknown Baudrate", "Time out Version ???"}));
+    // Each attempt says how far the wake-up is and how long it may still last; a failed one claims
+    // no connection.
+    ASSERT_EQ(rig.view.Labels.size(), 22u);
+    EXPECT_EQ(rig.view.Labels[1], "Synchronization... attempt 1 / 20, at most 102 s left");
+    EXPECT_EQ(rig.view.Labels[2], "Synchronization... attempt 2 / 20, at most 97 s left");
+    EXPECT_EQ(rig.view.Labels[20], "Synchronization... attempt 20 / 20, at most 6 s left");
+    EXPECT_EQ(rig.view.Labels.back(), "Synchronization failed, waiting for the receiver's header...");
     // The wake-up's twenty attempts of 5.1 s, then 20 s for the first header word, once.
     EXPECT_GE(rig.host.virtualClock.TickMs() - start, 20 * 5100 + calib::kRxByteTimeoutMs);
     EXPECT_LE(rig.host.virtualClock.TickMs() - start, 20 * 5100 + calib::kRxByteTimeoutMs + 1000);
@@ -69,9 +74,9 @@ TEST(RxDownload, VersionZeroIsABadVersion) {
     rig.sim.Version = 0;
     ASSERT_TRUE(rig.Open());
     TDravikRx rx(rig.host);
-    rx.DownloadCalibration(rig.view);
+    EXPECT_EQ(rx.DownloadCalibration(rig.view), calib::RxTransferResult::Failed);
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Bad Version, Upload and Install new version."});
-    EXPECT_EQ(rig.view.Positions, std::vector<int>{0});
+    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 0}));
 }
 
 TEST(RxDownload, BadVersionIsStoredWithTheHeaderAndNoBlockIsRead) {
@@ -89,7 +94,7 @@ TEST(RxDownload, BadVersionIsStoredWithTheHeaderAndNoBlockIsRead) {
     EXPECT_EQ(rx.SerialNumber, 1234u);
     EXPECT_EQ(rx.BatPlus, rig.sim.BatPlus);
     EXPECT_EQ(BlockOf(rx, TDravikRx::kBlockVI), std::vector<uint8_t>(84, 0));
-    EXPECT_EQ(rig.view.Positions, std::vector<int>{0});
+    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 0}));
 }
 
 TEST(RxDownload, ModelFromTheLowThreeBitsOfCode) {
@@ -111,7 +116,7 @@ TEST(RxDownload, AReceiverThatStopsMidBlockLeavesWhatCameAndTheRestUntouched) {
     TDravikRx rx(rig.host);
     rx.InclinoCalibration[0] = 9.0f;
     rx.Calibration[0].AmplitudeCoef[3] = -7.0f;
-    rx.DownloadCalibration(rig.view);
+    EXPECT_EQ(rx.DownloadCalibration(rig.view), calib::RxTransferResult::Failed);
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Time out Calibration ???"});
     EXPECT_EQ(BlockOf(rx, TDravikRx::kBlockVI), rig.sim.Blocks[0]);
     const auto partial = BlockOf(rx, TDravikRx::kBlockCalibration);
@@ -121,22 +126,41 @@ TEST(RxDownload, AReceiverThatStopsMidBlockLeavesWhatCameAndTheRestUntouched) {
     EXPECT_EQ(rig.view.Positions.back(), 2);
 }
 
-TEST(RxDownload, CancelDuringTheWakeUpEndsInErrorOnData) {
-    RxRig rig;
-    rig.sim.Silent = true;
-    ASSERT_TRUE(rig.Open());
-    TDravikRx rx(rig.host);
-    int calls = 0;
-    rig.host.onProcessMessages = [&] {
-        if (++calls == 3) calib::ReleaseLinkPort();
+// A Cancel is told once, wherever the transfer waits: not as "Unknown Baudrate" then "Error on
+// Data: ", nor as the time-out of the word it was waiting for. It ends the transfer within a second.
+TEST(RxDownload, CancelIsToldOnceWhereverTheTransferWaits) {
+    struct Case {
+        const char* what;
+        bool silent;
+        int64_t disconnectAfter;  // bytes the receiver sends before it falls silent
+        int cancelAtCall;         // the window-message round in which the operator cancels
+    } cases[] = {
+        {"during the wake-up", true, -1, 3},
+        {"during the header", false, 1 + 5 + 2 + 23 + 2 + 8, 40},
+        {"during a block", false, 1 + 5 + 2 + 23 + 2 + 28 + 100, 60},
     };
-    const int64_t start = rig.host.virtualClock.TickMs();
-    rx.DownloadCalibration(rig.view);
-    EXPECT_EQ(calib::LinkPort, nullptr);
-    ASSERT_FALSE(rig.host.messages.empty());
-    EXPECT_EQ(rig.host.messages.back().Text, "Error on Data: ");
-    EXPECT_LT(rig.host.virtualClock.TickMs() - start, 20000);
-    EXPECT_EQ(rx.FileTag, TDravikRx::kFileTag);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RxRig rig;
+        rig.sim.Silent = c.silent;
+        rig.sim.DisconnectAfter = c.disconnectAfter;
+        ASSERT_TRUE(rig.Open());
+        TDravikRx rx(rig.host);
+        int calls = 0;
+        int64_t cancelledAt = -1;
+        rig.host.onProcessMessages = [&] {
+            if (++calls == c.cancelAtCall) {
+                cancelledAt = rig.host.virtualClock.TickMs();
+                rig.Cancel();
+            }
+        };
+        EXPECT_EQ(rx.DownloadCalibration(rig.view), calib::RxTransferResult::Cancelled);
+        EXPECT_EQ(calib::LinkPort, nullptr);
+        EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Download cancelled"});
+        ASSERT_GE(cancelledAt, 0);
+        // The port's own second with the lines down, and at most one short read more.
+        EXPECT_LE(rig.host.virtualClock.TickMs() - cancelledAt, 1000 + kPollMs);
+    }
 }
 
 TEST(RxDownload, WithoutAPortTheTransferEndsInItsMessage) {
@@ -177,7 +201,7 @@ TEST(RxUpload, SendsTheFiveBlocksWithTheirChecksums) {
     TDravikRx rx(rig.host);
     MakeDownloaded(rig, rx);
     rx.BatPlus = 1.0f;
-    rx.UploadCalibration(rig.view);
+    EXPECT_EQ(rx.UploadCalibration(rig.view), calib::RxTransferResult::Done);
 
     EXPECT_TRUE(rig.host.messages.empty()) << rig.Messages()[0];
     EXPECT_EQ(rig.sim.GoWord, 1u);
@@ -193,7 +217,7 @@ TEST(RxUpload, SendsTheFiveBlocksWithTheirChecksums) {
     // The header's supplies and model replace the record's own.
     EXPECT_EQ(rx.BatPlus, rig.sim.BatPlus);
     EXPECT_EQ(rx.SystemType, 3);
-    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 0, 1, 2, 3, 4, 5}));
     // Exactly the go word, then checksum and block five times.
     EXPECT_EQ(rig.sim.AfterHeader.size(), 4u + 5 * 4 + 84 + 336 + 204 + 480 + 48);
 }
@@ -229,10 +253,10 @@ TEST(RxUpload, AWrongEchoEndsTheUploadAtThatBlock) {
     ASSERT_TRUE(rig.Open());
     TDravikRx rx(rig.host);
     MakeDownloaded(rig, rx);
-    rx.UploadCalibration(rig.view);
+    EXPECT_EQ(rx.UploadCalibration(rig.view), calib::RxTransferResult::Failed);
     EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Error GainCalibration ???"});
     EXPECT_EQ(rig.sim.Uploaded.size(), 3u);
-    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 0, 1, 2}));
 }
 
 // The waits of the block handshake had no limit: a receiver that stops answering ends the upload
@@ -277,7 +301,7 @@ TEST(RxUpload, ARecordThatNeverMetTheReceiverWaitsForItsTagUntilTheTimeOut) {
     EXPECT_LE(rig.host.virtualClock.TickMs() - start, calib::kBlockReadyTimeoutMs + 10000);
 }
 
-TEST(RxUpload, CancelDuringTheHandshakeClosesThePortAndEndsInErrorOnData) {
+TEST(RxUpload, CancelDuringTheHandshakeClosesThePortAndIsToldOnce) {
     RxRig rig;
     rig.sim.Mode = SimRxCalibration::Menu::Upload;
     rig.sim.SilentBeforeBlock = 1;
@@ -287,12 +311,12 @@ TEST(RxUpload, CancelDuringTheHandshakeClosesThePortAndEndsInErrorOnData) {
     int calls = 0;
     rig.host.onProcessMessages = [&] {
         // The dialog's Cancel, once the first block is through.
-        if (rig.sim.Uploaded.size() == 1 && ++calls == 50) calib::ReleaseLinkPort();
+        if (rig.sim.Uploaded.size() == 1 && ++calls == 50) rig.Cancel();
     };
-    rx.UploadCalibration(rig.view);
+    EXPECT_EQ(rx.UploadCalibration(rig.view), calib::RxTransferResult::Cancelled);
     EXPECT_EQ(calib::LinkPort, nullptr);
-    EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Error on Data: "});
-    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 1}));
+    EXPECT_EQ(rig.Messages(), std::vector<std::string>{"Upload cancelled"});
+    EXPECT_EQ(rig.view.Positions, (std::vector<int>{0, 0, 1}));
 }
 
 TEST(RxUpload, BlockChecksumIsTheWrappingByteSum) {

@@ -15,7 +15,9 @@ struct RecordingView : calib::RxTransferView {
     void SetLabel(const std::string& text) override { Labels.push_back(text); }
     void SetProgressMax(int max) override { Max = max; }
     void SetProgress(int position) override { Positions.push_back(position); }
+    bool CancelRequested() const override { return Cancelled; }
     std::vector<std::string> Labels;
+    bool Cancelled = false;
     std::vector<int> Positions;
     int Max = 0;
 };
@@ -45,6 +47,11 @@ struct RxRig {
         SetFtdiFactory(nullptr);
     }
     bool Open(int port = 1) { return calib::OpenLinkPort(host, usb, usb ? kUsbPortNumber : port); }
+    // The dialog's Cancel: it marks the transfer cancelled and closes the port under it.
+    void Cancel() {
+        view.Cancelled = true;
+        calib::ReleaseLinkPort();
+    }
     std::vector<std::string> Messages() const {
         std::vector<std::string> out;
         for (const auto& m : host.messages) out.push_back(m.Text);

@@ -114,8 +114,9 @@ TEST(TxCommands, WakeUpTriesSixtyTimesAndShowsEachAttempt) {
         rig.sim.SleepyWakeUps = unanswered;
         EXPECT_EQ(RunTxDownload(rig.tx, rig.view), unanswered < 60);
         const auto& st = rig.view.host.statusTexts;
-        const std::string first = "Waiting For Dravik TX to answer (switch it ON)... attempt 1 / 60";
-        const std::string last = "Waiting For Dravik TX to answer (switch it ON)... attempt 60 / 60";
+        const std::string first =
+            "Waiting For Dravik TX to answer (switch it ON)... attempt 1 / 60, at most 120 s left";
+        const std::string last = "Waiting For Dravik TX to answer (switch it ON)... attempt 60 / 60, at most 2 s left";
         EXPECT_NE(std::find(st.begin(), st.end(), first), st.end());
         EXPECT_NE(std::find(st.begin(), st.end(), last), st.end());
         EXPECT_EQ(rig.view.host.progressMax, 60);
@@ -152,6 +153,25 @@ TEST(TxCommands, CalibrationReadsTheImageOnlyForAnotherTransmitter) {
     for (int a : {int(IdOk), int(IdYes), int(IdYes)}) rig.view.host.Answer(a);
     EXPECT_TRUE(RunTxCalibration(rig.tx, rig.view, TxCalibration::Gains, 2));
     EXPECT_EQ(rig.sim.ImageReads, 4);  // before and after
+}
+
+// A command that fails after another transmitter answered, before its image came, leaves the
+// record as it was: never one unit's serial number over another's calibration, shown or saved.
+TEST(TxCommands, AFailureAfterAnotherUnitAnsweredLeavesTheRecordAsItWas) {
+    TxRig rig;
+    rig.sim.Eeprom[148] = 0x11;  // a gain of the first unit
+    rig.sim.SealEeprom();
+    ASSERT_TRUE(RunTxDownload(rig.tx, rig.view));
+    const auto image = rig.tx.Eeprom.Bytes();
+    const uint32_t prev = rig.tx.PrevIdent.SerialNumber;
+    rig.sim.SerialNumber = 999;       // exchanged for another unit
+    rig.sim.BadChecksumReads = 1000;  // whose image never comes sound
+    rig.sim.NoisyImageReads = 1000;
+    EXPECT_FALSE(RunTxCalibration(rig.tx, rig.view, TxCalibration::Gains, 2));
+    EXPECT_EQ(rig.view.log.back().Text, "Communication Error - Import_EEP()");
+    EXPECT_EQ(rig.tx.Ident.SerialNumber, 1234u);
+    EXPECT_EQ(rig.tx.Eeprom.Bytes(), image);
+    EXPECT_EQ(rig.tx.PrevIdent.SerialNumber, prev);
 }
 
 TEST(TxCommands, CalibrationPreconditionsInOrderBeforeAnyProcedureByte) {

@@ -112,8 +112,14 @@ TEST(TxProtocol, ImportOnALineThatKeepsCorruptingEndsAsLinkFailure) {
     TxRig rig;
     rig.sim.BadChecksumReads = 1000;
     rig.sim.NoisyImageReads = 1000;
+    rig.tx.Eeprom.GainCal[0] = 7.5f;
+    rig.tx.EepromTrailer[0] = 0x42;
+    const auto before = rig.tx.Eeprom.Bytes();
     EXPECT_EQ(rig.tx.Import_EEP(rig.view), TxLinkFailure);
     EXPECT_EQ(rig.sim.ImageReads, 2 * kTxImportPasses);
+    // None of the images that failed their checks reaches the record.
+    EXPECT_EQ(rig.tx.Eeprom.Bytes(), before);
+    EXPECT_EQ(rig.tx.EepromTrailer[0], 0x42);
     // Noise that stops in time is recovered.
     TxRig rig2;
     rig2.sim.NoisyImageReads = 3;

@@ -119,6 +119,29 @@ TEST_F(CalibrateGallery, TransmitterPagesInSuperUserMode) {
     f.SpeedButtonEditSerialNumber->click();  // refused: the edit stays
 }
 
+// The pages while the transmitter download waits for the unit to answer: nothing read, nothing judged.
+TEST_F(CalibrateGallery, TransmitterPagesDuringTheWakeUp) {
+    auto& f = Shown({"/KW"});
+    sim = SimTransmitter();
+    sim.Silent = true;
+    VirtualClock& clock = prompts.host.virtualClock;
+    const int64_t begun = clock.TickMs();
+    bool pictured = false;
+    prompts.host.onProcessMessages = [&] {
+        if (pictured || clock.TickMs() - begun < 5000) return;
+        pictured = true;
+        for (QWidget* page : {f.TabSheetGeneralStatus, f.TabSheetGains, f.TabSheetLoop0Capas}) {
+            f.PageControlDravikTx->setCurrentWidget(page);
+            Check(f, "calibrate-KW-waking-" + page->objectName(), true);
+        }
+        f.BtnStopDownload->click();
+    };
+    prompts.host.Answer(IdOk);
+    f.DownloadDravikTxClick();
+    prompts.host.onProcessMessages = nullptr;
+    EXPECT_TRUE(pictured);
+}
+
 TEST_F(CalibrateGallery, Dialogs) {
     auto& f = Make();
     calib::TSerialNumberFrm serial(&f, prompts);
@@ -140,6 +163,7 @@ TEST_F(CalibrateGallery, ReceiverDialogInBothModes) {
     calib::SetSerialControlFactory(
         [&] { return std::unique_ptr<SerialControl>(std::make_unique<MemorySerialControl>(rxLink)); });
     auto& f = Make();
+    f.RxRecord = std::make_unique<calib::TDravikRx>();  // as a loaded file leaves it, for the upload
     int shown = 0;
     f.RxDialog = [&](QDialog& d) {
         Exposed(d);
@@ -153,6 +177,34 @@ TEST_F(CalibrateGallery, ReceiverDialogInBothModes) {
     ASSERT_TRUE(f.RxRecord);
     f.UploadDravikRxClick();
     EXPECT_EQ(shown, 2);
+}
+
+// The receiver's wake-up as the operator waits through it: the attempt, the time left, the bar.
+TEST_F(CalibrateGallery, ReceiverDialogDuringTheWakeUp) {
+    SimRxCalibration rx;
+    rx.Silent = true;
+    MemoryLink rxLink{prompts.host.virtualClock, [&](uint8_t b, std::vector<uint8_t>& out) { rx.Feed(b, out); }};
+    calib::SetSerialControlFactory(
+        [&] { return std::unique_ptr<SerialControl>(std::make_unique<MemorySerialControl>(rxLink)); });
+    auto& f = Make();
+    bool pictured = false;
+    f.RxDialog = [&](QDialog& d) {
+        auto* dialog = dynamic_cast<calib::TDravikRxFrm*>(&d);
+        ASSERT_TRUE(dialog);
+        Exposed(d);
+        for (int i = 0; i < 200 && !dialog->PortTried(); ++i) QTest::qWait(5);
+        prompts.host.Answer(IdOk);
+        prompts.host.onProcessMessages = [&] {
+            if (pictured || !dialog->LabelXpro->text().contains("attempt 4 / 20")) return;
+            pictured = true;
+            Check(d, "calibrate-DravikRxFrm-synchronizing");
+            dialog->BitBtn1->click();
+        };
+        dialog->DownloadBtn->click();
+        prompts.host.onProcessMessages = nullptr;
+    };
+    f.DownloadDravikRxClick();
+    EXPECT_TRUE(pictured);
 }
 
 }  // namespace

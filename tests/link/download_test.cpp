@@ -189,6 +189,19 @@ TEST(Download, CancelAtRecordKKeepsTheReadingsBefore) {
     EXPECT_EQ(rig.Image(), ExpectedImage(2, Comment40(rig.sim.SystemLine), expected));
 }
 
+// A Cancel during the wake-up is told once, not as "Unknown Baudrate" and then the download's failure.
+TEST(Download, CancelDuringTheWakeUpIsToldOnce) {
+    DownloadRig rig(false, 5);
+    rig.sim.Silent = true;
+    int calls = 0;
+    rig.host.onProcessMessages = [&] {
+        if (++calls == 3 && rig.port->GetState() > 0) rig.port->Close();
+    };
+    EXPECT_EQ(rig.Run(0, 4), DownloadOutcome::Failed);
+    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Error on Data: 0"});
+    EXPECT_EQ(rig.store.Count(), 0);
+}
+
 TEST(Download, AnInstrumentThatStopsMidwayEndsInAMessage) {
     DownloadRig rig(false, 50);
     rig.sim.DisconnectAfter = 34 + 12 + 384 * 10 + 200;

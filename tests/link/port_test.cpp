@@ -307,7 +307,8 @@ TEST(Synchronize, AnswerAtTheFastRateOnly) {
     EXPECT_TRUE(rig.host.messages.empty());
 }
 
-TEST(Synchronize, ClosingThePortEndsTheAttempts) {
+// The close is the operator's Cancel: the caller tells it, so the wake-up adds no "Unknown Baudrate".
+TEST(Synchronize, ClosingThePortEndsTheAttemptsWithoutAMessage) {
     LinkRig rig;
     rig.sim.Silent = true;
     ASSERT_EQ(rig.Open(), 1);
@@ -318,8 +319,28 @@ TEST(Synchronize, ClosingThePortEndsTheAttempts) {
     };
     std::string name, speed;
     EXPECT_FALSE(rig.port->Synchronize(name, speed));
-    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Unknown Baudrate"});
+    EXPECT_TRUE(rig.host.messages.empty()) << rig.host.messages[0].Text;
     EXPECT_LT(rig.sim.WakeUpRates.size(), 3u);
+}
+
+// Each attempt is told before it runs, with the longest the attempts left may take.
+TEST(Synchronize, EachAttemptIsToldWithTheTimeLeft) {
+    LinkRig rig;
+    rig.sim.Silent = true;
+    ASSERT_EQ(rig.Open(), 1);
+    std::vector<std::vector<int>> told;
+    rig.port->OnSyncAttempt = [&](int attempt, int attempts, int msLeft) {
+        told.push_back({attempt, attempts, msLeft});
+    };
+    std::string name, speed;
+    const int64_t start = rig.host.virtualClock.TickMs();
+    EXPECT_FALSE(rig.port->Synchronize(name, speed));
+    const int64_t took = rig.host.virtualClock.TickMs() - start;
+    ASSERT_EQ(told.size(), static_cast<size_t>(kSynchronizeAttempts));
+    EXPECT_EQ(told.front(), (std::vector<int>{1, kSynchronizeAttempts, kSynchronizeAttempts * 5100}));
+    EXPECT_EQ(told.back(), (std::vector<int>{kSynchronizeAttempts, kSynchronizeAttempts, 5100}));
+    // The first promise holds: the wait took no longer than it said.
+    EXPECT_LE(took, told.front()[2]);
 }
 
 TEST(Synchronize, SerialLineErrorSkipsTheReadOfThatAttempt) {

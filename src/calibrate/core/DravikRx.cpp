@@ -161,48 +161,72 @@ uint8_t TDravikRx::SystemTypeFromCode(uint32_t code, uint8_t current) {
 
 void TDravikRx::Fail(const std::string& text) { host.MessageBox(text, kCaption, MsgButtons::Ok, MsgIcon::None); }
 
-void TDravikRx::DownloadCalibration(RxTransferView& view) { RunTransfer(view, true); }
-void TDravikRx::UploadCalibration(RxTransferView& view) { RunTransfer(view, false); }
+RxTransferResult TDravikRx::DownloadCalibration(RxTransferView& view) { return RunTransfer(view, true); }
+RxTransferResult TDravikRx::UploadCalibration(RxTransferView& view) { return RunTransfer(view, false); }
 
-// Any failure inside a transfer, the port closed by the operator's Cancel among them, ends in the
-// one message; the exception's own text is not shown.
-void TDravikRx::RunTransfer(RxTransferView& view, bool download) {
+namespace {
+// The operator's Cancel closed the port: whatever the transfer was waiting for, it ends in the one
+// message that says so.
+struct TransferCancelled {};
+
+void ThrowIfCancelled(const RxTransferView& view) {
+    if (view.CancelRequested()) throw TransferCancelled{};
+}
+}  // namespace
+
+// Any failure inside a transfer, a port failure among them, ends in the one message; the
+// exception's own text is not shown.
+RxTransferResult TDravikRx::RunTransfer(RxTransferView& view, bool download) {
     try {
         if (!LinkPort) throw Exception("Port err.");
         // A Cancel empties LinkPort but keeps the object alive (closed) until this returns.
         TPortVirt& port = *LinkPort;
-        if (download)
-            Download(port, view);
-        else
-            Upload(port, view);
+        const bool done = download ? Download(port, view) : Upload(port, view);
+        return done ? RxTransferResult::Done : RxTransferResult::Failed;
+    } catch (const TransferCancelled&) {
     } catch (const std::exception&) {
-        Fail(kErrorOnData);
+        if (!view.CancelRequested()) {
+            Fail(kErrorOnData);
+            return RxTransferResult::Failed;
+        }
     }
+    Fail(download ? "Download cancelled" : "Upload cancelled");
+    return RxTransferResult::Cancelled;
 }
 
-void TDravikRx::WakeUp(TPortVirt& port, RxTransferView& view, bool download) {
+void TDravikRx::WakeUp(TPortVirt& port, RxTransferView& view) {
     std::string name = "Unknown system, try a lower speed rate ";
     std::string speed(40, ' ');
     view.SetLabel("Synchronization...");
-    if (download) {
-        view.SetProgressMax(5);
-        view.SetProgress(0);
-    }
+    // The wake-up may take over a minute and a half: each attempt says how far it is and how long
+    // it may still last. The port outlives the transfer; the view does not.
+    struct AttemptsShown {
+        TPortVirt& port;
+        ~AttemptsShown() { port.OnSyncAttempt = nullptr; }
+    } shown{port};
+    port.OnSyncAttempt = [&view](int attempt, int attempts, int msLeft) {
+        view.SetLabel(StrPrintf("Synchronization... attempt %d / %d, at most %d s left", attempt, attempts,
+                                (msLeft + 999) / 1000));
+        view.SetProgressMax(attempts);
+        view.SetProgress(attempt - 1);
+    };
+    const bool woken = port.Synchronize(name, speed);
+    ThrowIfCancelled(view);
     // A receiver that did not wake up shows as the time-out of the first header word.
-    port.Synchronize(name, speed);
-    view.SetLabel(StrPrintf("Connected to %s at %s Bds", name.c_str(), speed.c_str()));
-    if (!download) {
-        view.SetProgressMax(5);
-        view.SetProgress(0);
-    }
+    view.SetLabel(woken ? StrPrintf("Connected to %s at %s Bds", name.c_str(), speed.c_str())
+                        : "Synchronization failed, waiting for the receiver's header...");
+    view.SetProgressMax(5);
+    view.SetProgress(0);
 }
 
 // The words after the wake-up, each taken as it comes, so that a later time-out leaves the earlier
 // ones in place. False, after its message, when a word comes short.
-bool TDravikRx::ReadHeader(TPortVirt& port, const std::function<void(int, const uint8_t*)>& take) {
+bool TDravikRx::ReadHeader(TPortVirt& port, RxTransferView& view,
+                           const std::function<void(int, const uint8_t*)>& take) {
     for (int i = 0; i < 7; ++i) {
         uint8_t w[4];
         if (port.ReadBlock(w, 4, kRxByteTimeoutMs) != 4) {
+            ThrowIfCancelled(view);
             Fail(StrPrintf("Time out %s ???", kHeaderNames[i]));
             return false;
         }
@@ -223,9 +247,9 @@ void TDravikRx::TakeHeaderWord(int index, const uint8_t* w) {
     }
 }
 
-void TDravikRx::Download(TPortVirt& port, RxTransferView& view) {
-    WakeUp(port, view, true);
-    const bool complete = ReadHeader(port, [this](int i, const uint8_t* w) {
+bool TDravikRx::Download(TPortVirt& port, RxTransferView& view) {
+    WakeUp(port, view);
+    const bool complete = ReadHeader(port, view, [this](int i, const uint8_t* w) {
         if (i == 0)
             FileTag = le::U32(w);  // a bad version too
         else if (i == 2)
@@ -233,10 +257,10 @@ void TDravikRx::Download(TPortVirt& port, RxTransferView& view) {
         else
             TakeHeaderWord(i, w);
     });
-    if (!complete) return;
+    if (!complete) return false;
     if (FileTag != 1) {
         Fail(kBadVersion);
-        return;
+        return false;
     }
     uint8_t block[kCableCalibrationTableBytes];
     for (int b = 0; b < kBlockCount; ++b) {
@@ -244,16 +268,18 @@ void TDravikRx::Download(TPortVirt& port, RxTransferView& view) {
         const int got = port.ReadBlock(block, BlockBytes(b), kRxByteTimeoutMs);
         TakeBlock(b, block, got);
         if (got != BlockBytes(b)) {
+            ThrowIfCancelled(view);
             Fail(StrPrintf("Time out %s ???", BlockName(b)));
-            return;
+            return false;
         }
     }
+    return true;
 }
 
-void TDravikRx::Upload(TPortVirt& port, RxTransferView& view) {
-    WakeUp(port, view, false);
+bool TDravikRx::Upload(TPortVirt& port, RxTransferView& view) {
+    WakeUp(port, view);
     uint32_t version = 0, serial = 0;
-    const bool complete = ReadHeader(port, [&](int i, const uint8_t* w) {
+    const bool complete = ReadHeader(port, view, [&](int i, const uint8_t* w) {
         if (i == 0)
             version = le::U32(w);
         else if (i == 2)
@@ -261,10 +287,10 @@ void TDravikRx::Upload(TPortVirt& port, RxTransferView& view) {
         else
             TakeHeaderWord(i, w);
     });
-    if (!complete) return;
+    if (!complete) return false;
     if (version != 1) {
         Fail(kBadVersion);
-        return;
+        return false;
     }
     uint8_t go[4] = {};
     if (serial != SerialNumber) {
@@ -278,11 +304,13 @@ void TDravikRx::Upload(TPortVirt& port, RxTransferView& view) {
     for (int b = 0; b < kBlockCount; ++b) {
         PutBlock(b, block);
         if (!SendBlock(block, BlockBytes(b))) {
+            ThrowIfCancelled(view);
             Fail(StrPrintf("Error %s ???", BlockName(b)));
-            return;
+            return false;
         }
         view.SetProgress(b + 1);
     }
+    return true;
 }
 
 bool TDravikRx::ReadWordWithin(TPortVirt& port, uint32_t& word, int timeoutMs) {

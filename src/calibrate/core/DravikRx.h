@@ -45,7 +45,12 @@ public:
     virtual void SetLabel(const std::string& text) = 0;
     virtual void SetProgressMax(int max) = 0;
     virtual void SetProgress(int position) = 0;
+    // True once the operator has cancelled (the port is then closed under the transfer).
+    virtual bool CancelRequested() const { return false; }
 };
+
+// How a transfer ended. Only Done means every byte came (download) or was echoed (upload).
+enum class RxTransferResult { Done, Failed, Cancelled };
 
 // Limits of the upload's block handshake, so a receiver that stops answering (or
 // chatters without ever sending the ready word) ends the upload with that block's message.
@@ -64,9 +69,10 @@ public:
     void LoadFromStream() override;
     void Display(ReportBox& memo) override;
 
-    // Both need LinkPort open; every failure ends in a message box of their own.
-    void DownloadCalibration(RxTransferView& view);
-    void UploadCalibration(RxTransferView& view);
+    // Both need LinkPort open; every failure ends in a message box of their own, a Cancel in
+    // "Download cancelled" or "Upload cancelled" alone.
+    RxTransferResult DownloadCalibration(RxTransferView& view);
+    RxTransferResult UploadCalibration(RxTransferView& view);
     // One block of the upload with its handshake; true when the receiver echoed the checksum.
     bool SendBlock(const uint8_t* block, int length);
 
@@ -93,12 +99,12 @@ public:
     void TakeBlock(int block, const uint8_t* in, int length);
 
 private:
-    void RunTransfer(RxTransferView& view, bool download);
-    void Download(TPortVirt& port, RxTransferView& view);
-    void Upload(TPortVirt& port, RxTransferView& view);
-    // The wake-up, its label and the progress range.
-    void WakeUp(TPortVirt& port, RxTransferView& view, bool download);
-    bool ReadHeader(TPortVirt& port, const std::function<void(int, const uint8_t*)>& take);
+    RxTransferResult RunTransfer(RxTransferView& view, bool download);
+    bool Download(TPortVirt& port, RxTransferView& view);
+    bool Upload(TPortVirt& port, RxTransferView& view);
+    // The wake-up, its label (attempt and time left while it runs) and the progress range.
+    void WakeUp(TPortVirt& port, RxTransferView& view);
+    bool ReadHeader(TPortVirt& port, RxTransferView& view, const std::function<void(int, const uint8_t*)>& take);
     void TakeHeaderWord(int index, const uint8_t* word);
     void Fail(const std::string& text);
     std::array<uint8_t, kDrxFileBytes> Image() const;

@@ -241,8 +241,10 @@ int TDravikTx::WakeUp(TxView& view) {
     view.SetProgressRange(0, kTxWakeUpAttempts);
     int result = TxLinkFailure;
     for (int attempt = 1; attempt <= kTxWakeUpAttempts && result == TxLinkFailure; ++attempt) {
+        const int secondsLeft = (kTxWakeUpAttempts - attempt + 1) * kTxEchoTimeoutMs / 1000;
         view.SetStatusText("Waiting For Dravik TX to answer (switch it ON)... attempt " + std::to_string(attempt) +
-                           " / " + std::to_string(kTxWakeUpAttempts));
+                           " / " + std::to_string(kTxWakeUpAttempts) + ", at most " + std::to_string(secondsLeft) +
+                           " s left");
         view.SetProgressPosition(attempt - 1);
         port->WriteByte(CmdEnterCalibMode);
         const int b = ReadByteOrStop(view, *port, kTxEchoTimeoutMs);
@@ -292,27 +294,33 @@ int TDravikTx::GetBat(TxView& view) {
 int TDravikTx::Import_EEP(TxView& view) {
     ::TPortVirt* port = OpenTxPort(view);
     if (port == nullptr) return TxLinkFailure;
-    uint8_t image[kTxEepromSize], word[4];
+    uint8_t image[kTxEepromSize], word[4], trailer[4];
     // One read of the image: returns the checksum of what came against the one the transmitter sent.
     auto readImage = [&](uint32_t& computed, uint32_t& sent) {
         if (SendExpectEcho(*port, CmdImportEep) != TxOk) return false;
         port->GetBlock(image, kTxEepromSize);
         port->GetBlock(word, 4);
-        port->GetBlock(EepromTrailer, 4);
-        Eeprom.Decode(image);
+        port->GetBlock(trailer, 4);
         computed = EepromChecksum(image, kTxEepromSize);
         sent = le::U32(word);
         return true;
+    };
+    // Only an image the transfer vouches for reaches the record: one that failed its checks must
+    // not be shown, or saved, as the transmitter's.
+    auto accept = [&](int result) {
+        Eeprom.Decode(image);
+        std::memcpy(EepromTrailer, trailer, 4);
+        return result;
     };
     // Two reads that agree neither with each other nor with their checksums are tried again, a
     // bounded number of times: a line that keeps corrupting the image ends as a link failure.
     for (int pass = 0; pass < kTxImportPasses; ++pass) {
         uint32_t a = 0, sentA = 0, g = 0, sentG = 0;
         if (!readImage(a, sentA)) return TxLinkFailure;
-        if (a == sentA) return TxOk;
+        if (a == sentA) return accept(TxOk);
         if (!readImage(g, sentG)) return TxLinkFailure;
-        if (g == sentG) return TxOk;
-        if (g == a) return TxBadImage;
+        if (g == sentG) return accept(TxOk);
+        if (g == a) return accept(TxBadImage);
     }
     return TxLinkFailure;
 }

@@ -208,6 +208,10 @@ private:
 // second, green from it).
 uint32_t SupplyColour(float v, double maroonBelow, double orangeBelow);
 
+// The report and pages before a transmitter has sent anything: every value and verdict "-" in
+// black, no tab highlighted, the report empty. There is nothing yet to judge.
+void ClearTxPages(TxView& view);
+
 // Returns the open port of the view, or null when there is none or it is closed.
 ::TPortVirt* OpenTxPort(TxView& view);
 

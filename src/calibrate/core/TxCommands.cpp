@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/Exception.h"
 #include "base/NumberFormat.h"
@@ -60,14 +61,41 @@ struct RunningCommand {
 
 // Runs `body`; a failure goes through the failure catch and gives false. Refused, with nothing
 // done, while another command runs.
+// What the record held when the command began.
+struct RecordSnapshot {
+    explicit RecordSnapshot(const TDravikTx& tx)
+        : eeprom(tx.Eeprom), ident(tx.Ident), prevIdent(tx.PrevIdent), supply(tx.SupplyStatus) {
+        std::memcpy(trailer, tx.EepromTrailer, 4);
+    }
+    // A command that failed after another transmitter answered, before its image came, would leave
+    // one unit's identification over another's calibration: the record goes back to what it was.
+    void RestoreIfMixed(TDravikTx& tx, const uint8_t* imageBefore) const {
+        if (tx.Ident.SerialNumber == ident.SerialNumber) return;
+        const auto image = tx.Eeprom.Bytes();
+        if (std::memcmp(image.data(), imageBefore, image.size()) != 0) return;  // the new unit's image came
+        tx.Eeprom = eeprom;
+        tx.Ident = ident;
+        tx.PrevIdent = prevIdent;
+        tx.SupplyStatus = supply;
+        std::memcpy(tx.EepromTrailer, trailer, 4);
+    }
+    TTxEeprom eeprom;
+    TTxIdent ident, prevIdent;
+    TTxSupply supply;
+    uint8_t trailer[4];
+};
+
 template <typename Body>
 bool Guarded(TDravikTx& tx, TxView& view, bool logIt, const std::string& fixedLog, Body body) {
     if (commandRunning) return false;
     RunningCommand running;
+    const RecordSnapshot before(tx);
+    const auto imageBefore = tx.Eeprom.Bytes();
     try {
         body();
         return true;
     } catch (const std::exception& e) {
+        before.RestoreIfMixed(tx, imageBefore.data());
         const std::string text = e.what();
         const std::string& log = fixedLog.empty() ? text : fixedLog;
         Fail(tx, view, text, logIt ? &log : nullptr, dynamic_cast<const NoAnswer*>(&e) == nullptr);

@@ -244,4 +244,45 @@ void TDravikTx::RefreshPages(TxView& view) const {
     view.ProcessMessages();
 }
 
+void ClearTxPages(TxView& view) {
+    auto blank = [&view](const std::string& name, bool coloured = true) {
+        view.SetLabel(name, "-");
+        if (coloured) view.SetLabelColour(name, kColourBlack);
+    };
+    view.ShowTxReport({});
+    for (const char* name :
+         {"LabelSerialNumber", "LabelHardVersion", "LabelSoftVersion", "LabelEepromOk", "LabelLoopXCapaOk",
+          "LabelLoopXInclOk", "LabelGainsOk", "LabelCurrentOk", "LabelMeasureOk"})
+        blank(name);
+    for (const SupplyRow& row : kSupplyRows) {
+        blank(row.page);
+        blank(row.toolbar);
+    }
+    view.SetLabel("LabelLoopXCapaTitle", "Loop X capacitors tuning :");
+    view.SetLabel("LabelLoopXInclTitle", "Loop X inclinometers :");
+    for (const char* name : {"LabelLoopXCapaTitle", "LabelLoopXInclTitle", "LabelLoopXCapaOk", "LabelLoopXInclOk"})
+        view.SetLabelEnabled(name, false);
+    for (const char* prefix : {"LabelCapaBo0", "LabelCapaBo1"}) {
+        for (int k = 1; k <= 10; ++k) {
+            blank(prefix + std::string("Tune") + TxFrequencyName(k));
+            blank(prefix + std::string("VPNom") + TxFrequencyName(k));
+        }
+        for (const char* value : {"XSlope", "XOffset", "YSlope", "YOffset"}) blank(prefix + std::string(value));
+    }
+    for (int k = 1; k <= 10; ++k) {
+        blank("LabelGain" + TxFrequencyName(k));
+        blank("LabelCurrent" + TxFrequencyName(k));
+    }
+    for (int i = 1; i <= 12; ++i) {
+        // The channels without a calibration keep the page's own colour.
+        const bool calibrated = i == 3 || i == 4 || i == 5 || i == 11 || i == 12;
+        blank("LabelChan" + std::to_string(i) + "Slope", calibrated);
+        blank("LabelChan" + std::to_string(i) + "Offset", calibrated);
+    }
+    for (const char* tab :
+         {"TabSheetLoop0Capas", "TabSheetLoop1Capas", "TabSheetGains", "TabSheetCurrent", "TabSheetChannels"})
+        view.SetTabHighlighted(tab, false);
+    view.ProcessMessages();
+}
+
 }  // namespace calib

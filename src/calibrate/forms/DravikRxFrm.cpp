@@ -95,18 +95,20 @@ void TDravikRxFrm::Transfer(bool download) {
         go = host_.MessageBox(download ? "Select <System>/<Download calib.> and click <OK Button>"
                                        : "Select <Upload calib.> and click <OK Button>",
                               download ? "Download" : "Upload", MsgButtons::OkCancel, MsgIcon::Information) == IdOk;
+    if (!go) Outcome = RxTransferResult::Cancelled;
     if (go && RxRecord) {
         host_.ProcessMessages();
         transferring_ = true;
+        // A second press could do nothing but wait: the button is off until the transfer ends.
+        QPushButton* action = download ? DownloadBtn : UploadBtn;
+        action->setEnabled(false);
         try {
-            if (download)
-                RxRecord->DownloadCalibration(*this);
-            else
-                RxRecord->UploadCalibration(*this);
+            Outcome = download ? RxRecord->DownloadCalibration(*this) : RxRecord->UploadCalibration(*this);
         } catch (const std::exception& e) {
             host_.MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);
         }
         transferring_ = false;
+        action->setEnabled(true);
         LabelXpro->clear();
     }
     done(result());
@@ -118,12 +120,15 @@ void TDravikRxFrm::UploadBtnClick() { Transfer(false); }
 void TDravikRxFrm::BitBtn1Click() {
     setResult(kResultAbort);
     if (transferring_) {
+        cancelled_ = true;
+        BitBtn1->setEnabled(false);  // the transfer is ending: a second Cancel has nothing left to stop
         // The transfer is inside a port operation: closing ends its wait; the object goes once the
         // transfer has returned, never under it.
         if (LinkPort) LinkPort->Close();
         releasePending_ = true;
         return;
     }
+    Outcome = RxTransferResult::Cancelled;
     FormClose();
     done(kResultAbort);
 }

@@ -40,12 +40,14 @@ public:
     void FormClose();
     // True once showing has tried the port (it waits until the dialog is drawn).
     bool PortTried() const { return shown_; }
-    // Showing tried the port and it did not open.
-    bool OpenFailed() const { return shown_ && !opened_; }
 
     void SetLabel(const std::string& text) override;
     void SetProgressMax(int max) override;
     void SetProgress(int position) override;
+    bool CancelRequested() const override { return cancelled_; }
+
+    // How the dialog's transfer ended; Failed when none ran (the menu prompt cancelled, no port).
+    RxTransferResult Outcome = RxTransferResult::Failed;
 
 public:
     void DownloadBtnClick();
@@ -63,6 +65,7 @@ private:
     int exposeWaits_ = 0;
     Host& host_;
     bool transferring_ = false;
+    bool cancelled_ = false;
     bool releasePending_ = false;
     bool closed_ = false;
     bool shown_ = false;  // the start-up instance is never shown and touches no port

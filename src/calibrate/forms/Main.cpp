@@ -171,8 +171,20 @@ void TMainFrm::Apropos1Click() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
+    if (Busy()) {
+        // The running command still uses the port and the records: close when it has ended.
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
     FormCloseQuery();
     event->accept();
+}
+
+void TMainFrm::BusyEnded() {
+    if (!closePending_) return;
+    closePending_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TMainFrm::FormCloseQuery() {

@@ -27,7 +27,9 @@ class TPortVirt;
 namespace calib {
 
 class TDravikTx;
+class TDravikRx;
 class TCorvex;
+enum class RxTransferResult;
 
 // The calibration program's main window: receiver report, transmitter pages, port menu with the
 // port lock, calibration files and the transmitter commands.
@@ -170,6 +172,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A close asked for during a command waits for its end.
+    void BusyEnded() override;
 
 private:
     template <class W>
@@ -183,9 +187,8 @@ private:
     // The receiver report of RxRecord into its box; a bare base record writes none and the box
     // keeps its text.
     void DisplayRxRecord();
-    // The receiver dialog over RxRecord, which must hold the tables.
-    // False when the dialog's port did not open.
-    bool RunRxDialog(bool download);
+    // The receiver dialog over a record with the tables; how its transfer ended.
+    RxTransferResult RunRxDialog(TDravikRx& record, bool download);
     QTextEdit* ChosenReport() const;
     void SetOfflineControls(bool enabled);
     void FailureCatch(const std::string& text, bool logIt);
@@ -211,6 +214,7 @@ private:
     QAction* checkedPort_ = nullptr;
     bool toldCalibrationFolder_ = false;
     int busyCursorDepth_ = 0;
+    bool closePending_ = false;
 };
 
 // The about box, receiver and transmitter forms of the program's start are made here too.

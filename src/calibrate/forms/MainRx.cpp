@@ -21,19 +21,22 @@ void TMainFrm::DownloadDravikRxClick() {
     ReportMemo->setVisible(true);
     PageControlDravikTx->setVisible(false);
     ToolBar2->setVisible(false);
-    auto previous = std::move(RxRecord);
-    RxRecord = std::make_unique<TDravikRx>(*this);
-    if (!RunRxDialog(true)) {
-        // The port did not open (the dialog said why): the record, the report and the pages stay.
-        RxRecord = std::move(previous);
+    // The download fills a record of its own: only a complete one replaces the shown record and is
+    // saved. A receiver calibration file that looks saved could later be uploaded into a receiver.
+    auto downloaded = std::make_unique<TDravikRx>(*this);
+    const RxTransferResult outcome = RunRxDialog(*downloaded, true);
+    if (outcome != RxTransferResult::Done) {
+        // The record, the report and the pages stay as they were.
         ReportMemo->setVisible(memoShown);
         PageControlDravikTx->setVisible(pagesShown);
         ToolBar2->setVisible(toolsShown);
+        SetStatus(1, outcome == RxTransferResult::Cancelled ? "Receiver download cancelled, nothing saved"
+                                                            : "Receiver download failed, nothing saved");
         return;
     }
-    // Saved whatever the transfer gave: a failed download still leaves a file to look at.
+    RxRecord = std::move(downloaded);
     EnregistrerSousClick();
-    if (RxRecord) DisplayRxRecord();
+    DisplayRxRecord();
 }
 
 void TMainFrm::UploadDravikRxClick() {
@@ -42,25 +45,24 @@ void TMainFrm::UploadDravikRxClick() {
     PageControlDravikTx->setVisible(false);
     ToolBar2->setVisible(false);
     if (!RxRecord) return;
-    if (!dynamic_cast<TDravikRx*>(RxRecord.get())) {
+    auto* rx = dynamic_cast<TDravikRx*>(RxRecord.get());
+    if (!rx) {
         MessageBox("This receiver file holds no calibration tables to upload", "Upload", MsgButtons::Ok,
                    MsgIcon::Warning);
         return;
     }
     BusyScope busy(*this);
-    RunRxDialog(false);
+    RunRxDialog(*rx, false);
 }
 
-bool TMainFrm::RunRxDialog(bool download) {
-    auto* rx = dynamic_cast<TDravikRx*>(RxRecord.get());
-    if (!rx) return true;  // a bare base record has no tables to send
-    TDravikRxFrm dialog(this, download, "", Usb1->isChecked() ? 1 : 0, PortNum, rx, *this);
+RxTransferResult TMainFrm::RunRxDialog(TDravikRx& record, bool download) {
+    TDravikRxFrm dialog(this, download, "", Usb1->isChecked() ? 1 : 0, PortNum, &record, *this);
     dialog.OnHelp = [this](int context) { ShowHelp(context); };
     if (RxDialog)
         RxDialog(dialog);
     else
         dialog.exec();
-    return !dialog.OpenFailed();
+    return dialog.Outcome;
 }
 
 void TMainFrm::DisplayRxRecord() {

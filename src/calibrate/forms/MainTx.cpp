@@ -101,8 +101,11 @@ void TMainFrm::DownloadDravikTxClick() {
     DravikRxMnu->setEnabled(false);
     SetStatus(0, "");
     TxRecord = std::make_unique<TDravikTx>();
-    // The pages show the record being made, not the transmitter before it.
-    TxRecord->Display(*this);
+    // Neither the transmitter before it nor a verdict on bytes not yet read: the pages wait for data.
+    ClearTxPages(*this);
+    // No calibration, test or serial change can run before the transmitter has answered: their
+    // buttons come back with a download that succeeded.
+    SetOfflineControls(false);
     // A STOP left over from an earlier command would cancel the wake-up after its first unanswered byte.
     StopRequest = false;
     BtnStopDownload->setVisible(true);
@@ -284,7 +287,8 @@ void TMainFrm::RunEmission(bool multi) {
     }
     BusyScope busy(*this);
     QList<int> hidden = LockTabs(TabSheetTestMode);
-    if (multi) BtnMultiEmChgFreq->setEnabled(true);
+    // "Change Freq" stays off until the first reading: a byte sent earlier would fall between the
+    // emission command and its echo, or between the level bytes.
     stop->setVisible(true);
     stop->setEnabled(true);
     try {
