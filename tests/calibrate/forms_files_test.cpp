@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "calibrate/core/DravikRx.h"
+#include "calibrate/forms/CalibFiles.h"
 #include "calibrate/forms/ReportDocument.h"
 #include "forms_rig.h"
 
@@ -382,4 +384,36 @@ TEST(ReceiverReportFile, RichTextKeepsTheTabStopsFromTheFirstSectionAndTheRuleIs
     QTextEdit plain;
     plain.setPlainText("x");
     EXPECT_NE(calib::DocumentToRtf(*plain.document()).find("\\pard\\f0 "), std::string::npos);
+}
+
+// Rich text is 7-bit: every byte of the code page from 0x80 up is written as an escape, never raw.
+TEST(ReceiverReportFile, RichTextWritesEveryEightBitByteAsAnEscape) {
+    EnsureApplication();
+    QTextEdit memo;
+    // Windows-1252 0x80 (euro), 0x97 (em dash), 0xA0 (no-break space), 0xE9, 0xFF; in the font name too.
+    memo.document()->setDefaultFont(QFont(QString::fromUtf8("Caf\u00e9 Sans")));
+    memo.setPlainText(QString::fromUtf8("\u20ac \u2014\u00a0\u00e9 \u00ff"));
+    const std::string rtf = calib::DocumentToRtf(*memo.document());
+    for (unsigned char c : rtf) ASSERT_LT(c, 0x80) << rtf;
+    EXPECT_NE(rtf.find(" \\'80 \\'97\\'a0\\'e9 \\'ff}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("Caf\\'e9 Sans;"), std::string::npos) << rtf.substr(0, 200);
+}
+
+// The results folder is the first one a file can be made in: a folder that exists but takes no file
+// (even for an administrator, as the tests' root is) is passed over, as is a path under a regular file.
+TEST(CalibrationFolder, TheWriteProbeDecides) {
+    EnsureApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("a file");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString writable = dir.filePath("results/");
+    EXPECT_EQ(calib::FirstWritableFolder({file + "/Calibration/", writable}), writable);
+    EXPECT_TRUE(QDir(writable).exists());
+    EXPECT_TRUE(QDir(writable).entryList(QDir::Files | QDir::Hidden).isEmpty());  // the probe leaves nothing
+    if (!QFileInfo("/proc/self").isDir()) GTEST_SKIP() << "no /proc: no folder here that refuses an administrator";
+    EXPECT_EQ(calib::FirstWritableFolder({"/proc/self/", writable}), writable);
+    EXPECT_EQ(calib::FirstWritableFolder({"/proc/self/"}), QString());
 }
