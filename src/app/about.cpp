@@ -10,6 +10,8 @@
 #include <QSysInfo>
 #include <QVBoxLayout>
 
+#include "base/Host.h"
+
 TAboutBoxFrm::TAboutBoxFrm(QWidget* parent, const QStringList& comments) : QDialog(parent) {
     setWindowTitle("About");
     setWindowFlag(Qt::Tool);
@@ -74,7 +76,7 @@ void TAboutBoxFrm::FormCreate(const QStringList& comments) {
     SerialStxt->setText(Serial);
     SerialStxt->setVisible(!Serial.isEmpty());
     Version->setText(FormatVersion(QCoreApplication::applicationVersion()));
-    ProductName->setText(QGuiApplication::applicationDisplayName());
+    ProductName->setText(QString::fromStdString(ProgramTitle()));
     Notice->setText("Field software of the Dravik survey instruments.");
     Image1->setPixmap(QApplication::windowIcon().pixmap(32, 32));
     for (const QString& line : comments) Memo1->appendPlainText(line);

@@ -12,11 +12,15 @@
 
 GuardedApplication::GuardedApplication(int& argc, char** argv, const ProgramIdentity& identity)
     : QApplication(argc, argv) {
-    setApplicationName(identity.name);
-    setApplicationDisplayName(identity.displayName);
-    setOrganizationName(Settings::kOrganisation);
-    setApplicationVersion(identity.version);
-    setProperty("Comments", QStringList{identity.comments});
+    ApplyProgramIdentity(identity);
+}
+
+void ApplyProgramIdentity(const ProgramIdentity& identity) {
+    QCoreApplication::setApplicationName(identity.name);
+    QCoreApplication::setOrganizationName(Settings::kOrganisation);
+    QCoreApplication::setApplicationVersion(identity.version);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty("Comments", QStringList{identity.comments});
     SetProgramTitle(identity.displayName);
 }
 
@@ -24,9 +28,9 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        QMessageBox::critical(activeWindow(), applicationDisplayName(), QString::fromStdString(e.what()));
+        QMessageBox::critical(activeWindow(), QString::fromStdString(ProgramTitle()), QString::fromStdString(e.what()));
     } catch (...) {
-        QMessageBox::critical(activeWindow(), applicationDisplayName(), "Unexpected error");
+        QMessageBox::critical(activeWindow(), QString::fromStdString(ProgramTitle()), "Unexpected error");
     }
     return false;
 }

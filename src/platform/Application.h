@@ -10,6 +10,12 @@ struct ProgramIdentity {
     const char* comments;
 };
 
+// Names the running program after identity: the settings' application name, the version and
+// comments of the about box, and the program's title (ProgramTitle) that message boxes and the about
+// box show. No application display name is set: window systems append it to every window's title
+// ("Zelmo Software — Zelmo").
+void ApplyProgramIdentity(const ProgramIdentity& identity);
+
 // The application object of both programs: a failure that reaches the event loop is shown, and
 // the window stays usable.
 class GuardedApplication : public QApplication {

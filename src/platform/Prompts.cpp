@@ -43,7 +43,11 @@ QString Headed(const std::string& caption, const std::string& text) {
 }
 
 // A title bar is never blank: without a caption it names the program.
-QString Title(const std::string& caption) { return caption.empty() ? QApplication::applicationName() : Q(caption); }
+// A box without a caption carries the program's title, as the application's own boxes do.
+QString Title(const std::string& caption) {
+    if (!caption.empty()) return Q(caption);
+    return ProgramTitle().empty() ? QApplication::applicationName() : Q(ProgramTitle());
+}
 }  // namespace
 
 QString QtFilterList(const QString& filter) { return FilterEntries(filter).join(";;"); }

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -6,8 +7,10 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "calibrate/core/DravikRx.h"
+#include "calibrate/forms/CalibFiles.h"
 #include "calibrate/forms/ReportDocument.h"
 #include "forms_rig.h"
 
@@ -107,13 +110,80 @@ TEST_F(FilesTest, ReceiverFilesByTypeCode) {
     f.OpenCalibrationFile(Path("four.drx").toStdString(), true);
     EXPECT_EQ(f.windowTitle(), "DRAVIK 4 (Rx)");
 
+    // A type code no receiver has is refused with a word, and the shown record stays.
     WriteFile(Path("odd.drx"), GoldenDrx(5, 9));
+    const calib::TCorvex* shown = f.RxRecord.get();
+    prompts.host.messages.clear();
     f.OpenCalibrationFile(Path("odd.drx").toStdString(), true);
-    EXPECT_EQ(f.RxRecord, nullptr);
+    ASSERT_EQ(prompts.host.messages.size(), 1u);
+    EXPECT_EQ(prompts.host.messages[0].Text, "The file \"" + Path("odd.drx").toStdString() +
+                                                 "\" cannot be opened: its type code is 5, where a receiver "
+                                                 "calibration file has 1 (Corvex), 2 (DRAVIK 10) or 3 (DRAVIK 4).");
+    EXPECT_EQ(f.RxRecord.get(), shown);
     EXPECT_EQ(f.windowTitle(), "DRAVIK 4 (Rx)");
-    int before = CalibrationFiles().size();
-    f.EnregistrerSousClick();  // nothing to save
-    EXPECT_EQ(CalibrationFiles().size(), before);
+}
+
+// Every file an opening cannot take is refused with one message that names it and what is wrong, and
+// the window keeps what it showed: the record, its pages or report, the title and the status.
+TEST_F(FilesTest, RefusedFilesSayWhyAndChangeNothing) {
+    auto& f = Make({"/KW"});
+    WriteFile(Path("shown.dtx"), GoldenDtx(321));
+    f.OpenCalibrationFile(Path("shown.dtx").toStdString(), true);
+    ASSERT_TRUE(f.TxRecord);
+    WriteFile(Path("long.dtx"), GoldenDtx(1) + QByteArray(1, 'x'));
+    WriteFile(Path("short.dtx"), GoldenDtx(1).left(100));
+    WriteFile(Path("empty.drx"), QByteArray());
+    WriteFile(Path("long.drx"), GoldenDrx(2, 1) + QByteArray(1, '\0'));
+    WriteFile(Path("short.drx"), GoldenDrx(2, 1).left(1176));
+    WriteFile(Path("zero.drx"), GoldenDrx(0, 1));
+    WriteFile(Path("ff.drx"), GoldenDrx(255, 1));
+    QDir().mkpath(Path("folder.dtx"));
+    QDir().mkpath(Path("folder.drx"));
+    ASSERT_EQ(::mkfifo(Path("pipe.drx").toLocal8Bit().constData(), 0600), 0);  // nobody writes into it
+    ASSERT_TRUE(QFile::link("/dev/null", Path("device.dtx")));
+    ASSERT_TRUE(QFile::link(Path("gone.dtx"), Path("dangling.dtx")));
+    struct Case {
+        const char* name;
+        std::string why;
+    } cases[] = {
+        {"missing.drx", "No such file or directory"},
+        {"dangling.dtx", "it is a link to \"" + Path("gone.dtx").toStdString() + "\", which does not exist"},
+        {"folder.dtx", "it is a folder, not a transmitter calibration file"},
+        {"folder.drx", "it is a folder, not a receiver calibration file"},
+        {"pipe.drx", "it is a pipe, not a receiver calibration file"},
+        {"device.dtx", "it is a device, not a transmitter calibration file"},
+        {"short.dtx", "it holds 100 bytes, where a transmitter calibration file (.dtx) holds exactly 480"},
+        {"long.dtx", "it holds 481 bytes, where a transmitter calibration file (.dtx) holds exactly 480"},
+        {"empty.drx", "it is empty, where a receiver calibration file (.drx) holds exactly 1177"},
+        {"short.drx", "it holds 1176 bytes, where a receiver calibration file (.drx) holds exactly 1177"},
+        {"long.drx", "it holds 1178 bytes, where a receiver calibration file (.drx) holds exactly 1177"},
+        {"zero.drx",
+         "its type code is 0, where a receiver calibration file has 1 (Corvex), 2 (DRAVIK 10) or 3 "
+         "(DRAVIK 4)"},
+        {"ff.drx",
+         "its type code is 255, where a receiver calibration file has 1 (Corvex), 2 (DRAVIK 10) or 3 "
+         "(DRAVIK 4)"},
+    };
+    const calib::TDravikTx* record = f.TxRecord.get();
+    const QString status = f.StatusText(1), report = f.RichEditReportTx->toPlainText();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.host.messages.clear();
+        prompts.openAnswers.push_back(Path(c.name));
+        f.Ouvrir1Click();
+        ASSERT_EQ(prompts.host.messages.size(), 1u);
+        EXPECT_EQ(prompts.host.messages[0].Text,
+                  "The file \"" + Path(c.name).toStdString() + "\" cannot be opened: " + c.why + ".");
+        EXPECT_EQ(prompts.host.messages[0].Icon, MsgIcon::Error);
+        EXPECT_EQ(f.TxRecord.get(), record);
+        EXPECT_EQ(f.RxRecord, nullptr);
+        EXPECT_EQ(f.windowTitle(), "DRAVIK Tx");
+        EXPECT_FALSE(f.PageControlDravikTx->isHidden());
+        EXPECT_TRUE(f.ReportMemo->isHidden());
+        EXPECT_EQ(f.StatusText(1), status);
+        EXPECT_EQ(f.RichEditReportTx->toPlainText(), report);
+        EXPECT_EQ(f.LastFileName, Path("shown.dtx"));
+    }
 }
 
 TEST_F(FilesTest, OpenDialogAndFilesThatOpenNothing) {
@@ -128,11 +198,14 @@ TEST_F(FilesTest, OpenDialogAndFilesThatOpenNothing) {
               "Dravik Tx calibration (*.dtx)|*.dtx|Dravik Rx calibration (*.drx)|*.drx|All (*.*)|*.*");
     EXPECT_EQ(prompts.openAsked[0].filterIndex, 1);
     EXPECT_EQ(prompts.openAsked[0].defaultExt, "drx");
-    f.Ouvrir1Click();
-    f.Ouvrir1Click();
+    f.Ouvrir1Click();  // another extension: nothing
+    EXPECT_TRUE(prompts.host.messages.empty());
+    f.Ouvrir1Click();  // a calibration file that is not there: said
+    ASSERT_EQ(prompts.host.messages.size(), 1u);
+    EXPECT_EQ(prompts.host.messages[0].Text,
+              "The file \"" + Path("missing.dtx").toStdString() + "\" cannot be opened: No such file or directory.");
     EXPECT_EQ(f.windowTitle(), "Calibration monitor");
     EXPECT_TRUE(f.PageControlDravikTx->isHidden());
-    EXPECT_TRUE(prompts.host.messages.empty());
     // "Save..." with nothing loaded writes nothing.
     f.EnregistrerSousClick();
     EXPECT_TRUE(CalibrationFiles().isEmpty());
@@ -311,4 +384,36 @@ TEST(ReceiverReportFile, RichTextKeepsTheTabStopsFromTheFirstSectionAndTheRuleIs
     QTextEdit plain;
     plain.setPlainText("x");
     EXPECT_NE(calib::DocumentToRtf(*plain.document()).find("\\pard\\f0 "), std::string::npos);
+}
+
+// Rich text is 7-bit: every byte of the code page from 0x80 up is written as an escape, never raw.
+TEST(ReceiverReportFile, RichTextWritesEveryEightBitByteAsAnEscape) {
+    EnsureApplication();
+    QTextEdit memo;
+    // Windows-1252 0x80 (euro), 0x97 (em dash), 0xA0 (no-break space), 0xE9, 0xFF; in the font name too.
+    memo.document()->setDefaultFont(QFont(QString::fromUtf8("Caf\u00e9 Sans")));
+    memo.setPlainText(QString::fromUtf8("\u20ac \u2014\u00a0\u00e9 \u00ff"));
+    const std::string rtf = calib::DocumentToRtf(*memo.document());
+    for (unsigned char c : rtf) ASSERT_LT(c, 0x80) << rtf;
+    EXPECT_NE(rtf.find(" \\'80 \\'97\\'a0\\'e9 \\'ff}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("Caf\\'e9 Sans;"), std::string::npos) << rtf.substr(0, 200);
+}
+
+// The results folder is the first one a file can be made in: a folder that exists but takes no file
+// (even for an administrator, as the tests' root is) is passed over, as is a path under a regular file.
+TEST(CalibrationFolder, TheWriteProbeDecides) {
+    EnsureApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("a file");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString writable = dir.filePath("results/");
+    EXPECT_EQ(calib::FirstWritableFolder({file + "/Calibration/", writable}), writable);
+    EXPECT_TRUE(QDir(writable).exists());
+    EXPECT_TRUE(QDir(writable).entryList(QDir::Files | QDir::Hidden).isEmpty());  // the probe leaves nothing
+    if (!QFileInfo("/proc/self").isDir()) GTEST_SKIP() << "no /proc: no folder here that refuses an administrator";
+    EXPECT_EQ(calib::FirstWritableFolder({"/proc/self/", writable}), writable);
+    EXPECT_EQ(calib::FirstWritableFolder({"/proc/self/"}), QString());
 }

@@ -49,7 +49,12 @@ TEST_F(ShellTest, StartsInNormalOrSuperUserModeByTheFirstArgument) {
             EXPECT_EQ(TabShown(f, tab), c.superUser);
         EXPECT_TRUE(TabShown(f, f.TabSheetLoop0Capas));
         EXPECT_EQ(f.SpeedButtonEditSerialNumber->isHidden(), !c.superUser);
-        // A name that is no file opens nothing and says nothing.
+        // A name that is no calibration file opens nothing; a missing one says so.
+        if (c.args == QStringList{"x.dtx"}) {
+            ASSERT_EQ(prompts.host.messages.size(), 1u);
+            EXPECT_EQ(prompts.host.messages[0].Text, "The file \"x.dtx\" cannot be opened: No such file or directory.");
+            prompts.host.messages.clear();
+        }
         EXPECT_TRUE(prompts.host.messages.empty());
         EXPECT_EQ(f.PageControlDravikTx->currentIndex(), 0);
         frm.reset();

@@ -157,38 +157,56 @@ TEST(TxRecord, RoundTripIntoNewRecordKeepsLinkState) {
     std::remove(path.c_str());
 }
 
+// The stream fills the blocks as far as it goes; what it does not reach keeps what the record held.
+// A file of another size is not taken at all: an image filled out so could reach an upload.
 TEST(TxRecord, ShortAndLongFiles) {
     ScriptedHost host;
-    const std::string path = TempPath("short.dtx");
-    std::vector<uint8_t> hundred(100, 0x42);
-    WriteFile(path, hundred);
+    const std::vector<uint8_t> hundred(100, 0x42);
     TDravikTx tx;
-    tx.LoadFromFile(path, host);
+    tx.FileStream.Write(hundred.data(), 100);
+    tx.LoadFromStream();
     const auto bytes = tx.Eeprom.Bytes();
     for (size_t i = 0; i < 440; ++i) ASSERT_EQ(bytes[i], i < 100 ? 0x42 : 0) << i;
     EXPECT_EQ(tx.Ident.SerialNumber, 0u);
     EXPECT_FLOAT_EQ(tx.SupplyStatus.Minus5V, 0.0f);
     EXPECT_EQ(tx.FileStream.Size(), 100);
-    // What the file does not reach keeps what the record held, not zeros.
     TDravikTx held;
     held.Eeprom.LoopCal[1].YOffset = 2.5f;
     held.Ident.SerialNumber = 77;
     held.SupplyStatus.Minus5V = -6.0f;
-    held.LoadFromFile(path, host);
+    held.FileStream.Write(hundred.data(), 100);
+    held.LoadFromStream();
     EXPECT_EQ(held.Eeprom.Bytes()[99], 0x42);
     EXPECT_FLOAT_EQ(held.Eeprom.LoopCal[1].YOffset, 2.5f);
     EXPECT_EQ(held.Ident.SerialNumber, 77u);
     EXPECT_FLOAT_EQ(held.SupplyStatus.Minus5V, -6.0f);
-
-    // A longer file is read for its first 480 bytes; the stream drops the rest.
+    // A longer stream is read for its first 480 bytes and cut there.
     std::vector<uint8_t> longer = GoldenDtx();
     longer.resize(600, 0x77);
-    WriteFile(path, longer);
     TDravikTx big;
-    big.LoadFromFile(path, host);
+    big.FileStream.Write(longer.data(), 600);
+    big.LoadFromStream();
     EXPECT_EQ(big.FileStream.Size(), 480);
     big.SaveToStream();
     EXPECT_EQ(big.FileStream.Bytes(), GoldenDtx());
+
+    const std::string path = TempPath("short.dtx");
+    for (const auto& file : {hundred, longer}) {
+        WriteFile(path, file);
+        TDravikTx fromFile;
+        fromFile.Ident.SerialNumber = 77;
+        try {
+            fromFile.LoadFromFile(path, host);
+            ADD_FAILURE() << "a file of " << file.size() << " bytes was taken";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("it holds " + std::to_string(file.size()) + " bytes"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(fromFile.Ident.SerialNumber, 77u);
+        EXPECT_EQ(fromFile.Eeprom.Bytes(), TDravikTx().Eeprom.Bytes());
+        EXPECT_EQ(host.busyDepth, 0);
+    }
     std::remove(path.c_str());
 }
 

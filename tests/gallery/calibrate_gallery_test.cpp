@@ -30,18 +30,11 @@ void Exposed(QWidget& w) {
     QCoreApplication::processEvents();
 }
 
-// Shoots w as it is now and reports every fault under the picture's name. The eight captions of the
-// super-user tabs need more than the window's 872 pixels: there the tab bar scrolls, as Qt's tab bars do,
-// and only its own scrolling is let pass.
-void Check(QWidget& w, const QString& name, bool tabsScroll = false) {
+// Shoots w as it is now and reports every fault under the picture's name.
+void Check(QWidget& w, const QString& name) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(Shoot(&w, name).isEmpty()) << name.toStdString();
-    QStringList faults = AllFaults(&w);
-    if (tabsScroll)
-        faults.removeIf([](const QString& f) {
-            return f.startsWith("QTabBar qt_tabwidget_tabbar: tab") || f.contains("ScrollLeftButton");
-        });
-    EXPECT_EQ(faults, QStringList()) << name.toStdString();
+    EXPECT_EQ(AllFaults(&w), QStringList()) << name.toStdString();
 }
 
 // Buttons that the layout gave less height than they need (a squeezed row).
@@ -81,7 +74,7 @@ protected:
                 if (!f.PageControlDravikTx->isTabVisible(i)) continue;
                 f.PageControlDravikTx->setCurrentIndex(i);
                 const QString name = stem + f.PageControlDravikTx->widget(i)->objectName();
-                Check(f, name, mode == "KW");
+                Check(f, name);
                 EXPECT_EQ(SqueezedButtons(f), QStringList()) << name.toStdString();
             }
         }
@@ -113,7 +106,7 @@ TEST_F(CalibrateGallery, TransmitterPagesInSuperUserMode) {
     f.PageControlDravikTx->setCurrentWidget(f.TabSheetGeneralStatus);
     f.SpeedButtonEditSerialNumber->click();
     ASSERT_FALSE(f.MaskEditSN->isHidden());
-    Check(f, "calibrate-KW-serial-edit", true);
+    Check(f, "calibrate-KW-serial-edit");
     EXPECT_EQ(SqueezedButtons(f), QStringList());
     f.MaskEditSN->setText("99999");
     f.SpeedButtonEditSerialNumber->click();  // refused: the edit stays

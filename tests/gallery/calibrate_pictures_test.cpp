@@ -13,21 +13,18 @@ class CalibratePictures : public formstest::FormsTest {};
 }  // namespace
 
 // The calibration program's prompts are Zelmo's: a message without a caption is titled with the
-// program's name, and the report's save dialog lists its types once.
+// program's title, and the report's save dialog lists its types once.
 TEST_F(CalibratePictures, Prompts) {
     calib::TMainFrm& f = Make();
     calib::QtPrompts real(&f);
-    const QString name = QApplication::applicationName();
-    QApplication::setApplicationName("DravikCalibrate");
     QTimer::singleShot(0, [] {
         QWidget* w = QApplication::activeModalWidget();
         ASSERT_TRUE(w);
-        EXPECT_EQ(w->windowTitle(), "DravikCalibrate");
+        EXPECT_EQ(w->windowTitle().toStdString(), "Dravik Calibration monitor");
         EXPECT_FALSE(gallery::Shoot(w, "calibrate_prompt_error").isEmpty());
         w->close();
     });
     real.MessageBox("Upload successfull but Eeprom write failed", "", MsgButtons::Ok, MsgIcon::Error);
-    QApplication::setApplicationName(name);
 
     QTimer::singleShot(0, [] {
         QWidget* w = QApplication::activeModalWidget();

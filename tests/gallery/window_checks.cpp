@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPushButton>
@@ -151,6 +152,32 @@ void CheckTabBar(QTabBar* t, QStringList& faults) {
         if (!t->rect().contains(r) && t->elideMode() == Qt::ElideNone)
             faults << QString("%1: tab \"%2\" reaches out of the tab bar").arg(Describe(t), t->tabText(i));
     }
+    // A tab that only the arrows bring into view is one the user may never find.
+    for (auto* arrow : t->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (arrow->isVisibleTo(t)) {
+            faults << QString("%1: the tabs need the scroll arrows").arg(Describe(t));
+            break;
+        }
+}
+
+// A masked edit is a field of fixed width (a serial number's five places): all of it must show.
+void CheckMaskedEdit(QLineEdit* e, QStringList& faults) {
+    if (e->inputMask().isEmpty()) return;
+    QStyleOptionFrame o;
+    o.initFrom(e);
+    o.rect = e->rect();
+    o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+    o.midLineWidth = 0;
+    o.state |= QStyle::State_Sunken;
+    // The room QLineEdit draws its text in: the style's contents, less the text margins and the two
+    // pixels it keeps on each side.
+    const QRect box = e->style()
+                          ->subElementRect(QStyle::SE_LineEditContents, &o, e)
+                          .marginsRemoved(e->textMargins())
+                          .adjusted(2, 0, -2, 0);
+    const QString field = e->displayText();
+    const QSize need(e->fontMetrics().horizontalAdvance(field) + 1, e->fontMetrics().height());
+    if (!Fits(need, box)) faults << Overflow(e, field, need, box);
 }
 
 struct HeaderSection {
@@ -277,6 +304,8 @@ QStringList TextOverflows(QWidget* w) {
             CheckTabBar(t, faults);
         else if (auto* h = qobject_cast<QHeaderView*>(x))
             CheckHeader(h, faults);
+        else if (auto* e = qobject_cast<QLineEdit*>(x))
+            CheckMaskedEdit(e, faults);
     }
     return faults;
 }

@@ -1,9 +1,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -151,6 +153,32 @@ TEST(WindowChecks, ToolBarButtonsBehindTheOverflowArrow) {
     QCoreApplication::processEvents();
     EXPECT_EQ(ToolBarOverflows(&w), QStringList());
     EXPECT_EQ(AllFaults(&w), QStringList());
+}
+
+TEST(WindowChecks, TabsThatNeedTheScrollArrows) {
+    QTabWidget w;
+    for (const char* t : {"Raw text report", "General status", "Loop 0 capacitors tuning", "Test mode"})
+        w.addTab(new QWidget, t);
+    w.resize(200, 100);
+    Show(w);
+    const QStringList faults = TextOverflows(&w);
+    EXPECT_TRUE(faults.filter("need the scroll arrows").size() == 1) << Lines(faults);
+    w.resize(w.sizeHint().expandedTo({700, 100}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TextOverflows(&w), QStringList());
+}
+
+TEST(WindowChecks, MaskedEditShowsItsWholeField) {
+    QWidget w;
+    auto* edit = new QLineEdit(&w);
+    edit->setInputMask("00000;_");
+    auto* plain = new QLineEdit("a text far longer than its edit, which scrolls as edits do", &w);
+    Place(w, {300, 80}, {{edit, {5, 5, 20, 25}}, {plain, {5, 40, 40, 25}}});
+    const QStringList faults = TextOverflows(&w);
+    ASSERT_EQ(faults.size(), 1) << Lines(faults);
+    EXPECT_TRUE(faults[0].contains("\"_____\"")) << faults[0].toStdString();
+    edit->resize(edit->sizeHint().width(), 25);
+    EXPECT_EQ(TextOverflows(&w), QStringList());
 }
 
 TEST(WindowChecks, ShootWritesThePicture) {

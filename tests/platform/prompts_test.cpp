@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "base/Host.h"
+#include "platform/Application.h"
 #include "platform/Prompts.h"
 #include "support/Modal.h"
 #include "support/QtApplication.h"
@@ -134,13 +136,18 @@ TEST(Prompts, MessageBoxDefaultsAndTitle) {
     prompts.MessageBox("Accept ?", "Accept new parameters ?", MsgButtons::YesNo, MsgIcon::None);
     EXPECT_NE(seen.defaultButton, QMessageBox::No);
 
-    // No caption: the title bar names the program, and no heading is shown.
-    const QString name = QApplication::applicationName();
-    QApplication::setApplicationName("DravikCalibrate");
+    // No caption: the title bar names the program by its title, and no heading is shown.
+    const QString name = QApplication::applicationName(), organisation = QApplication::organizationName(),
+                  version = QApplication::applicationVersion();
+    const std::string title = ProgramTitle();
+    ApplyProgramIdentity({"DravikCalibrate", "Dravik Calibration monitor", "1.0.0.0", ""});
     WhenModal(look);
     prompts.MessageBox("Upload Failed", "", MsgButtons::Ok, MsgIcon::Error);
     QApplication::setApplicationName(name);
-    EXPECT_EQ(seen.title, "DravikCalibrate");
+    QApplication::setOrganizationName(organisation);
+    QApplication::setApplicationVersion(version);
+    SetProgramTitle(title);
+    EXPECT_EQ(seen.title, "Dravik Calibration monitor");
     EXPECT_EQ(seen.text, "Upload Failed");
 }
 

@@ -5,6 +5,7 @@
 #include "base/Exception.h"
 #include "base/Frequencies.h"
 #include "base/LittleEndian.h"
+#include "calibrate/core/CalibrationFile.h"
 #include "calibrate/core/Portvirt.h"
 
 namespace calib {
@@ -179,8 +180,9 @@ void TDravikTx::SaveToFile(const std::string& name, Host& host) {
 void TDravikTx::LoadFromFile(const std::string& name, Host& host) {
     if (name.empty()) return;
     BusyCursor busy(host);
+    const std::vector<uint8_t> bytes = ReadCalibrationFile(name, kDtxFile);
     FileStream.Clear();
-    FileStream.LoadFromFile(name);
+    FileStream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
     LoadFromStream();
 }
 

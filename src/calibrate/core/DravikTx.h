@@ -141,6 +141,9 @@ public:
     void SaveToStream();
     void LoadFromStream();
     void SaveToFile(const std::string& name, Host& host);
+    // A file of another size, or no regular file, is refused (Exception naming the file and the
+    // fault) and leaves the record as it was: an image filled out with zeros must never reach an
+    // upload.
     void LoadFromFile(const std::string& name, Host& host);
     // Whether the stored checksum matches bytes 0..435 of the image.
     bool ChecksumOk() const;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "base/NumberFormat.h"
+#include "calibrate/core/CalibrationFile.h"
 #include "calibrate/core/DravikRx.h"
 
 namespace calib {
@@ -52,18 +53,16 @@ QString FirstWritableFolder(const QStringList& folders) {
     return {};
 }
 
-int RxFileType(const QByteArray& image) { return image.size() >= 5 ? static_cast<uint8_t>(image[4]) : -1; }
-
-std::unique_ptr<TCorvex> LoadRxRecord(const QByteArray& image, Host& host) {
+std::unique_ptr<TCorvex> LoadRxRecord(const std::vector<uint8_t>& image, Host& host) {
     std::unique_ptr<TCorvex> record;
-    switch (RxFileType(image)) {
+    switch (RxTypeCode(image)) {
     case 1: record = std::make_unique<TCorvex>(host); break;
     case 2:
     case 3: record = std::make_unique<TDravikRx>(host); break;
     default: return nullptr;
     }
     record->FileStream.SetSize(0);
-    record->FileStream.Write(image.constData(), image.size());
+    record->FileStream.Write(image.data(), static_cast<int64_t>(image.size()));
     record->FileStream.SetPosition(0);
     record->LoadFromStream();
     return record;

@@ -1,10 +1,10 @@
 #pragma once
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/DateTime.h"
 #include "base/Host.h"
@@ -27,10 +27,8 @@ QString FirstWritableFolder(const QStringList& folders);
 
 // Caption of the window for a receiver file's type code; empty for a code that opens nothing.
 const char* RxCaptionForType(int typeCode);
-// The type code of a receiver file image (byte 4), -1 when the image is shorter.
-int RxFileType(const QByteArray& image);
 // A record for a receiver file image: a bare base record for type 1, a receiver calibration
 // record for 2 and 3, loaded from the image; null for any other type.
-std::unique_ptr<TCorvex> LoadRxRecord(const QByteArray& image, Host& host);
+std::unique_ptr<TCorvex> LoadRxRecord(const std::vector<uint8_t>& image, Host& host);
 
 }  // namespace calib

@@ -16,6 +16,7 @@
 #include "calibrate/core/DravikTx.h"
 #include "calibrate/core/Portvirt.h"
 #include "calibrate/forms/MainShared.h"
+#include "calibrate/forms/TwoLineTabs.h"
 #include "link/Portusb.h"
 #include "platform/Help.h"
 #include "platform/Settings.h"
@@ -115,6 +116,8 @@ void TMainFrm::SetStatus(int panel, const QString& text) { (panel == 0 ? StatusP
 void TMainFrm::ApplyUserMode() {
     for (QWidget* tab : {TabSheetGains, TabSheetCurrent, TabSheetChannels, TabSheetTestMode})
         PageControlDravikTx->setTabVisible(PageControlDravikTx->indexOf(tab), SuperUser);
+    // The eight captions of super-user mode fit the window's width only on two lines.
+    if (auto* tabs = dynamic_cast<TwoLineTabWidget*>(PageControlDravikTx)) tabs->Bar()->SetTwoLines(SuperUser);
     SpeedButtonEditSerialNumber->setVisible(SuperUser);
     SpeedButton1->setText(SuperUser ? "Mode :  Super User" : "Mode :     Normal    ");
 }

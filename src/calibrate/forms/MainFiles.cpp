@@ -1,9 +1,6 @@
 // The main window's files and reports: calibration files saved and opened, the report boxes printed and saved.
 #include "calibrate/forms/Main.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +16,7 @@
 #include <QToolBar>
 
 #include "base/DateTime.h"
-#include "base/Exception.h"
+#include "calibrate/core/CalibrationFile.h"
 #include "calibrate/core/DravikTx.h"
 #include "calibrate/forms/CalibFiles.h"
 #include "calibrate/forms/MainShared.h"
@@ -94,19 +91,19 @@ void TMainFrm::OpenCalibrationFile(const std::string& fileName, bool direct) {
         path = choice.fileName.toLocal8Bit().toStdString();
     }
     const QString name = QString::fromLocal8Bit(path);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return;
+    // A file that cannot be taken (missing, no regular file, of another size, an unknown receiver
+    // type) is refused with a message naming it and the fault, and the window stays as it was.
     try {
         switch (KindOfFile(path)) {
         case CalibFileKind::Tx: {
+            auto record = std::make_unique<TDravikTx>();
+            record->LoadFromFile(path, *this);
             PageControlDravikTx->setVisible(true);
             ToolBar2->setVisible(true);
             ReportMemo->setVisible(false);
             BusyCursor busy(*this);
             SetOfflineControls(false);
             UploadDravikTx->setEnabled(true);
-            auto record = std::make_unique<TDravikTx>();
-            record->LoadFromFile(path, *this);
             TxRecord = std::move(record);
             setWindowTitle("DRAVIK Tx");
             AppendLog("File Opened : " + QFileInfo(name).fileName().toStdString(), false, kColourBlack);
@@ -165,19 +162,14 @@ void TMainFrm::FontBtnClick() {
 }
 
 void TMainFrm::OpenRxFile(const std::string& path) {
+    const std::vector<uint8_t> image = ReadRxCalibrationFile(path);
     ReportMemo->setVisible(true);
     PageControlDravikTx->setVisible(false);
     ToolBar2->setVisible(false);
     BusyCursor busy(*this);
     const QString name = QString::fromLocal8Bit(path);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw Exception("Cannot open file \"" + path + "\"");
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    QByteArray image = QByteArray::fromStdString(bytes);
     RxRecord.reset();
-    const char* caption = RxCaptionForType(RxFileType(image));
-    if (!*caption) return;
-    setWindowTitle(caption);
+    setWindowTitle(RxCaptionForType(RxTypeCode(image)));
     UploadDravikTx->setEnabled(false);
     SetStatus(1, kOpeningText);
     ProcessMessages();

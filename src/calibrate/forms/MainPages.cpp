@@ -19,6 +19,7 @@
 #include "calibrate/core/TxCommands.h"
 #include "calibrate/forms/MainShared.h"
 #include "calibrate/forms/SerialNumber.h"
+#include "calibrate/forms/TwoLineTabs.h"
 
 namespace calib {
 
@@ -97,7 +98,7 @@ void TMainFrm::BuildWindow() {
     ReportMemo->setObjectName("ReportMemo");
     ReportMemo->setReadOnly(true);
     layout->addWidget(ReportMemo);
-    PageControlDravikTx = new QTabWidget(central);
+    PageControlDravikTx = new TwoLineTabWidget(central);
     PageControlDravikTx->setObjectName("PageControlDravikTx");
     layout->addWidget(PageControlDravikTx);
     ProgressBar1 = new QProgressBar(central);
@@ -161,6 +162,9 @@ QWidget* TMainFrm::BuildCalibrationGroup(QWidget* page, const QString& boxName, 
     auto* box = new QGroupBox("Calibration procedure", page);
     box->setObjectName(boxName);
     auto* v = new QVBoxLayout(box);
+    // Fourteen rows under the two-line tabs of super-user mode: packed a little closer, so that each
+    // button keeps its whole height at the window's minimum size.
+    v->setSpacing(3);
     auto* all = AddButton(box, v, allName, "Calibrate all frequencies from 110 Hz to 56320 Hz", 0);
     (void)all;
     for (int k = 1; k <= 10; ++k)

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include "calibrate/forms/Prompts.h"
@@ -20,12 +22,28 @@ TSerialNumberFrm::TSerialNumberFrm(QWidget* owner, Prompts& prompts) : QDialog(o
     MaskEditSN->setObjectName("MaskEditSN");
     // Up to five digits over placeholders that typing overwrites: "1234" then OK is 1234.
     MaskEditSN->setInputMask(kSerialMask);
+    FitMaskedField(*MaskEditSN);
     row->addWidget(MaskEditSN);
     SpeedButtonEditSerialNumber = new QPushButton("OK", this);
     SpeedButtonEditSerialNumber->setObjectName("SpeedButtonEditSerialNumber");
     row->addWidget(SpeedButtonEditSerialNumber);
     connect(SpeedButtonEditSerialNumber, &QPushButton::clicked, this,
             &TSerialNumberFrm::SpeedButtonEditSerialNumberClick);
+}
+
+void FitMaskedField(QLineEdit& edit) {
+    // As QLineEdit sizes itself, with the field in place of its default seventeen characters: the
+    // field, the cursor, two pixels each side, the text margins, in the style's frame.
+    const QFontMetrics fm = edit.fontMetrics();
+    const QMargins margins = edit.textMargins();
+    const QSize text(fm.horizontalAdvance(edit.displayText()) + 1 + 2 * 2 + margins.left() + margins.right(),
+                     fm.height() + margins.top() + margins.bottom());
+    QStyleOptionFrame o;
+    o.initFrom(&edit);
+    o.rect = edit.rect();
+    o.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, &edit) : 0;
+    o.state |= QStyle::State_Sunken;
+    edit.setMinimumWidth(edit.style()->sizeFromContents(QStyle::CT_LineEdit, &o, text, &edit).width());
 }
 
 void TSerialNumberFrm::SpeedButtonEditSerialNumberClick() {

@@ -13,6 +13,9 @@ using ::Prompts;
 // A transmitter's serial number: up to five digits, blanks shown as "_".
 inline constexpr char kSerialMask[] = "00000;_";
 
+// A masked edit never narrower than its whole field, so every place of it shows.
+void FitMaskedField(QLineEdit& edit);
+
 // "Please Enter Serial Number": the transmitter whose saved images the upload offers.
 class TSerialNumberFrm : public QDialog {
     Q_OBJECT

@@ -1,0 +1,110 @@
+#include "calibrate/core/CalibrationFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/Exception.h"
+#include "calibrate/core/DravikRx.h"
+#include "calibrate/core/DravikTx.h"
+
+namespace calib {
+
+const CalibrationFileKind kDtxFile{"transmitter calibration file", ".dtx", kDtxFileSize};
+const CalibrationFileKind kDrxFile{"receiver calibration file", ".drx", kDrxFileBytes};
+
+namespace {
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& why) {
+    throw Exception("The file " + Quoted(path) + " cannot be opened: " + why + ".");
+}
+
+std::string LinkTarget(const std::string& path) {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// What a file that is not a regular one is, for the message; empty for a regular file.
+std::string NotAFile(mode_t mode, const CalibrationFileKind& kind) {
+    const std::string notOne = std::string(", not a ") + kind.what;
+    if (S_ISDIR(mode)) return "it is a folder" + notOne;
+    if (S_ISFIFO(mode)) return "it is a pipe" + notOne;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device" + notOne;
+    if (S_ISSOCK(mode)) return "it is a socket" + notOne;
+    if (!S_ISREG(mode)) return "it is not a regular file";
+    return {};
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::vector<uint8_t> ReadCalibrationFile(const std::string& path, const CalibrationFileKind& kind) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) Refuse(path, std::strerror(errno));
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) Refuse(path, "it is a link to \"" + LinkTarget(path) + "\", which does not exist");
+        Refuse(path, std::strerror(errno));
+    }
+    if (std::string why = NotAFile(st.st_mode, kind); !why.empty()) Refuse(path, why);
+
+    // Never blocks: should the name have become a pipe since the look above, the open returns at
+    // once and the second look refuses it.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) Refuse(path, std::strerror(errno));
+    if (::fstat(fd.get(), &st) != 0) Refuse(path, std::strerror(errno));
+    if (std::string why = NotAFile(st.st_mode, kind); !why.empty()) Refuse(path, why);
+
+    // One byte more than the kind holds tells a longer file.
+    std::vector<uint8_t> bytes(kind.size + 1);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Refuse(path, std::strerror(errno));
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (got != kind.size) {
+        const std::string holds = got == 0          ? std::string("it is empty")
+                                  : got < kind.size ? "it holds " + std::to_string(got) + " bytes"
+                                  : st.st_size > 0 && static_cast<uint64_t>(st.st_size) > kind.size
+                                      ? "it holds " + std::to_string(st.st_size) + " bytes"
+                                      : "it holds more than " + std::to_string(kind.size) + " bytes";
+        Refuse(path, holds + ", where a " + kind.what + " (" + kind.extension + ") holds exactly " +
+                         std::to_string(kind.size));
+    }
+    bytes.resize(kind.size);
+    return bytes;
+}
+
+int RxTypeCode(const std::vector<uint8_t>& image) { return image.size() >= 5 ? image[4] : -1; }
+
+std::vector<uint8_t> ReadRxCalibrationFile(const std::string& path) {
+    std::vector<uint8_t> image = ReadCalibrationFile(path, kDrxFile);
+    const int type = RxTypeCode(image);
+    if (type < 1 || type > 3)
+        Refuse(path, "its type code is " + std::to_string(type) +
+                         ", where a receiver calibration file has 1 (Corvex), 2 (DRAVIK 10) or 3 (DRAVIK 4)");
+    return image;
+}
+
+}  // namespace calib
