@@ -340,7 +340,7 @@ void TMainFrm::ReadSettings() {
         }
         if (width || height) resize(fitted.size());
     }
-    if (auto v = settings.ReadString("LastFile")) LastFile = S(*v);
+    if (auto v = settings.ReadFileName("LastFile")) LastFile = *v;
     if (auto v = settings.ReadBinary("TabColumn"))
         TabColumn_ = TabColumnFromBytes(std::string_view(v->constData(), static_cast<size_t>(v->size())));
 }
@@ -354,7 +354,7 @@ void TMainFrm::WriteSettings() {
     settings.WriteInteger("Width", width());
     settings.WriteInteger("Height", height());
     settings.WriteInteger("PortNumModem", PortNumModem);
-    settings.WriteString("LastFile", Q(LastFile));
+    settings.WriteFileName("LastFile", LastFile);
     settings.WriteBinary("TabColumn", QByteArray::fromStdString(TabColumnToBytes(TabColumn_)));
     if (!settings.Flush())
         MessageBox("The settings could not be written to " + S(settings.FileName()), "Zelmo", MsgButtons::Ok,
