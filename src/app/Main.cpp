@@ -774,6 +774,7 @@ void TMainFrm::SaveAfterLoad(int minimumSize) {
     }
     DataSaved = true;
     panel1_->setText(Q(name));
+    LastFile = name;
     RebuildList(true);
 }
 
@@ -788,13 +789,14 @@ void TMainFrm::EnregistrerSousClick() {
             try {
                 SurveyData->SaveToFile(name);
                 DataSaved = true;
+                // The status bar and the profiles name the file the survey was last read from or saved to.
+                panel1_->setText(Q(name));
+                LastFile = name;
             } catch (const std::exception& e) {
                 MessageBox(e.what(), "Save as", MsgButtons::Ok, MsgIcon::Error);
             }
         }
     }
-    panel1_->setText(Q(lastOpenName_));
-    LastFile = lastOpenName_;
 }
 
 void TMainFrm::Add1Click() {
