@@ -183,7 +183,6 @@ std::vector<HeaderSection> Sections(QHeaderView* h) {
     QAbstractItemModel* m = h->model();
     if (!m) return out;
     const int count = h->orientation() == Qt::Horizontal ? m->columnCount(h->rootIndex()) : m->rowCount(h->rootIndex());
-    const QFontMetrics fm = h->fontMetrics();
     const auto init = &HeaderAccess::initStyleOptionForIndex;
     for (int logical = 0; logical < count; ++logical) {
         if (h->isSectionHidden(logical) || h->sectionSize(logical) <= 0) continue;
@@ -194,6 +193,11 @@ std::vector<HeaderSection> Sections(QHeaderView* h) {
         QStyleOptionHeader o;
         (h->*init)(&o, logical);
         o.rect = r;
+        // The font the caption is drawn in: the style makes the captions of sections with a selected
+        // cell bold.
+        QFont font = h->font();
+        if (o.state & QStyle::State_On) font.setBold(true);
+        const QFontMetrics fm(font);
         HeaderSection s{logical,
                         m->headerData(logical, h->orientation(), Qt::DisplayRole).toString(),
                         o.text,

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QStyleOptionHeader>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
@@ -109,6 +110,27 @@ TEST(WindowChecks, HeadersAsDrawn) {
     // Two lines in a header one line high.
     model.setHeaderData(2, Qt::Horizontal, "#\nrow");
     header->setFixedHeight(view.fontMetrics().height() + 4);
+    EXPECT_EQ(TextOverflows(&view).size(), 1) << Lines(TextOverflows(&view));
+}
+
+// The style draws the captions of columns with a selected cell in bold: a caption that fits in the
+// regular font may not fit then.
+TEST(WindowChecks, HeadersOfSelectedColumnsInBold) {
+    QStandardItemModel model(3, 2);
+    model.setHorizontalHeaderLabels({"Tx<->Rx(m)", "Loop"});
+    QTableView view;
+    view.setModel(&model);
+    view.resize(400, 200);
+    view.horizontalHeader()->setHighlightSections(true);
+    Show(view);
+    QStyleOptionHeader o;
+    o.initFrom(view.horizontalHeader());
+    o.rect = QRect(0, 0, 200, 30);
+    const int margins = 200 - view.style()->subElementRect(QStyle::SE_HeaderLabel, &o, view.horizontalHeader()).width();
+    view.setColumnWidth(0, view.fontMetrics().horizontalAdvance("Tx<->Rx(m)") + margins);
+    EXPECT_EQ(TextOverflows(&view), QStringList());
+    view.selectRow(1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(TextOverflows(&view).size(), 1) << Lines(TextOverflows(&view));
 }
 

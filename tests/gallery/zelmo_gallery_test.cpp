@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,6 +91,15 @@ TEST_F(Gallery, MainWindow) {
     EXPECT_EQ(f.size(), QSize(969, 645) + QSize(0, 0)) << "default client size";
     EXPECT_EQ(Picture(f, "zelmo_main_window"), QStringList());
     EXPECT_EQ(HeaderFaultsAcross(f.TabMesureCLstView), QStringList());
+
+    // Rows selected: the header draws its captions in bold, and they must still read whole.
+    f.TabMesureCLstView->selectRow(3);
+    f.TabMesureCLstView->selectionModel()->select(
+        QItemSelection(f.ListModel->index(4, 0), f.ListModel->index(9, f.ListModel->columnCount() - 1)),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(Picture(f, "zelmo_main_window_selected_rows"), QStringList());
+    EXPECT_EQ(HeaderFaultsAcross(f.TabMesureCLstView), QStringList());
+    f.TabMesureCLstView->clearSelection();
 
     // Every column shown, scrolled to the mGamma, tilt and phase columns.
     f.TabColumn_.fill(0);
