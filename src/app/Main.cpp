@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
+#include "app/ColumnFit.h"
 #include "app/SelCol.h"
 #include "app/about.h"
 #include "app/report.h"
@@ -276,6 +277,9 @@ void TMainFrm::BuildBody() {
     ListModel->SetDecimalSeparator(QLocale::system().decimalPoint().at(0).toLatin1());
     ListModel->OnCheckClicked = [this](int row) { CheckColumnClick(row); };
     TabMesureCLstView->setModel(ListModel);
+    // Row numbers of four and five digits read whole.
+    connect(ListModel, &QAbstractItemModel::modelReset, this,
+            [this] { FitColumn(TabMesureCLstView, 0, 56, ListModel->rowCount() - 1); });
     TabMesureCLstView->setSelectionBehavior(QAbstractItemView::SelectRows);
     TabMesureCLstView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     TabMesureCLstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -507,7 +511,7 @@ void TMainFrm::BuildColumns() {
     for (int id = 0; id < kColumnCount; ++id)
         if (TabColumn_[static_cast<size_t>(id)] == 1) ids.push_back(id);
     ListModel->SetColumns(ids);
-    TabMesureCLstView->setColumnWidth(0, 56);
+    FitColumn(TabMesureCLstView, 0, 56, ListModel->rowCount() - 1);
     for (size_t k = 0; k < ids.size(); ++k)
         TabMesureCLstView->setColumnWidth(static_cast<int>(k) + 1, ColumnWidth(ids[k]));
 }

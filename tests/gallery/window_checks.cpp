@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTableView>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolBar>
@@ -237,6 +238,42 @@ void CheckHeader(QHeaderView* h, QStringList& faults) {
     }
 }
 
+// The cells in sight of a table whose text the view cuts short: a cell is drawn in its column less the
+// grid line, and the delegate's size hint is what its check box, margins and text need. One fault per
+// column.
+void CheckCells(QTableView* t, QStringList& faults) {
+    const QAbstractItemModel* m = t->model();
+    if (!m || m->rowCount() == 0) return;
+    const QRect sight = t->viewport()->rect();
+    const int firstRow = std::max(0, t->rowAt(sight.top()));
+    int lastRow = t->rowAt(sight.bottom());
+    if (lastRow < 0) lastRow = m->rowCount() - 1;
+    const int firstColumn = std::max(0, t->columnAt(sight.left()));
+    int lastColumn = t->columnAt(sight.right());
+    if (lastColumn < 0) lastColumn = m->columnCount() - 1;
+    const int grid = t->showGrid() ? 1 : 0;
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        if (t->isColumnHidden(c)) continue;
+        const int room = t->columnWidth(c) - grid;
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const QModelIndex index = m->index(r, c);
+            const QString text = index.data().toString();
+            if (text.isEmpty() || t->isRowHidden(r)) continue;
+            const int need = t->sizeHintForIndex(index).width();
+            if (need > room) {
+                faults << QString("%1: cell %2, %3 \"%4\" needs %5, has %6")
+                              .arg(Describe(t))
+                              .arg(r)
+                              .arg(c)
+                              .arg(text)
+                              .arg(need)
+                              .arg(room);
+                break;
+            }
+        }
+    }
+}
+
 bool Stacks(QWidget* parent, QWidget* child) {
     // Scroll areas, rubber bands and size grips sit over their siblings by design.
     return qobject_cast<QAbstractScrollArea*>(parent) || qobject_cast<QRubberBand*>(child) ||
@@ -281,6 +318,8 @@ QStringList TextOverflows(QWidget* w) {
             CheckTabBar(t, faults);
         else if (auto* h = qobject_cast<QHeaderView*>(x))
             CheckHeader(h, faults);
+        else if (auto* t = qobject_cast<QTableView*>(x))
+            CheckCells(t, faults);
     }
     return faults;
 }

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QtTest/QTest>
 
@@ -119,6 +120,16 @@ TEST_F(Gallery, MainWindow) {
     EXPECT_EQ(SiblingOverlaps(&f), QStringList());
 }
 
+// The 64000 readings of a large survey scrolled to their end: the row numbers of five digits read whole.
+TEST_F(Gallery, MainWindowAtTheEndOfALargeSurvey) {
+    TMainFrm& f = Make();
+    Expose(f);
+    Open(WriteSurvey("large.zel", SurveySpec::Large()));
+    ASSERT_EQ(f.DataItems.Count(), 64000);
+    f.TabMesureCLstView->scrollToBottom();
+    EXPECT_EQ(Picture(f, "zelmo_main_window_large_survey_end"), QStringList());
+}
+
 TEST_F(Gallery, ProfileWindows) {
     TMainFrm& f = Sample();
     int shown = 0;
@@ -183,6 +194,20 @@ TEST_F(Gallery, TopographyWindowOfTwentyLines) {
                              static_cast<float>(100 + line * 2 + (x % 4) * 3)});
     TTopographyFrm w(static_cast<int>(nodes.size()), nodes, {}, nullptr);
     EXPECT_EQ(Picture(w, "zelmo_topography_20_lines"), QStringList());
+}
+
+// Elevations as "Insert GPS data" writes them (15 significant digits) on stations given in projected
+// coordinates: every value reads whole.
+TEST_F(Gallery, TopographyWindowWithGpsElevations) {
+    std::vector<TSpacing> nodes;
+    for (int line = 0; line < 3; ++line)
+        for (int x = 0; x < 12; ++x)
+            nodes.push_back({static_cast<float>(650000 + x * 25), static_cast<float>(5000000 + line * 100), 0.0f});
+    TTopographyFrm w(static_cast<int>(nodes.size()), nodes, {}, nullptr);
+    for (int r = 0; r < w.StringGrid1->rowCount(); ++r)
+        w.StringGrid1->item(r, 2)->setText(
+            QString::number(static_cast<double>(25.28f + 0.37f * static_cast<float>(r % 12)), 'g', 15));
+    EXPECT_EQ(Picture(w, "zelmo_topography_gps_elevations"), QStringList());
 }
 
 TEST_F(Gallery, ParameterDialogs) {
