@@ -158,13 +158,7 @@ TEST_F(Gallery, SoundingAndTrackWindows) {
     f.ViewIPwindows1Click();
     f.TabMesureCLstView->selectRow(24);
     ASSERT_TRUE(f.ViewIpFrm);
-    // The form sets "Always on top" and "Print" on the first chart on purpose.
-    QStringList faults = Picture(*f.ViewIpFrm, "zelmo_view_ip_op");
-    faults.removeIf([](const QString& s) {
-        return s.startsWith("TLineChart overlaps QCheckBox \"Always on top\"") ||
-               s.startsWith("TLineChart overlaps QPushButton \"Print\"");
-    });
-    EXPECT_EQ(faults, QStringList());
+    EXPECT_EQ(Picture(*f.ViewIpFrm, "zelmo_view_ip_op"), QStringList());
     f.ViewIpFrm->close();
 
     f.ViewLatLong1Click();
