@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
+#include "app/ColumnFit.h"
 #include "app/SelCol.h"
 #include "app/about.h"
 #include "app/report.h"
@@ -276,6 +277,9 @@ void TMainFrm::BuildBody() {
     ListModel->SetDecimalSeparator(QLocale::system().decimalPoint().at(0).toLatin1());
     ListModel->OnCheckClicked = [this](int row) { CheckColumnClick(row); };
     TabMesureCLstView->setModel(ListModel);
+    // Row numbers of four and five digits read whole.
+    connect(ListModel, &QAbstractItemModel::modelReset, this,
+            [this] { FitColumn(TabMesureCLstView, 0, 56, ListModel->rowCount() - 1); });
     TabMesureCLstView->setSelectionBehavior(QAbstractItemView::SelectRows);
     TabMesureCLstView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     TabMesureCLstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -340,7 +344,7 @@ void TMainFrm::ReadSettings() {
         }
         if (width || height) resize(fitted.size());
     }
-    if (auto v = settings.ReadString("LastFile")) LastFile = S(*v);
+    if (auto v = settings.ReadFileName("LastFile")) LastFile = *v;
     if (auto v = settings.ReadBinary("TabColumn"))
         TabColumn_ = TabColumnFromBytes(std::string_view(v->constData(), static_cast<size_t>(v->size())));
 }
@@ -354,7 +358,7 @@ void TMainFrm::WriteSettings() {
     settings.WriteInteger("Width", width());
     settings.WriteInteger("Height", height());
     settings.WriteInteger("PortNumModem", PortNumModem);
-    settings.WriteString("LastFile", Q(LastFile));
+    settings.WriteFileName("LastFile", LastFile);
     settings.WriteBinary("TabColumn", QByteArray::fromStdString(TabColumnToBytes(TabColumn_)));
     if (!settings.Flush())
         MessageBox("The settings could not be written to " + S(settings.FileName()), "Zelmo", MsgButtons::Ok,
@@ -507,7 +511,7 @@ void TMainFrm::BuildColumns() {
     for (int id = 0; id < kColumnCount; ++id)
         if (TabColumn_[static_cast<size_t>(id)] == 1) ids.push_back(id);
     ListModel->SetColumns(ids);
-    TabMesureCLstView->setColumnWidth(0, 56);
+    FitColumn(TabMesureCLstView, 0, 56, ListModel->rowCount() - 1);
     for (size_t k = 0; k < ids.size(); ++k)
         TabMesureCLstView->setColumnWidth(static_cast<int>(k) + 1, ColumnWidth(ids[k]));
 }
@@ -774,6 +778,7 @@ void TMainFrm::SaveAfterLoad(int minimumSize) {
     }
     DataSaved = true;
     panel1_->setText(Q(name));
+    LastFile = name;
     RebuildList(true);
 }
 
@@ -788,13 +793,14 @@ void TMainFrm::EnregistrerSousClick() {
             try {
                 SurveyData->SaveToFile(name);
                 DataSaved = true;
+                // The status bar and the profiles name the file the survey was last read from or saved to.
+                panel1_->setText(Q(name));
+                LastFile = name;
             } catch (const std::exception& e) {
                 MessageBox(e.what(), "Save as", MsgButtons::Ok, MsgIcon::Error);
             }
         }
     }
-    panel1_->setText(Q(lastOpenName_));
-    LastFile = lastOpenName_;
 }
 
 void TMainFrm::Add1Click() {

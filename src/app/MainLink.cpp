@@ -66,6 +66,8 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
         ListModel->EndRebuild();
         TabMesureCLstView->hide();
         RebuildList(true);
+        panel1_->setText(QString::fromStdString(name));
+        LastFile = name;
     }
     // The busy panel is gone before the save is offered.
     SaveAfterLoad(0);

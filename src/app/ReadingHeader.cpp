@@ -30,7 +30,10 @@ void ReadingHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logi
     QStyleOptionHeader sized = *option;
     sized.rect = QRect(0, 0, sectionSize(logicalIndex), height());
     const int width = style()->subElementRect(QStyle::SE_HeaderLabel, &sized, this).width();
-    option->text = FitCaption(option->text, fontMetrics(), width);
+    // The style draws the captions of columns with a selected cell in bold: fit them in that font.
+    QFont font = this->font();
+    if (option->state & QStyle::State_On) font.setBold(true);
+    option->text = FitCaption(option->text, QFontMetrics(font), width);
 }
 
 QSize ReadingHeader::sectionSizeFromContents(int logicalIndex) const {

@@ -78,16 +78,18 @@ TViewIpFrm::~TViewIpFrm() = default;
 
 void TViewIpFrm::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
-    const int w = width(), h = height() / 4;
-    int y = 0;
+    // "Always on top" and "Print" have a row of their own above the charts: over the first chart
+    // they covered the top labels of its axes.
+    const QSize box = CheckBox1->sizeHint(), button = Button1->sizeHint();
+    const int row = std::max(box.height(), button.height()) + 4;
+    CheckBox1->setGeometry(4, (row - box.height()) / 2, box.width(), box.height());
+    Button1->setGeometry(width() - button.width() - 4, (row - button.height()) / 2, button.width(), button.height());
+    const int w = width(), h = (height() - row) / 4;
+    int y = row;
     for (TLineChart* c : {Chartz, Chart1, Chartx, Charty}) {
         c->setGeometry(0, y, w, h);
         y += h;
     }
-    CheckBox1->move(4, Chartz->y() + 4);
-    CheckBox1->raise();
-    Button1->move(w - Button1->width() - 4, Chartz->y() + 4);
-    Button1->raise();
 }
 
 void TViewIpFrm::CheckBox1Click() {

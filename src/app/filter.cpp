@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -17,9 +18,9 @@
 #include "base/NumberParse.h"
 
 namespace {
-// One decimal with a point whatever the locale, as "%.1f" shows it, but rounded outward: a minimum
-// never above the value and a maximum never below it once read back, so that the unchanged dialog
-// keeps every reading ("%.1f" showed a maximum of 5.25 as 5.2).
+// One decimal, rounded outward: a minimum never above the value and a maximum never below it once
+// read back, so that the unchanged dialog keeps every reading ("%.1f" showed a maximum of 5.25 as
+// 5.2). Written with the user's decimal separator, with which OK reads it.
 QString OneDecimal(float value, bool upward) {
     const auto text = [](double tenths) {
         char chars[64];
@@ -37,6 +38,7 @@ QString OneDecimal(float value, bool upward) {
         tenths += upward ? 1.0 : -1.0;
         shown = text(tenths);
     }
+    std::replace(shown.begin(), shown.end(), '.', UserDecimalSeparator());
     return QString::fromStdString(shown);
 }
 }  // namespace

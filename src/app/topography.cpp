@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "app/ColumnFit.h"
 #include "app/InsertGPS.h"
 #include "app/Prompts.h"
 #include "base/Exception.h"
@@ -36,8 +38,6 @@ TTopographyFrm::TTopographyFrm(int count, std::vector<TSpacing>& nodes, const Se
     StringGrid1->setHorizontalHeaderLabels({"X spacing", "Y spacing", "Z spacing"});
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setDefaultSectionSize(21);
-    for (int c = 0; c < 3; ++c) StringGrid1->setColumnWidth(c, 65);
-    StringGrid1->setFixedWidth(3 * 65 + 24);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (int r = 0; r < count_; ++r) {
         const TSpacing& n = nodes_[static_cast<size_t>(r)];
@@ -79,7 +79,9 @@ TTopographyFrm::TTopographyFrm(int count, std::vector<TSpacing>& nodes, const Se
     connect(Interpolation, &QPushButton::clicked, this, &TTopographyFrm::InterpolationClick);
     connect(InsertGPSData, &QPushButton::clicked, this, &TTopographyFrm::InsertGPSDataClick);
     connect(StringGrid1, &QTableWidget::cellClicked, this, &TTopographyFrm::StringGrid1Click);
+    connect(StringGrid1, &QTableWidget::cellChanged, this, &TTopographyFrm::FitGrid);
     connect(StringGrid1, &QTableWidget::cellChanged, this, &TTopographyFrm::StringGrid1Click);
+    FitGrid();
     DrawChart();
 }
 
@@ -150,6 +152,18 @@ void TTopographyFrm::BitBtn3Click() {
 
 void TTopographyFrm::StringGrid1Click() { DrawChart(); }
 
+void TTopographyFrm::FitGrid() {
+    // Each column as wide as its widest value (the 15 digits of a GPS elevation, a projected
+    // northing), and the grid as wide as its columns.
+    int width = 0;
+    for (int c = 0; c < 3; ++c) {
+        FitColumn(StringGrid1, c, 65);
+        width += StringGrid1->columnWidth(c);
+    }
+    StringGrid1->setFixedWidth(width + StringGrid1->verticalScrollBar()->sizeHint().width() +
+                               2 * StringGrid1->frameWidth());
+}
+
 void TTopographyFrm::DrawChart() {
     Chart1->LeftAxis().Automatic = true;
     Chart1->DeleteAllSeries();
@@ -197,6 +211,7 @@ void TTopographyFrm::InterpolationClick() {
     const std::vector<std::optional<double>> z = gps::InterpolateUnknownElevations(rows);
     for (size_t k = 0; k < z.size(); ++k)
         if (z[k]) SetZ(static_cast<int>(k), StrPrintf("%.2f", *z[k]));
+    FitGrid();
     DrawChart();
 }
 
@@ -213,6 +228,7 @@ void TTopographyFrm::InsertGPSDataClick() {
         Report(e.Message());
     }
     ProgressBar1->setValue(0);
+    FitGrid();
     DrawChart();
 }
 

@@ -57,6 +57,7 @@ private:
     void Report(const std::string& text);
     double Cell(int row, int column) const;
     void SetZ(int row, const std::string& text);
+    void FitGrid();
     bool ReadGrid(std::vector<TSpacing>& rows);
     void InsertGps(const std::string& fileName);
     // The rows that got an elevation, or -1 when the user stopped the matching.

@@ -1,6 +1,7 @@
 #include "base/ByteStream.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -63,7 +64,8 @@ void ByteStream::SaveToFile(const std::string& path) const { WriteWholeFile(path
 namespace {
 
 constexpr char kTempPrefix[] = ".zelmo-save-";
-// A leftover without our process id (an older build's) counts as abandoned after this long.
+// A leftover of an older build, whose name does not say which machine made it, counts as
+// abandoned after this long.
 constexpr time_t kUntaggedLeftoverSeconds = 3600;
 
 class Fd {
@@ -113,31 +115,59 @@ std::string SaveTarget(const std::string& path) {
     Fail("Cannot create file", path, ELOOP);
 }
 
-// A temporary name of ours: the prefix, our process id, a random tail. A later save recognises the
-// leftovers of a process that is gone by the id.
-bool LeftoverOfGoneSave(const std::string& folder, const char* name) {
+// This machine's name as it may stand in a file name: bytes other than letters, digits, '.', '_'
+// and '-' are written %XX, so that two different names stay different.
+std::string MachineTag() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') std::strcpy(host, "localhost");
+    std::string tag;
+    for (const char* p = host; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (std::isalnum(c) || c == '.' || c == '_' || c == '-') {
+            tag += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            tag += {'%', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return tag;
+}
+
+// A temporary name of ours: the prefix, the machine's name, our process id, a random tail. A later
+// save on the same machine recognises the leftovers of a process that is gone by the id; a folder
+// shared with other machines holds theirs too, and whether their process runs cannot be told from
+// here, so they are left alone.
+bool LeftoverOfGoneSave(const std::string& folder, const char* name, const std::string& machine) {
     if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return false;
-    const char* rest = name + sizeof kTempPrefix - 1;
+    const std::string rest = name + sizeof kTempPrefix - 1;
     const std::string full = folder + "/" + name;
     struct stat st {};
     if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long pid = std::strtol(rest, &end, 10);
-    if (end != rest && *end == '-' && std::strlen(end + 1) == 6 && errno == 0 && pid > 0) {
-        if (pid == ::getpid()) return false;
-        return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-    }
-    // An older build's name (six random characters only): abandoned once it is old.
-    return std::strlen(rest) == 6 && st.st_mtime + kUntaggedLeftoverSeconds < ::time(nullptr);
+    const bool old = st.st_mtime + kUntaggedLeftoverSeconds < ::time(nullptr);
+    // An older build's name, six random characters only: abandoned once it is old.
+    if (rest.size() == 6) return old;
+    // The rest is [<machine>-]<pid>-<six characters>, read from its end.
+    if (rest.size() < 9 || rest[rest.size() - 7] != '-') return false;
+    const size_t pidEnd = rest.size() - 7;
+    size_t pidStart = pidEnd;
+    while (pidStart > 0 && std::isdigit(static_cast<unsigned char>(rest[pidStart - 1]))) --pidStart;
+    if (pidStart == pidEnd || pidEnd - pidStart > 9) return false;
+    const long pid = std::strtol(rest.c_str() + pidStart, nullptr, 10);
+    if (pid <= 0) return false;
+    // An older build's name without the machine: it may be another machine's, so it counts as
+    // abandoned only once it is old.
+    if (pidStart == 0) return old;
+    if (pidStart < 2 || rest[pidStart - 1] != '-' || rest.compare(0, pidStart - 1, machine) != 0) return false;
+    if (pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-void RemoveLeftovers(const std::string& folder) {
+void RemoveLeftovers(const std::string& folder, const std::string& machine) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     std::vector<std::string> gone;
     while (const dirent* e = ::readdir(dir))
-        if (LeftoverOfGoneSave(folder, e->d_name)) gone.emplace_back(e->d_name);
+        if (LeftoverOfGoneSave(folder, e->d_name, machine)) gone.emplace_back(e->d_name);
     ::closedir(dir);
     for (const auto& name : gone) ::unlink((folder + "/" + name).c_str());
 }
@@ -150,8 +180,8 @@ std::string RandomTail() {
     return tail;
 }
 
-std::string TempPattern(const std::string& folder) {
-    return folder + "/" + kTempPrefix + std::to_string(::getpid()) + "-XXXXXX";
+std::string TempPattern(const std::string& folder, const std::string& machine) {
+    return folder + "/" + kTempPrefix + machine + "-" + std::to_string(::getpid()) + "-XXXXXX";
 }
 
 void WriteAll(int fd, const void* data, size_t size, const std::string& path) {
@@ -167,18 +197,29 @@ void WriteAll(int fd, const void* data, size_t size, const std::string& path) {
     }
 }
 
+std::string g_openFiles = "/proc/self/fd";
+
 // Gives the new file a name in the folder: an unnamed file (O_TMPFILE) is linked under a fresh
-// temporary name just before the rename, so an interrupted write leaves nothing behind.
-std::string NameUnnamed(int fd, const std::string& folder, const std::string& path) {
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+// temporary name just before the rename, so an interrupted write leaves nothing behind. Naming goes
+// through /proc; where it is not mounted the name is empty and the save takes a named temporary.
+std::string NameUnnamed(int fd, const std::string& folder, const std::string& machine) {
+    const std::string link = g_openFiles + "/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = TempPattern(folder);
+        std::string name = TempPattern(folder, machine);
         name.resize(name.size() - 6);
         name += RandomTail();
-        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
-        if (errno != EEXIST) Fail("Cannot create file", path, errno);
+        if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+        if (errno != EEXIST) return {};
     }
-    Fail("Cannot create file", path, EEXIST);
+    return {};
+}
+
+// Makes the rename last: the folder's entry is on the disk when the save returns. A file system
+// that cannot flush a folder (EINVAL) keeps it as well as it can.
+void FlushFolder(const std::string& folder, const std::string& path) {
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return;
+    if (::fsync(dir.get()) != 0 && errno != EINVAL) Fail("Cannot write file", path, errno);
 }
 
 }  // namespace
@@ -229,34 +270,54 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
         mode = 0666 & ~mask;
     }
 
-    RemoveLeftovers(folder);
+    const std::string machine = MachineTag();
+    RemoveLeftovers(folder, machine);
 
-    std::string temp;
-    int raw = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    const bool unnamed = raw >= 0;
-    if (!unnamed) {
-        // No unnamed files on this file system: a named temporary that the next save clears
-        // should this one be killed.
-        std::string pattern = TempPattern(folder);
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        raw = ::mkostemp(name.data(), O_CLOEXEC);
-        if (raw < 0) Fail("Cannot create file", path, errno);
-        temp = name.data();
-    }
-    Fd fd(raw);
-    try {
-        WriteAll(fd.get(), data, size, path);
-        if (exists && ::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
+    // The content, owner, mode and data on the disk, before the file gets a name.
+    const auto fill = [&](int fd) {
+        WriteAll(fd, data, size, path);
+        if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
             // Not ours to give away (another owner or group): the file keeps ours.
         }
-        if (::fchmod(fd.get(), mode) != 0) Fail("Cannot write file", path, errno);
-        if (::fsync(fd.get()) != 0) Fail("Cannot write file", path, errno);
-        if (unnamed) temp = NameUnnamed(fd.get(), folder, path);
-        if (fd.Close() != 0) Fail("Cannot write file", path, errno);
-        if (::rename(temp.c_str(), target.c_str()) != 0) Fail("Cannot create file", path, errno);
+        if (::fchmod(fd, mode) != 0) Fail("Cannot write file", path, errno);
+        if (::fsync(fd) != 0) Fail("Cannot write file", path, errno);
+    };
+    const auto replace = [&](Fd& fd, const std::string& temp) {
+        try {
+            if (fd.Close() != 0) Fail("Cannot write file", path, errno);
+            if (::rename(temp.c_str(), target.c_str()) != 0) Fail("Cannot create file", path, errno);
+        } catch (...) {
+            ::unlink(temp.c_str());
+            throw;
+        }
+        FlushFolder(folder, path);
+    };
+
+    // Without /proc an unnamed file could not be named: not worth writing.
+    const bool canName = ::access(g_openFiles.c_str(), X_OK) == 0;
+    if (Fd unnamed(canName ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1); unnamed.get() >= 0) {
+        fill(unnamed.get());
+        const std::string temp = NameUnnamed(unnamed.get(), folder, machine);
+        if (!temp.empty()) {
+            replace(unnamed, temp);
+            return;
+        }
+    }
+    // No unnamed files on this file system, or no way to name them: a named temporary that the
+    // next save clears should this one be killed.
+    std::string pattern = TempPattern(folder, machine);
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    Fd named(::mkostemp(name.data(), O_CLOEXEC));
+    if (named.get() < 0) Fail("Cannot create file", path, errno);
+    const std::string temp = name.data();
+    try {
+        fill(named.get());
     } catch (...) {
-        if (!temp.empty()) ::unlink(temp.c_str());
+        ::unlink(temp.c_str());
         throw;
     }
+    replace(named, temp);
 }
+
+void SetOpenFilesFolderForTests(const std::string& folder) { g_openFiles = folder; }

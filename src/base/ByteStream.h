@@ -44,9 +44,15 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // Reads at most the first maxBytes of a file, so that a huge file costs no more memory than can
 // be used; *more tells whether the file went on. Throws Exception with the path.
 std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool* more = nullptr);
-// Atomic whole-file write: the data go to an unnamed file in the target's folder (a named
-// ".zelmo-save-<pid>-XXXXXX" where the file system has none), which is renamed over the target.
-// A symbolic link is followed and stays a link; an existing file keeps its permissions and owner;
-// a write-protected file is not replaced (Exception). Temporaries of saves that were killed are
-// removed by the next save into the same folder. Throws Exception with the path.
+// Atomic whole-file write: the data go to an unnamed file in the target's folder, which gets a
+// temporary name ".zelmo-save-<machine>-<pid>-XXXXXX" just before it is renamed over the target (a
+// named temporary from the start where the file system has no unnamed files or /proc is not
+// mounted); the folder is flushed after the rename. A symbolic link is followed and stays a link; an
+// existing file keeps its permissions and owner; a write-protected file is not replaced (Exception).
+// Temporaries of this machine's saves that were killed are removed by its next save into the same
+// folder; other machines' temporaries in a shared folder are left alone. Throws Exception with the
+// path.
 void WriteWholeFile(const std::string& path, const void* data, size_t size);
+// For tests: the folder through which an unnamed file is named ("/proc/self/fd"); one that does not
+// exist stands for a system without /proc.
+void SetOpenFilesFolderForTests(const std::string& folder);

@@ -36,9 +36,26 @@ std::optional<QByteArray> Settings::ReadBinary(const QString& name) const {
     return v.toByteArray();
 }
 
+std::optional<std::string> Settings::ReadFileName(const QString& name) const {
+    if (!ValueExists(name)) return std::nullopt;
+    const QVariant v = settings_->value(Key(name));
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray().toStdString();
+    return v.toString().toStdString();
+}
+
 void Settings::WriteInteger(const QString& name, int value) { settings_->setValue(Key(name), value); }
 void Settings::WriteString(const QString& name, const QString& value) { settings_->setValue(Key(name), value); }
 void Settings::WriteBinary(const QString& name, const QByteArray& value) { settings_->setValue(Key(name), value); }
+
+void Settings::WriteFileName(const QString& name, const std::string& bytes) {
+    const QByteArray raw = QByteArray::fromStdString(bytes);
+    const QString text = QString::fromUtf8(raw);
+    // A name that is not UTF-8 would come back with U+FFFD in place of its other bytes.
+    if (text.toUtf8() == raw)
+        settings_->setValue(Key(name), text);
+    else
+        settings_->setValue(Key(name), raw);
+}
 
 bool Settings::Flush() {
     settings_->sync();

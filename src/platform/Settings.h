@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <string>
 
 // The program's settings: an INI file per user, organisation "Veva Zuduvuruzev", one group per
 // program ("Initialisation/Dravik" for Zelmo). Readers normalise what they get, since the file
@@ -24,10 +25,14 @@ public:
     std::optional<int> ReadInteger(const QString& name) const;
     std::optional<QString> ReadString(const QString& name) const;
     std::optional<QByteArray> ReadBinary(const QString& name) const;
+    // A file name as the file system's bytes, which need not be UTF-8: written as a string when they
+    // are UTF-8 (as ever), as binary otherwise; read from either.
+    std::optional<std::string> ReadFileName(const QString& name) const;
 
     void WriteInteger(const QString& name, int value);
     void WriteString(const QString& name, const QString& value);
     void WriteBinary(const QString& name, const QByteArray& value);
+    void WriteFileName(const QString& name, const std::string& bytes);
     // Writes to disk now; false when the file cannot be written.
     bool Flush();
     QString FileName() const;

@@ -458,35 +458,55 @@ TEST_F(ProcessingTest, UnchangedFilterLimitsKeepEveryReading) {
     EXPECT_EQ(Kept(), (std::vector<bool>{true, true, true, true}));
 }
 
-TEST_F(ProcessingTest, FilterDialogInACommaLocaleRefusesItsOwnPointValues) {
+// Under a decimal comma the proposals are written with a comma, so OK on the unchanged dialog keeps
+// every reading; a value typed with a point is refused, and the limits read before it are written.
+TEST_F(ProcessingTest, FilterDialogInACommaLocaleProposesCommaValues) {
     DecimalSeparator comma(',');
     TFilterLimits limits{};
     limits.Limits[0] = {-12.3f, 45.0f};
-    limits.Limits[1] = {1.0f, 2.0f};
+    limits.Limits[1] = {5.25f, 5.25f};
     ScriptedHost prompts;
     TFilterFrm d(nullptr, &limits, &prompts);
-    EXPECT_EQ(d.Edits[0]->text(), "-12.3");
-    EXPECT_EQ(d.Edits[1]->text(), "45.0");
-    d.Edits[1]->setText("45,5");
+    EXPECT_EQ(d.Edits[0]->text(), "-12,3");
+    EXPECT_EQ(d.Edits[1]->text(), "45,0");
+    EXPECT_EQ(d.Edits[2]->text(), "5,2");
+    EXPECT_EQ(d.Edits[3]->text(), "5,3");
+    d.Edits[3]->setText("5.5");
     d.BitBtn1->click();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].Text, "Please enter valid numeric value ");
     EXPECT_NE(d.result(), QDialog::Accepted);
-    d.Edits[0]->setText("-12,3");
-    d.BitBtn1->click();
-    // Read up to the first refusal: "HX Ip" minimum still has a point.
-    EXPECT_FLOAT_EQ(limits.Limits[0].Min, -12.3f);
-    EXPECT_FLOAT_EQ(limits.Limits[0].Max, 45.5f);
-    EXPECT_EQ(prompts.messages.size(), 2u);
-    for (QLineEdit* e : d.Edits) e->setText(e->text().replace('.', ','));
+    EXPECT_FLOAT_EQ(limits.Limits[1].Min, 5.2f);
     d.Edits[11]->setText("1e39");  // beyond a 32-bit float
+    d.Edits[3]->setText("5,5");
     d.BitBtn1->click();
-    EXPECT_EQ(prompts.messages.size(), 3u);
+    EXPECT_EQ(prompts.messages.size(), 2u);
     d.Edits[11]->setText("7");
     d.BitBtn1->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(limits.Limits[0].Min, -12.3f);
+    EXPECT_FLOAT_EQ(limits.Limits[0].Max, 45.0f);
+    EXPECT_FLOAT_EQ(limits.Limits[1].Max, 5.5f);
     EXPECT_FLOAT_EQ(limits.Limits[5].Max, 7.0f);
-    EXPECT_EQ(prompts.messages.size(), 3u);
+    EXPECT_EQ(prompts.messages.size(), 2u);
+
+    // The survey filtered through the unchanged dialog keeps every reading.
+    std::vector<TMeasure> readings;
+    for (int i = 0; i < 4; ++i) {
+        TMeasure m = Reading(static_cast<float>(10 * i));
+        for (int k = 0; k < 6; ++k)
+            m.Percent(k) = i % 2 ? 5.25f + static_cast<float>(k) : -12.35f - static_cast<float>(k);
+        readings.push_back(m);
+    }
+    TMainFrm& f = OpenReadings(readings);
+    OnDialog<TFilterFrm>([](TFilterFrm& dialog) {
+        EXPECT_EQ(dialog.Edits[0]->text(), "-12,4");
+        dialog.BitBtn1->click();
+        if (dialog.isVisible()) dialog.reject();  // refused: no hang
+    });
+    f.Filtering1Click();
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(Kept(), (std::vector<bool>{true, true, true, true}));
 }
 
 TEST_F(ProcessingTest, CommandsDoNothingWithoutAStore) {

@@ -8,6 +8,8 @@
 
 #include "app_support.h"
 #include "app/report.h"
+#include "app/viewgraph.h"
+#include "chart/line/LineChart.h"
 #include "base/LittleEndian.h"
 #include "sim/SimReceiver.h"
 
@@ -112,7 +114,7 @@ TEST_F(AppTest, StartFileWhoseNameIsNotUtf8IsOpened) {
         f.show();
         QCoreApplication::processEvents();
         EXPECT_EQ(f.DataItems.Count(), name == names[0] ? 3 : 4);
-        EXPECT_EQ(f.LastFile, name == names[0] ? name : "");
+        EXPECT_EQ(f.LastFile, name);
         frm.reset();
     }
 }
@@ -127,13 +129,57 @@ TEST_F(AppTest, InstrumentFileIsListedThenOfferedForSaving) {
     EXPECT_FALSE(f.DataSaved);
     EXPECT_FALSE(f.DownloadGB->isVisibleTo(&f));
     EXPECT_EQ(host.fileDialogs.back().Kind, "save");
-    EXPECT_EQ(f.LastFile, "");
+    EXPECT_EQ(f.LastFile, Path("field.dvk"));
 
     host.AnswerFile(Path("saved.zel"));
     f.SaveAfterLoad(0);
     EXPECT_TRUE(f.DataSaved);
     EXPECT_EQ(FileRecords(Path("saved.zel")), 5);
     EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("saved.zel"));
+    EXPECT_EQ(f.LastFile, Path("saved.zel"));
+}
+
+// The status bar and the profile title name the file the survey was last read from or saved to:
+// not a file added to it, not one opened before an import, not one a cancelled or failed save
+// would have written.
+TEST_F(AppTest, StatusAndProfileTitleNameTheSurveysFile) {
+    TMainFrm& f = Make();
+    QString title;
+    f.execProfile = [&](TViewGraphFrm& w) { title = w.Chart1->Title; };
+    const auto expectNamed = [&](const std::string& name) {
+        EXPECT_EQ(f.StatusPanel(1).toStdString(), name);
+        EXPECT_EQ(f.LastFile, name);
+        title.clear();
+        f.InPhaseProfileClick(0);
+        EXPECT_EQ(title.toStdString(), name);
+    };
+    Open(WriteSurvey("a.zel", SmallSpec()));
+    host.AnswerFile(WriteSurvey("other.zel", SmallSpec(1, 2, 1)));
+    f.Add1Click();
+    ASSERT_EQ(f.DataItems.Count(), 5);
+    expectNamed(Path("a.zel"));
+
+    host.AnswerFile(Path("both.zel"));
+    f.EnregistrerSousClick();
+    ASSERT_EQ(FileRecords(Path("both.zel")), 5);
+    expectNamed(Path("both.zel"));
+    host.AnswerFile(std::nullopt);
+    f.EnregistrerSousClick();
+    expectNamed(Path("both.zel"));
+    host.AnswerFile(Path("missing/x.zel"));
+    f.EnregistrerSousClick();
+    ASSERT_EQ(host.messages.size(), 1u);  // "Cannot create file ..."
+    expectNamed(Path("both.zel"));
+
+    const auto image = DvkImage(SimReceiver::MakeRecords(4));
+    WriteWholeFile(Path("field.dvk"), image.data(), image.size());
+    host.AnswerFile(std::nullopt);  // the save offer, cancelled
+    Open(Path("field.dvk"));
+    ASSERT_EQ(f.DataItems.Count(), 4);
+    expectNamed(Path("field.dvk"));
+    host.AnswerFile(Path("field.zel"));
+    f.EnregistrerSousClick();
+    expectNamed(Path("field.zel"));
 }
 
 // Every command that replaces the survey asks first while it has unsaved changes, with the close's
@@ -301,9 +347,9 @@ TEST_F(AppTest, SaveAsReplacesTheSuffixAndAsksBeforeOverwritingAnotherName) {
     EXPECT_EQ(FileRecords(Path("copy.zel")), 3);
     EXPECT_TRUE(f.DataSaved);
     EXPECT_TRUE(host.messages.empty());
-    // Status and LastFile name the file last opened, not the one written.
-    EXPECT_EQ(f.StatusPanel(1).toStdString(), path);
-    EXPECT_EQ(f.LastFile, path);
+    // Status and LastFile name the file just written.
+    EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("copy.zel"));
+    EXPECT_EQ(f.LastFile, Path("copy.zel"));
 
     // copy.zel exists now, and the user chose copy.v3: ask.
     f.DataSaved = false;

@@ -10,6 +10,7 @@
 #include "app_support.h"
 #include "app/RhoGraph.h"
 #include "app/SelCol.h"
+#include "base/ByteStream.h"
 #include "base/LittleEndian.h"
 #include "base/Text.h"
 #include "platform/Settings.h"
@@ -79,6 +80,21 @@ TEST_F(AppTest, SettingsAreReadAndNormalised) {
     EXPECT_EQ(f.width(), 700);
     EXPECT_EQ(f.LastFile, "/data/last.zel");
     EXPECT_EQ(f.ListModel->columnCount(), 1 + 23);  // id 1 off, id 30 on
+}
+
+// A survey file whose name is not UTF-8 (opened from the command line) is still the last file after a
+// restart.
+TEST_F(AppTest, LastFileNotInUtf8SurvivesARestart) {
+    const std::string name = dir.path().toStdString() + "/caf\xE9 \xFF.zel";
+    const auto survey = SurveyFileImage(SmallSpec());
+    WriteWholeFile(name, survey.data(), survey.size());
+    TMainFrm& f = Make();
+    Open(name);
+    ASSERT_EQ(f.LastFile, name);
+    EXPECT_TRUE(f.close());
+    frm.reset();
+    TMainFrm& again = Make();
+    EXPECT_EQ(again.LastFile, name);
 }
 
 // Width and Height of 2147483647 must not make a window of gigabytes: the saved place and size are

@@ -239,11 +239,12 @@ TEST_F(DownloadTest, DownloadEndsInTheOfferToSave) {
     EXPECT_LE(LinkPort->GetState(), 0);  // closed at the end
     EXPECT_FALSE(r.sim.EraseReceived);
 
-    // Nothing was opened through the open dialog: "Save as..." leaves both names empty.
+    EXPECT_EQ(f.LastFile, Path("download.zel"));
+    // "Save as..." names the file written.
     host.AnswerFile(Path("again.zel"));
     f.EnregistrerSousClick();
-    EXPECT_EQ(f.StatusPanel(1), "");
-    EXPECT_EQ(f.LastFile, "");
+    EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("again.zel"));
+    EXPECT_EQ(f.LastFile, Path("again.zel"));
     EXPECT_EQ((ReadWholeFile(Path("again.zel")).size() - kFileHeaderSize) / kMeasureSize, 6u);
 }
 

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QFile>
@@ -312,11 +313,15 @@ TEST_F(Views, SoundingWindowFollowsTheSelection) {
     w.CheckBox1->click();
     EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
 
-    // Quarter heights on resize.
+    // On resize the charts share in quarters what the row of "Always on top" and "Print" leaves.
     w.show();
     w.resize(600, 800);
-    EXPECT_EQ(w.Chart1->height(), 200);
-    EXPECT_EQ(w.Charty->y(), 600);
+    const int row = w.Chartz->y();
+    EXPECT_GE(row, w.Button1->geometry().bottom() + 1);
+    EXPECT_GE(row, w.CheckBox1->geometry().bottom() + 1);
+    EXPECT_EQ(w.Chart1->height(), (800 - row) / 4);
+    EXPECT_EQ(w.Charty->y(), row + 3 * ((800 - row) / 4));
+    EXPECT_EQ(w.Button1->geometry().right(), 600 - 1 - 4);
 }
 
 TEST_F(Views, SoundingWindowSkipsValuesThatAreNoNumbers) {

@@ -217,6 +217,28 @@ TEST_F(Topography, InsertGpsAcrossTrackToleranceIsTheErrorPlusOneMetre) {
     EXPECT_EQ(host.messages[0].Text, "2 GPS points read, 1 of 4 rows got an elevation");
 }
 
+// An elevation is written with its 15 significant digits, and its column widens to show them whole.
+TEST_F(Topography, GpsElevationsReadWhole) {
+    std::vector<TSpacing> nodes = {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}};
+    auto w = Window(nodes);
+    w->show();
+    const std::string track = Path("precise.gpx");
+    WriteText(track, EquatorGpx({{0, 0, 25.28}, {50, 0, 1234.57}}));
+    fillGps = [](TInsertGPSFrm& d) { return AcceptEquatorArray(d, "5"); };
+    host.AnswerFile(track);
+    w->InsertGPSDataClick();
+    QTableWidget& g = *w->StringGrid1;
+    ASSERT_EQ(Z(*w, 0), "25.2800006866455");
+    ASSERT_EQ(Z(*w, 1), "1234.56994628906");
+    for (int r = 0; r < 2; ++r)
+        EXPECT_LE(g.sizeHintForIndex(g.model()->index(r, 2)).width(), g.columnWidth(2) - 1) << r;
+    EXPECT_EQ(g.columnWidth(0), 65);  // short values keep the designed width
+    EXPECT_GE(g.width(), g.columnWidth(0) + g.columnWidth(1) + g.columnWidth(2));
+    // Typed values widen it too.
+    g.item(2, 2)->setText("123456.789012345678");
+    EXPECT_LE(g.sizeHintForIndex(g.model()->index(2, 2)).width(), g.columnWidth(2) - 1);
+}
+
 TEST_F(Topography, InsertGpsReadsAOneLineGpxAndSaysWhenNoPointHasAnElevation) {
     std::vector<TSpacing> nodes = {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}};
     auto w = Window(nodes);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,7 +78,9 @@ fs::path FreshDir(const std::string& name) {
 
 std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream all;
+    all << in.rdbuf();
+    return std::move(all).str();
 }
 
 void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
@@ -151,49 +157,110 @@ TEST(WholeFileSave, WritesTheFileInsteadOfReplacingIt) {
     fs::remove_all(dir);
 }
 
-TEST(WholeFileSave, ClearsTheTemporariesOfSavesThatWereKilled) {
+// This machine's name as the temporaries carry it.
+std::string Machine() {
+    char host[256] = {};
+    EXPECT_EQ(::gethostname(host, sizeof host - 1), 0);
+    std::string tag;
+    for (const char* p = host; *p; ++p) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(*p));
+        tag += std::isalnum(static_cast<unsigned char>(*p)) || std::strchr("._-", *p) ? std::string(1, *p) : hex;
+    }
+    return tag;
+}
+
+void MakeOld(const fs::path& p) {
+    const time_t twoHoursAgo = ::time(nullptr) - 7200;
+    const utimbuf old{twoHoursAgo, twoHoursAgo};
+    ::utime(p.c_str(), &old);
+}
+
+// Only this machine's temporaries of saves that are gone are cleared: in a folder shared with other
+// machines, theirs may belong to a save that runs now.
+TEST(WholeFileSave, ClearsTheTemporariesOfThisMachinesSavesThatWereKilled) {
     const fs::path dir = FreshDir("leftovers");
-    const std::string gone = ".zelmo-save-" + std::to_string(GonePid()) + "-a1B2c3";
-    const std::string mine = ".zelmo-save-" + std::to_string(::getpid()) + "-d4E5f6";
-    const std::string running = ".zelmo-save-1-g7H8i9";  // process 1 is always there
+    const std::string here = ".zelmo-save-" + Machine() + "-";
+    const std::string gone = std::to_string(GonePid());
+    const std::string goneHere = here + gone + "-a1B2c3";
+    const std::string goneHereLongAgo = here + gone + "-b1B2c3";
+    const std::string mine = here + std::to_string(::getpid()) + "-d4E5f6";
+    const std::string running = here + "1-g7H8i9";  // process 1 is always there
+    const std::string elsewhere = ".zelmo-save-" + Machine() + "x-" + gone + "-j1K2l3";
+    const std::string elsewhereLongAgo = ".zelmo-save-other-pc-" + gone + "-m4N5o6";
+    // An earlier build's names: the process id alone, or nothing but the random tail.
+    const std::string byPid = ".zelmo-save-" + gone + "-p7Q8r9";
+    const std::string byPidLongAgo = ".zelmo-save-" + gone + "-s1T2u3";
     const std::string oldUntagged = ".zelmo-save-Q1w2E3";
     const std::string freshUntagged = ".zelmo-save-R4t5Y6";
     const std::string notOurs = ".zelmo-save-notes.txt";
-    for (const auto& name : {gone, mine, running, oldUntagged, freshUntagged, notOurs}) Put(dir / name, "x");
-    const time_t twoHoursAgo = ::time(nullptr) - 7200;
-    const utimbuf old{twoHoursAgo, twoHoursAgo};
-    ::utime((dir / oldUntagged).c_str(), &old);
+    for (const auto& name : {goneHere, goneHereLongAgo, mine, running, elsewhere, elsewhereLongAgo, byPid, byPidLongAgo,
+                             oldUntagged, freshUntagged, notOurs})
+        Put(dir / name, "x");
+    for (const auto& name : {goneHereLongAgo, elsewhereLongAgo, byPidLongAgo, oldUntagged}) MakeOld(dir / name);
 
     WriteWholeFile((dir / "survey.zel").string(), "abc", 3);
     std::vector<std::string> left = Temporaries(dir);
     std::sort(left.begin(), left.end());
-    std::vector<std::string> kept = {mine, running, freshUntagged, notOurs};
+    std::vector<std::string> kept = {mine, running, elsewhere, elsewhereLongAgo, byPid, freshUntagged, notOurs};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(left, kept);
     fs::remove_all(dir);
 }
 
-// Saves of 20 MB killed at every stage: the target is always one whole version, and after the
-// next save no temporary is left in the folder.
+// Where /proc is not mounted, or naming through it fails, an unnamed file cannot be named: the save
+// takes a named temporary.
+TEST(WholeFileSave, SavesWhereProcIsNotMounted) {
+    const fs::path dir = FreshDir("no-proc");
+    fs::create_directories(dir / "empty");
+    for (const fs::path& openFiles : {dir / "not-mounted", dir / "empty"}) {
+        SetOpenFilesFolderForTests(openFiles.string());
+        const fs::path target = dir / "survey.zel";
+        Put(target, "old");
+        ::chmod(target.c_str(), 0640);
+        const std::string data = "new survey " + openFiles.filename().string();
+        EXPECT_NO_THROW(WriteWholeFile(target.string(), data.data(), data.size())) << openFiles;
+        SetOpenFilesFolderForTests("/proc/self/fd");
+        EXPECT_EQ(Slurp(target), data);
+        EXPECT_EQ(ModeOf(target), 0640u);
+        EXPECT_TRUE(Temporaries(dir).empty());
+    }
+    fs::remove_all(dir);
+}
+
+// Saves of 20 MB killed at every stage, with /proc and without: the target is always one whole
+// version, what a killed save leaves is this machine's, and after the next save no temporary is
+// left in the folder.
 TEST(WholeFileSave, KilledSavesLeaveNothingBehind) {
     const fs::path dir = FreshDir("killed");
     const fs::path target = dir / "big.zel";
     const std::string oldData(20'000'000, 'o');
     const std::string newData(20'000'000, 'n');
-    WriteWholeFile(target.string(), oldData.data(), oldData.size());
-    for (int round = 0; round < 24; ++round) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            for (;;) WriteWholeFile(target.string(), newData.data(), newData.size());
+    for (const fs::path& openFiles : {fs::path("/proc/self/fd"), dir / "proc-not-mounted"}) {
+        SetOpenFilesFolderForTests(openFiles.string());
+        WriteWholeFile(target.string(), oldData.data(), oldData.size());
+        std::vector<std::string> killed;
+        for (int round = 0; round < 12; ++round) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (;;) WriteWholeFile(target.string(), newData.data(), newData.size());
+            }
+            ::usleep(static_cast<useconds_t>(2000 + round * 3000));
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            killed.push_back(".zelmo-save-" + Machine() + "-" + std::to_string(pid) + "-");
+            const std::string now = Slurp(target);
+            EXPECT_TRUE(now == oldData || now == newData)
+                << openFiles << " round " << round << ": " << now.size() << " bytes";
+            for (const std::string& left : Temporaries(dir))
+                EXPECT_TRUE(std::any_of(killed.begin(), killed.end(), [&](const std::string& prefix) {
+                    return left.rfind(prefix, 0) == 0;
+                })) << left;
         }
-        ::usleep(static_cast<useconds_t>(2000 + round * 1500));
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        const std::string now = Slurp(target);
-        EXPECT_TRUE(now == oldData || now == newData) << "round " << round << ": " << now.size() << " bytes";
+        WriteWholeFile(target.string(), oldData.data(), oldData.size());
+        EXPECT_EQ(Temporaries(dir), std::vector<std::string>{}) << openFiles;
     }
-    WriteWholeFile(target.string(), oldData.data(), oldData.size());
-    EXPECT_EQ(Temporaries(dir), std::vector<std::string>{});
+    SetOpenFilesFolderForTests("/proc/self/fd");
     fs::remove_all(dir);
 }
 

@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTableView>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolBar>
@@ -210,7 +211,6 @@ std::vector<HeaderSection> Sections(QHeaderView* h) {
     QAbstractItemModel* m = h->model();
     if (!m) return out;
     const int count = h->orientation() == Qt::Horizontal ? m->columnCount(h->rootIndex()) : m->rowCount(h->rootIndex());
-    const QFontMetrics fm = h->fontMetrics();
     const auto init = &HeaderAccess::initStyleOptionForIndex;
     for (int logical = 0; logical < count; ++logical) {
         if (h->isSectionHidden(logical) || h->sectionSize(logical) <= 0) continue;
@@ -221,6 +221,11 @@ std::vector<HeaderSection> Sections(QHeaderView* h) {
         QStyleOptionHeader o;
         (h->*init)(&o, logical);
         o.rect = r;
+        // The font the caption is drawn in: the style makes the captions of sections with a selected
+        // cell bold.
+        QFont font = h->font();
+        if (o.state & QStyle::State_On) font.setBold(true);
+        const QFontMetrics fm(font);
         HeaderSection s{logical,
                         m->headerData(logical, h->orientation(), Qt::DisplayRole).toString(),
                         o.text,
@@ -257,6 +262,42 @@ void CheckHeader(QHeaderView* h, QStringList& faults) {
                           .arg(Describe(h))
                           .arg(s.logical)
                           .arg(s.own, s.text);
+    }
+}
+
+// The cells in sight of a table whose text the view cuts short: a cell is drawn in its column less the
+// grid line, and the delegate's size hint is what its check box, margins and text need. One fault per
+// column.
+void CheckCells(QTableView* t, QStringList& faults) {
+    const QAbstractItemModel* m = t->model();
+    if (!m || m->rowCount() == 0) return;
+    const QRect sight = t->viewport()->rect();
+    const int firstRow = std::max(0, t->rowAt(sight.top()));
+    int lastRow = t->rowAt(sight.bottom());
+    if (lastRow < 0) lastRow = m->rowCount() - 1;
+    const int firstColumn = std::max(0, t->columnAt(sight.left()));
+    int lastColumn = t->columnAt(sight.right());
+    if (lastColumn < 0) lastColumn = m->columnCount() - 1;
+    const int grid = t->showGrid() ? 1 : 0;
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        if (t->isColumnHidden(c)) continue;
+        const int room = t->columnWidth(c) - grid;
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const QModelIndex index = m->index(r, c);
+            const QString text = index.data().toString();
+            if (text.isEmpty() || t->isRowHidden(r)) continue;
+            const int need = t->sizeHintForIndex(index).width();
+            if (need > room) {
+                faults << QString("%1: cell %2, %3 \"%4\" needs %5, has %6")
+                              .arg(Describe(t))
+                              .arg(r)
+                              .arg(c)
+                              .arg(text)
+                              .arg(need)
+                              .arg(room);
+                break;
+            }
+        }
     }
 }
 
@@ -306,6 +347,8 @@ QStringList TextOverflows(QWidget* w) {
             CheckHeader(h, faults);
         else if (auto* e = qobject_cast<QLineEdit*>(x))
             CheckMaskedEdit(e, faults);
+        else if (auto* t = qobject_cast<QTableView*>(x))
+            CheckCells(t, faults);
     }
     return faults;
 }

@@ -17,9 +17,10 @@ QString Folder();
 // Grabs w as it is drawn now into <build>/gallery/<name>.png; returns the file's path, empty on failure.
 QString Shoot(QWidget* w, const QString& name);
 
-// Labels, buttons, check and radio boxes, group box titles, tab captions, the fields of masked edits and
-// header sections whose text needs more room than their box gives (font metrics against geometry); a
-// header section cut short without a tool tip of its whole caption; a tab bar that needs its scroll arrows.
+// Labels, buttons, check and radio boxes, group box titles, tab captions, the fields of masked edits,
+// header sections and the table cells in sight whose text needs more room than their box gives (font
+// metrics against geometry); a header section cut short without a tool tip of its whole caption; a tab
+// bar that needs its scroll arrows.
 QStringList TextOverflows(QWidget* w);
 // Visible widgets that overlap a visible sibling, or reach out of their parent.
 QStringList SiblingOverlaps(QWidget* w);

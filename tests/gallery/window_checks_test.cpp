@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QStyleOptionHeader>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -111,6 +112,55 @@ TEST(WindowChecks, HeadersAsDrawn) {
     // Two lines in a header one line high.
     model.setHeaderData(2, Qt::Horizontal, "#\nrow");
     header->setFixedHeight(view.fontMetrics().height() + 4);
+    EXPECT_EQ(TextOverflows(&view).size(), 1) << Lines(TextOverflows(&view));
+}
+
+// The style draws the captions of columns with a selected cell in bold: a caption that fits in the
+// regular font may not fit then.
+TEST(WindowChecks, HeadersOfSelectedColumnsInBold) {
+    QStandardItemModel model(3, 2);
+    model.setHorizontalHeaderLabels({"Tx<->Rx(m)", "Loop"});
+    QTableView view;
+    view.setModel(&model);
+    view.resize(400, 200);
+    view.horizontalHeader()->setHighlightSections(true);
+    Show(view);
+    QStyleOptionHeader o;
+    o.initFrom(view.horizontalHeader());
+    o.rect = QRect(0, 0, 200, 30);
+    const int margins = 200 - view.style()->subElementRect(QStyle::SE_HeaderLabel, &o, view.horizontalHeader()).width();
+    view.setColumnWidth(0, view.fontMetrics().horizontalAdvance("Tx<->Rx(m)") + margins);
+    EXPECT_EQ(TextOverflows(&view), QStringList());
+    view.selectRow(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TextOverflows(&view).size(), 1) << Lines(TextOverflows(&view));
+}
+
+// Cells in sight cut short, check box included; cells scrolled out of sight are not looked at.
+TEST(WindowChecks, CellsCutShort) {
+    QStandardItemModel model(200, 2);
+    for (int r = 0; r < 200; ++r) {
+        auto* number = new QStandardItem(QString::number(r + 1));
+        number->setCheckable(true);
+        model.setItem(r, 0, number);
+        model.setItem(r, 1, new QStandardItem(r == 150 ? "25.2800006866455" : "25.28"));
+    }
+    QTableView view;
+    view.setModel(&model);
+    view.resize(300, 200);
+    Show(view);
+    view.setColumnWidth(0, view.sizeHintForIndex(model.index(0, 0)).width() + 1);
+    view.setColumnWidth(1, view.sizeHintForIndex(model.index(0, 1)).width() + 1);
+    EXPECT_EQ(TextOverflows(&view), QStringList());
+    view.scrollTo(model.index(150, 0));
+    QCoreApplication::processEvents();
+    const QStringList faults = TextOverflows(&view);
+    ASSERT_EQ(faults.size(), 2) << Lines(faults);
+    EXPECT_TRUE(faults[0].contains(", 0 \"1")) << faults[0].toStdString();
+    EXPECT_TRUE(faults[1].contains("25.2800006866455")) << faults[1].toStdString();
+    view.setColumnWidth(0, view.columnWidth(0) - 1);  // the grid line's pixel counts
+    view.scrollTo(model.index(0, 0));
+    QCoreApplication::processEvents();
     EXPECT_EQ(TextOverflows(&view).size(), 1) << Lines(TextOverflows(&view));
 }
 

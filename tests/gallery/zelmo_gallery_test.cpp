@@ -5,12 +5,14 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QtTest/QTest>
 
@@ -91,6 +93,15 @@ TEST_F(Gallery, MainWindow) {
     EXPECT_EQ(Picture(f, "zelmo_main_window"), QStringList());
     EXPECT_EQ(HeaderFaultsAcross(f.TabMesureCLstView), QStringList());
 
+    // Rows selected: the header draws its captions in bold, and they must still read whole.
+    f.TabMesureCLstView->selectRow(3);
+    f.TabMesureCLstView->selectionModel()->select(
+        QItemSelection(f.ListModel->index(4, 0), f.ListModel->index(9, f.ListModel->columnCount() - 1)),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(Picture(f, "zelmo_main_window_selected_rows"), QStringList());
+    EXPECT_EQ(HeaderFaultsAcross(f.TabMesureCLstView), QStringList());
+    f.TabMesureCLstView->clearSelection();
+
     // Every column shown, scrolled to the mGamma, tilt and phase columns.
     f.TabColumn_.fill(0);
     for (int id = 0; id < kColumnCount; ++id) f.TabColumn_[static_cast<size_t>(id)] = 1;
@@ -107,6 +118,16 @@ TEST_F(Gallery, MainWindow) {
     f.resize(f.minimumSize());
     Expose(f);
     EXPECT_EQ(SiblingOverlaps(&f), QStringList());
+}
+
+// The 64000 readings of a large survey scrolled to their end: the row numbers of five digits read whole.
+TEST_F(Gallery, MainWindowAtTheEndOfALargeSurvey) {
+    TMainFrm& f = Make();
+    Expose(f);
+    Open(WriteSurvey("large.zel", SurveySpec::Large()));
+    ASSERT_EQ(f.DataItems.Count(), 64000);
+    f.TabMesureCLstView->scrollToBottom();
+    EXPECT_EQ(Picture(f, "zelmo_main_window_large_survey_end"), QStringList());
 }
 
 TEST_F(Gallery, ProfileWindows) {
@@ -137,13 +158,7 @@ TEST_F(Gallery, SoundingAndTrackWindows) {
     f.ViewIPwindows1Click();
     f.TabMesureCLstView->selectRow(24);
     ASSERT_TRUE(f.ViewIpFrm);
-    // The form sets "Always on top" and "Print" on the first chart on purpose.
-    QStringList faults = Picture(*f.ViewIpFrm, "zelmo_view_ip_op");
-    faults.removeIf([](const QString& s) {
-        return s.startsWith("TLineChart overlaps QCheckBox \"Always on top\"") ||
-               s.startsWith("TLineChart overlaps QPushButton \"Print\"");
-    });
-    EXPECT_EQ(faults, QStringList());
+    EXPECT_EQ(Picture(*f.ViewIpFrm, "zelmo_view_ip_op"), QStringList());
     f.ViewIpFrm->close();
 
     f.ViewLatLong1Click();
@@ -173,6 +188,20 @@ TEST_F(Gallery, TopographyWindowOfTwentyLines) {
                              static_cast<float>(100 + line * 2 + (x % 4) * 3)});
     TTopographyFrm w(static_cast<int>(nodes.size()), nodes, {}, nullptr);
     EXPECT_EQ(Picture(w, "zelmo_topography_20_lines"), QStringList());
+}
+
+// Elevations as "Insert GPS data" writes them (15 significant digits) on stations given in projected
+// coordinates: every value reads whole.
+TEST_F(Gallery, TopographyWindowWithGpsElevations) {
+    std::vector<TSpacing> nodes;
+    for (int line = 0; line < 3; ++line)
+        for (int x = 0; x < 12; ++x)
+            nodes.push_back({static_cast<float>(650000 + x * 25), static_cast<float>(5000000 + line * 100), 0.0f});
+    TTopographyFrm w(static_cast<int>(nodes.size()), nodes, {}, nullptr);
+    for (int r = 0; r < w.StringGrid1->rowCount(); ++r)
+        w.StringGrid1->item(r, 2)->setText(
+            QString::number(static_cast<double>(25.28f + 0.37f * static_cast<float>(r % 12)), 'g', 15));
+    EXPECT_EQ(Picture(w, "zelmo_topography_gps_elevations"), QStringList());
 }
 
 TEST_F(Gallery, ParameterDialogs) {

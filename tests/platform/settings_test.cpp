@@ -53,6 +53,36 @@ TEST_F(SettingsTest, ValuesRoundTripAndWrongTypesReadAsAbsent) {
     EXPECT_EQ(s.ReadBinary("TabColumn"), std::nullopt);
 }
 
+// A file name is the file system's bytes: one that is not UTF-8 comes back whole after a restart; one
+// that is UTF-8 is written as it always was, and what older settings hold is read.
+TEST_F(SettingsTest, FileNamesKeepTheirBytes) {
+    const std::string latin1 = "/d\xE9j\xE0/caf\xE9 \xFF\x80.zel";
+    const std::string utf8 = "/d\xC3\xA9j\xC3\xA0/a.zel";
+    {
+        Settings s;
+        s.WriteFileName("LastFile", latin1);
+        s.WriteFileName("Other", utf8);
+        s.WriteString("Older", QString::fromUtf8(utf8));
+        ASSERT_TRUE(s.Flush());
+    }
+    Settings s;
+    EXPECT_EQ(s.ReadFileName("LastFile"), latin1);
+    EXPECT_EQ(s.ReadFileName("Other"), utf8);
+    EXPECT_EQ(s.ReadFileName("Older"), utf8);
+    EXPECT_EQ(s.ReadFileName("Missing"), std::nullopt);
+
+    // The UTF-8 name's line reads as the string's did.
+    QFile file(s.FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    const auto line = [&](const QByteArray& key) {
+        for (const QByteArray& l : lines)
+            if (l.startsWith(key + "=")) return l.mid(key.size() + 1);
+        return QByteArray("absent");
+    };
+    EXPECT_EQ(line("Dravik\\Other"), line("Dravik\\Older"));
+}
+
 TEST(PortNumber, NormalisedToAUsablePort) {
     for (auto [in, out] : {std::pair{1, 1}, {4, 4}, {7, 7}, {98, 98}, {99, 99}, {0, 1}, {-5, 1}, {100, 1}, {150, 1}})
         EXPECT_EQ(NormalisedPortNum(in), out) << in;
