@@ -318,7 +318,8 @@ TEST(Synchronize, ClosingThePortEndsTheAttempts) {
     };
     std::string name, speed;
     EXPECT_FALSE(rig.port->Synchronize(name, speed));
-    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Unknown Baudrate"});
+    // Whoever closed the port (a Cancel) says why; "Unknown Baudrate" would be a second, wrong message.
+    EXPECT_TRUE(rig.host.messages.empty());
     EXPECT_LT(rig.sim.WakeUpRates.size(), 3u);
 }
 
