@@ -33,31 +33,46 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
     ByteStream source;
     const bool more = source.LoadFromFile(name, kInstrumentFileReadLimit);
     auto fresh = std::make_unique<TDravik>(*this);
-    ProgressBarLbl->clear();
-    ProgressBar1->setValue(0);
-    DownloadGB->show();
-    DownloadGB->raise();
-    {
-        struct HidePanel {
-            TMainFrm* f;
-            ~HidePanel() {
-                f->ProgressBarLbl->clear();
-                f->DownloadGB->hide();
-                f->ProgressBar1->setValue(0);
-                f->TabMesureCLstView->show();
-            }
-        } hidePanel{this};
-        {
-            BusyScope busy(*this);
-            BusyCursor cursor(*this);
-            fresh->ReadInstrumentFile(source);
+    // The busy panel, with its Cancel, while the file is read and while it is listed.
+    struct BusyPanel {
+        TMainFrm* f;
+        explicit BusyPanel(TMainFrm* frm) : f(frm) {
+            f->ProgressBarLbl->clear();
+            f->ProgressBar1->setValue(0);
+            f->DownloadGB->show();
+            f->DownloadGB->raise();
         }
-        // The reader has shown why a file is no good; the survey loaded before stays.
-        if (fresh->FileStream.Size() == 0) return;
-        // The rest of a file too long to be used was not read: say so, as a survey file does.
-        if (more)
-            MessageBox(std::to_string(kMaxMeasures) + " data points max kept", "WARNING", MsgButtons::Ok,
-                       MsgIcon::Warning);
+        ~BusyPanel() {
+            f->messageSubject_.clear();
+            f->ProgressBarLbl->clear();
+            f->DownloadGB->hide();
+            f->ProgressBar1->setValue(0);
+            f->TabMesureCLstView->show();
+        }
+    };
+    {
+        BusyPanel panel(this);
+        BusyScope busy(*this);
+        BusyCursor cursor(*this);
+        // The reader's messages say what is wrong; each names the file it is about.
+        messageSubject_ = name;
+        fresh->ReadInstrumentFile(source);
+    }
+    // The reader has shown why a file is no good; the survey loaded before stays.
+    if (fresh->FileStream.Size() == 0) return;
+    if (fresh->Count() == 0) {
+        MessageBox(
+            "Cannot open \"" + name + "\": it holds no usable reading (its records are erased, damaged or cut short).",
+            "Open", MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    if (!MayReplaceUnsavedData()) return;
+    lastOpenName_ = name;
+    // The rest of a file too long to be used was not read: say so, as a survey file does.
+    if (more)
+        MessageBox(std::to_string(kMaxMeasures) + " data points max kept", "WARNING", MsgButtons::Ok, MsgIcon::Warning);
+    {
+        BusyPanel panel(this);
         EmptyList();
         ListModel->BeginRebuild();
         ListModel->Attach(&DataItems, nullptr);
@@ -71,7 +86,7 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
 }
 
 void TMainFrm::DravikMnuClick() {
-    if (Busy() || !MayDropUnsavedData()) return;
+    if (Busy() || !MayReplaceUnsavedData()) return;
     EmptyList();
     ListModel->BeginRebuild();
     ListModel->Attach(&DataItems, nullptr);
@@ -91,5 +106,7 @@ void TMainFrm::DravikMnuClick() {
     }
     RebuildList(true);
     SaveAfterLoad(0);
+    // A download that brought nothing leaves nothing for the data commands to work on.
+    if (SurveyData && SurveyData->Count() == 0) DisableDataCommands();
     TabMesureCLstView->show();
 }
