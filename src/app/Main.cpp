@@ -47,7 +47,7 @@ const char* const kSupportPage = "https://www.zuduvuruzev.example/support";
 // The question before a command replaces unsaved readings with others (the close asks its own).
 const char* const kReplaceUnsavedQuestion =
     "The data shown have not been saved.\nReplace them without saving ?\n\n"
-    "Yes: replace them.   No: save them first.   Cancel: keep them.";
+    "Yes: replace them.\nNo: save them first.\nCancel: keep them.";
 
 bool ContainsNoCase(const std::string& name, const char* word) {
     return QFileInfo(Q(name)).suffix().toUpper().contains(word);
@@ -400,7 +400,7 @@ void TMainFrm::WriteSettings() {
 
 void TMainFrm::FormCreate() {
     switch (TabSeparateur) {
-        // clang-format off
+    // clang-format off
         case 9: Tabulation1->setChecked(true); break;
         case 44: Comma1->setChecked(true); break;
         case 59: SemiComma1->setChecked(true); break;

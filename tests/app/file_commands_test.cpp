@@ -46,7 +46,7 @@ std::vector<uint8_t> DvkImage(const std::vector<SimRecord>& records, uint32_t ve
 
 const std::string kReplaceQuestion =
     "The data shown have not been saved.\nReplace them without saving ?\n\n"
-    "Yes: replace them.   No: save them first.   Cancel: keep them.";
+    "Yes: replace them.\nNo: save them first.\nCancel: keep them.";
 
 int FileRecords(const std::string& path) {
     return static_cast<int>((ReadWholeFile(path).size() - kFileHeaderSize) / kMeasureSize);

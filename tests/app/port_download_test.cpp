@@ -238,7 +238,7 @@ TEST_F(DownloadTest, DownloadOverUnsavedDataAsksFirst) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].Text,
               "The data shown have not been saved.\nReplace them without saving ?\n\n"
-              "Yes: replace them.   No: save them first.   Cancel: keep them.");
+              "Yes: replace them.\nNo: save them first.\nCancel: keep them.");
     EXPECT_EQ(host.messages[0].Buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(f.SurveyData.get(), before);
     EXPECT_EQ(f.DataItems.Count(), 3);

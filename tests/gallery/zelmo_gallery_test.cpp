@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolBar>
@@ -284,12 +286,12 @@ TEST_F(Gallery, Prompts) {
         EXPECT_EQ(Picture(*w, "zelmo_prompt_replace_unsaved"), QStringList());
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_TRUE(box);
-        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel));
         w->close();
     });
     prompts.MessageBox(
         "The data shown have not been saved.\nReplace them without saving ?\n\n"
-        "Yes: replace them.   No: save them first.   Cancel: keep them.",
+        "Yes: replace them.\nNo: save them first.\nCancel: keep them.",
         "Data not stored", MsgButtons::YesNoCancel, MsgIcon::Warning);
     // The print dialog of every Print command, on a machine without a printer: a PDF file.
     WhenModal([](QWidget* w) {
