@@ -447,6 +447,7 @@ TEST_F(DownloadTest, SynchronizationShowsItsAttemptsAndCancelEndsItInOneMessage)
 
 // A wake-up that fails ends the download in its one message; the dialog never claims a connection.
 // A Cancel while the header is awaited says that the download was cancelled, not that it timed out.
+// A download that brought no reading offers nothing for saving.
 TEST_F(DownloadTest, FailedOrCancelledWakeUpAndHeaderSayWhatHappened) {
     const int identBytes = 1 + 8 + 25;  // '@', "115200\r\n", "DRAVIK 10 Receiver v3.2\r\n"
     struct Case {
@@ -454,15 +455,17 @@ TEST_F(DownloadTest, FailedOrCancelledWakeUpAndHeaderSayWhatHappened) {
         bool silent;
         int64_t disconnectAfter;
         bool cancelWhenConnected;
-        std::string message;
+        std::string message;  // empty: none after the two prompts
+        int records = 3;
     };
     const Case cases[] = {
         {"silent", true, -1, false, "Unknown Baudrate"},
         {"cancel in the header wait", false, identBytes, true, "The download was cancelled."},
+        {"no reading in the instrument", false, -1, false, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Receiver r(host, 3);
+        Receiver r(host, c.records);
         r.sim.Silent = c.silent;
         r.sim.DisconnectAfter = c.disconnectAfter;
         TMainFrm& f = MakeWith(r);
@@ -484,12 +487,15 @@ TEST_F(DownloadTest, FailedOrCancelledWakeUpAndHeaderSayWhatHappened) {
         });
         f.DravikMnuClick();
         host.onProcessMessages = nullptr;
-        ASSERT_EQ(host.messages.size(), 3u);
-        EXPECT_EQ(host.messages[2].Text, c.message);
+        ASSERT_EQ(host.messages.size(), c.message.empty() ? 2u : 3u);
+        if (!c.message.empty()) {
+            EXPECT_EQ(host.messages[2].Text, c.message);
+        }
         bool claimed = false;
         for (const QString& l : labels) claimed |= l.startsWith("Connected to");
-        EXPECT_EQ(claimed, c.cancelWhenConnected);
+        EXPECT_EQ(claimed, c.message.empty() || c.cancelWhenConnected);
         EXPECT_TRUE(host.fileDialogs.empty());
+        EXPECT_FALSE(f.Processing1->menuAction()->isEnabled());
         frm.reset();
         LinkPort.reset();
     }
