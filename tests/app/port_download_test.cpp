@@ -483,10 +483,13 @@ TEST_F(DownloadTest, FailedOrCancelledWakeUpAndHeaderSayWhatHappened) {
         WhenModal([&](QWidget* w) {
             dialog = qobject_cast<TDravikFrm*>(w);
             ASSERT_NE(dialog, nullptr);
+            // The cancel has said that nothing happened: no word more about the erase it skips.
+            dialog->DeleteDataCB->setChecked(c.cancelWhenConnected);
             dialog->OkBtn->click();
         });
         f.DravikMnuClick();
         host.onProcessMessages = nullptr;
+        EXPECT_FALSE(r.sim.EraseReceived);
         ASSERT_EQ(host.messages.size(), c.message.empty() ? 2u : 3u);
         if (!c.message.empty()) {
             EXPECT_EQ(host.messages[2].Text, c.message);
