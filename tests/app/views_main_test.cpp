@@ -10,6 +10,7 @@
 #include "app_support.h"
 #include "app/AxisMinMax.h"
 #include "app/RhoGraph.h"
+#include "app/report.h"
 #include "app/ViewIp.h"
 #include "app/ViewLatLong.h"
 #include "app/viewgraph.h"
@@ -265,10 +266,14 @@ TEST_F(Views, EveryPrintOffersTheDialogAndSaysWhyItCannotPrint) {
     ASSERT_NE(f.ViewIpFrm, nullptr);
     EXPECT_EQ(f.ViewIpFrm->prompts, &f.Dialogs());
     f.TabMesureCLstViewSelectItem(3, true);
+    char comment[kCommentSize] = "Line 1, loop H";
+    TReportFrm editor(&f, kCommentSize, comment);
+    editor.prompts = &f.Dialogs();
     const std::pair<const char*, std::function<void()>> commands[] = {
         {"The profile", [&] { f.InPhaseProfileClick(0); }},
         {"The sounding", [&] { f.ViewIpFrm->Button1Click(); }},
         {"The section", [&] { section.Button2Click(); }},
+        {"The comments", [&] { editor.PrintBtnClick(); }},
     };
     // A regular file where the folder should be: not even root can write there.
     WriteWholeFile(Path("plain"), "x", 1);
