@@ -123,6 +123,16 @@ void TDravikFrm::EnsurePort() {
 
 void TDravikFrm::OkBtnClick() {
     if (running_) return;
+    // While the command runs only Cancel (and Help) can do anything.
+    struct Controls {
+        TDravikFrm* d;
+        explicit Controls(TDravikFrm* dialog) : d(dialog) { Enable(false); }
+        ~Controls() { Enable(true); }
+        void Enable(bool on) const {
+            d->OkBtn->setEnabled(on);
+            d->GBconfiguration->setEnabled(on);
+        }
+    } controls(this);
     try {
         Download();
     } catch (const std::exception& e) {
@@ -176,6 +186,8 @@ void TDravikFrm::Download() {
 // Only a receiver that has sent its end mark waits for the erase byte; any other would take it for
 // an acknowledgement and erase nothing, so the user is told instead.
 void TDravikFrm::Erase(int first, int last) {
+    // A download cancelled before its records has said so; nothing was erased, as the user expects.
+    if (outcome_ == DownloadOutcome::Cancelled) return;
     const std::string refusal = EraseRefusal(outcome_);
     if (!refusal.empty() || !LinkPort || LinkPort->GetState() <= 0) {
         host_.MessageBox(refusal.empty() ? EraseRefusal(DownloadOutcome::Failed) : refusal, "Download", MsgButtons::Ok,

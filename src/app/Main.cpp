@@ -24,6 +24,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "app/ColumnFit.h"
 #include "app/SelCol.h"
@@ -42,14 +45,47 @@ std::string S(const QString& s) { return s.toStdString(); }
 const char* const kHomePage = "https://www.zuduvuruzev.example/";
 const char* const kSupportPage = "https://www.zuduvuruzev.example/support";
 
-// By the file system's bytes: a name need not be UTF-8, and a QString of it would not find it.
-bool IsFile(const std::string& name) {
-    struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+// The question before a command replaces unsaved readings with others (the close asks its own).
+const char* const kReplaceUnsavedQuestion =
+    "The data shown have not been saved.\nReplace them without saving ?\n\n"
+    "Yes: replace them.\nNo: save them first.\nCancel: keep them.";
 
 bool ContainsNoCase(const std::string& name, const char* word) {
     return QFileInfo(Q(name)).suffix().toUpper().contains(word);
+}
+
+std::string ErrorText(int err) { return err == ENOENT ? "does not exist" : std::strerror(err); }
+
+// Why a name given as a data file is not one; empty for a regular file. Nothing else is opened:
+// a FIFO or a device would hold the program in its open or read for good. By the file system's
+// bytes: a name need not be UTF-8, and a QString of it would not find it.
+std::string NotAFileReason(const std::string& name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) return "it " + ErrorText(errno) + ".";
+    if (S_ISLNK(st.st_mode) && ::stat(name.c_str(), &st) != 0) {
+        const int err = errno;
+        char target[4096];
+        const ssize_t n = ::readlink(name.c_str(), target, sizeof target - 1);
+        const std::string to = n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string("?");
+        return "it is a link to \"" + to + "\", which " + ErrorText(err) + ".";
+    }
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return "it is a folder, not a file.";
+    if (S_ISFIFO(st.st_mode)) return "it is a FIFO (named pipe), not a file.";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a file.";
+    return "it is not a regular file.";
+}
+
+// Why the bytes of a .zel file are no survey file; empty when they are one.
+std::string SurveyFileRefusal(const std::vector<uint8_t>& file) {
+    if (file.size() < static_cast<size_t>(kFileHeaderSize))
+        return "it is too short to be a survey file (" + std::to_string(file.size()) +
+               " bytes, where the header alone takes " + std::to_string(kFileHeaderSize) + ").";
+    const int type = file[4];
+    if (type != kSystemCorvex && type != kSystemDravik10 && type != kSystemDravik4)
+        return "it is not a survey file: its type code is " + std::to_string(type) +
+               ", where 1 (Corvex), 2 (DRAVIK 10) or 3 (DRAVIK 4) is expected.";
+    return {};
 }
 }  // namespace
 
@@ -87,6 +123,7 @@ TMainFrm::~TMainFrm() {
 // ---- Host
 
 int TMainFrm::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
+    if (!messageSubject_.empty()) return prompts_->MessageBox(messageSubject_ + ":\n" + text, caption, buttons, icon);
     return prompts_->MessageBox(text, caption, buttons, icon);
 }
 
@@ -419,18 +456,24 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-// The close's question, asked before anything drops readings that were never saved. No runs
-// "Save as..." and leaves the asking command undone; Yes lets it go on.
-bool TMainFrm::MayDropUnsavedData() {
-    if (DataSaved) return true;
-    if (MessageBox("Quit without saving ?", "Data not stored", MsgButtons::YesNo, MsgIcon::Warning) != IdNo)
-        return true;
-    EnregistrerSousClick();
+bool TMainFrm::HasUnsavedData() const { return !DataSaved && SurveyData && SurveyData->Count() > 0; }
+
+bool TMainFrm::MayReplaceUnsavedData() {
+    if (!HasUnsavedData()) return true;
+    const int answer =
+        MessageBox(kReplaceUnsavedQuestion, "Data not stored", MsgButtons::YesNoCancel, MsgIcon::Warning);
+    if (answer == IdYes) return true;
+    if (answer == IdNo) SaveAs();
     return false;
 }
 
 bool TMainFrm::FormCloseQuery() {
-    if (!MayDropUnsavedData()) return false;
+    // No keeps the program open and runs "Save as..."; a dismissed question is a No.
+    if (HasUnsavedData() &&
+        MessageBox("Quit without saving ?", "Data not stored", MsgButtons::YesNo, MsgIcon::Warning) != IdYes) {
+        SaveAs();
+        return false;
+    }
     try {
         WriteSettings();
     } catch (const std::exception& e) {
@@ -457,6 +500,8 @@ void TMainFrm::BusyBegan() {
 
 void TMainFrm::BusyEnded() {
     menuBar()->setEnabled(true);
+    // The bar gives its menus back enabled, "Processing" too: it follows the data again.
+    Processing1->menuAction()->setEnabled(dataCommandsOn_);
     ToolBar1->setEnabled(true);
     TabMesureCLstView->setEnabled(true);
     if (closePending_) {
@@ -694,14 +739,16 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
         if (!files_->OpenFile(folder, "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", file)) return;
         chosen = file;
     }
+    if (chosen.empty()) return;
+    // What is refused leaves the survey shown, and the name "Save as..." shows for it, as they were.
+    std::string refusal = NotAFileReason(chosen);
     const bool instrumentFile = ContainsNoCase(chosen, "DVK");
-    if (chosen.empty() || !IsFile(chosen) || (!instrumentFile && !ContainsNoCase(chosen, "ZEL"))) {
-        lastOpenName_ = chosen;
+    if (refusal.empty() && !instrumentFile && !ContainsNoCase(chosen, "ZEL"))
+        refusal = "it is neither a survey file (.zel) nor an instrument data file (.dvk).";
+    if (!refusal.empty()) {
+        MessageBox("Cannot open \"" + chosen + "\": " + refusal, "Open", MsgButtons::Ok, MsgIcon::Error);
         return;
     }
-    // On No the survey stays, and so does the name "Save as..." shows for it.
-    if (!MayDropUnsavedData()) return;
-    lastOpenName_ = chosen;
     // A close asked for while the new survey is listed or offered for saving waits for the whole command.
     BusyScope busy(*this);
     try {
@@ -724,19 +771,20 @@ void TMainFrm::OpenSurveyFile(const std::string& name) {
         BusyCursor cursor(*this);
         buffer = ReadFileHead(name, kSurveyFileReadLimit);
     }
-    const int type = buffer.size() > 4 ? buffer[4] : -1;
+    const std::string refusal = SurveyFileRefusal(buffer);
+    if (!refusal.empty()) {
+        MessageBox("Cannot open \"" + name + "\": " + refusal, "Open", MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    // On No the survey stays, and so does the name "Save as..." shows for it.
+    if (!MayReplaceUnsavedData()) return;
+    const int type = buffer[4];
     ListModel->BeginRebuild();
     ListModel->Attach(&DataItems, nullptr);
     SurveyData.reset();
     ListModel->EndRebuild();
-    switch (type) {
-    // clang-format off
-        case kSystemCorvex: NameLblx->setText("Corvex"); SurveyData = MakeCorvex(); break;
-        case kSystemDravik10: NameLblx->setText("DRAVIK 10"); SurveyData = MakeDravik(); break;
-        case kSystemDravik4: NameLblx->setText("DRAVIK 4"); SurveyData = MakeDravik(); break;
-        default: EmptyList(); return;
-        // clang-format on
-    }
+    NameLblx->setText(type == kSystemCorvex ? "Corvex" : type == kSystemDravik10 ? "DRAVIK 10" : "DRAVIK 4");
+    SurveyData = type == kSystemCorvex ? MakeCorvex() : MakeDravik();
     panel1_->setText("Please wait, file openning can take a few minutes...");
     SurveyData->FileStream.Clear();
     SurveyData->FileStream.Write(buffer.data(), static_cast<int64_t>(buffer.size()));
@@ -749,7 +797,16 @@ void TMainFrm::OpenSurveyFile(const std::string& name) {
     DataSaved = true;
 }
 
+void TMainFrm::DisableDataCommands() {
+    dataCommandsOn_ = false;
+    Processing1->menuAction()->setEnabled(false);
+    for (QAction* a : {Add1, Comments1, InPhaseProfile, OutofPhasePofile, ViewIPwindows1, Splitonname1, Graph1, Graph2,
+                       ViewGpsTrack})
+        a->setEnabled(false);
+}
+
 void TMainFrm::EnableDataCommands() {
+    dataCommandsOn_ = true;
     for (QAction* a : {Add1, Processing1->menuAction(), Comments1, InPhaseProfile, OutofPhasePofile, ViewIPwindows1,
                        Splitonname1, Graph1, Graph2})
         a->setEnabled(true);
@@ -767,6 +824,8 @@ std::string TMainFrm::SaveDialogName() {
 
 void TMainFrm::SaveAfterLoad(int minimumSize) {
     if (!SurveyData || SurveyData->FileStream.Size() <= minimumSize) return;
+    // A download that brought no reading has nothing to save.
+    if (SurveyData->Count() == 0) return;
     EnableDataCommands();
     const std::string name = SaveDialogName();
     if (name.empty()) return;
@@ -784,6 +843,11 @@ void TMainFrm::SaveAfterLoad(int minimumSize) {
 
 void TMainFrm::EnregistrerSousClick() {
     if (!DataLoaded() || Busy()) return;
+    SaveAs();
+}
+
+void TMainFrm::SaveAs() {
+    if (!DataLoaded()) return;
     const std::string chosen = SaveDialogName();
     if (!chosen.empty()) {
         const std::string name = SurveyFileName(chosen);
@@ -807,8 +871,12 @@ void TMainFrm::Add1Click() {
     if (!TypedDataLoaded() || Busy()) return;
     std::string file;
     if (!files_->OpenFile(S(QDir::currentPath()), "Zelmo  (*.zel)|*.zel", file)) return;
-    lastOpenName_ = file;
-    if (!ContainsNoCase(file, "ZEL")) return;
+    std::string refusal = NotAFileReason(file);
+    if (refusal.empty() && !ContainsNoCase(file, "ZEL")) refusal = "it is not a survey file (.zel).";
+    if (!refusal.empty()) {
+        MessageBox("Cannot add \"" + file + "\": " + refusal, "Add", MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
     std::vector<uint8_t> buffer;
     try {
         BusyCursor cursor(*this);
@@ -846,12 +914,27 @@ void TMainFrm::Splitonname1Click() {
         break;
     }
     BusyScope busy(*this);
+    int written = 0, ignored = 0;
     try {
         for (int i = 0; i < DataItems.Count(); ++i) SurveyData->SetKept(i, DataItems.Kept(i));
-        SurveyData->SplitOnName(folder + "/");
+        for (int i = 0; i < SurveyData->Count(); ++i)
+            ignored += SurveyData->Measures[static_cast<size_t>(i)]->Status != 0;
+        written = SurveyData->SplitOnName(folder + "/");
     } catch (const std::exception& e) {
         MessageBox(e.what(), "Split in files", MsgButtons::Ok, MsgIcon::Error);
+        return;
     }
+    MessageBox(SplitReport(written, folder, ignored), "Split in files", MsgButtons::Ok, MsgIcon::Information);
+}
+
+std::string TMainFrm::SplitReport(int files, const std::string& folder, int ignored) {
+    std::string text = std::to_string(files) + (files == 1 ? " file" : " files") + " written in \"" + folder + "\".";
+    if (ignored > 0)
+        text += "\n" + std::to_string(ignored) + (ignored == 1 ? " ignored reading was" : " ignored readings were") +
+                " left out.";
+    else
+        text += "\nNo reading was left out.";
+    return text;
 }
 
 void TMainFrm::Comments1Click() {
@@ -861,6 +944,7 @@ void TMainFrm::Comments1Click() {
     BusyScope busy(*this);
     {
         TReportFrm editor(this, kCommentSize, SurveyData->Comment);
+        editor.prompts = files_;
         editor.exec();
     }
     SurveyData->SaveToStream(TCorvex::kSaveHeader, false, 0, 0);

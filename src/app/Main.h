@@ -94,14 +94,13 @@ public:
     void ReadSettings();
     void WriteSettings();
     // The pseudo-section window that the section commands fill (created at start-up).
-    void SetSectionWindow(TPEGraphFrm* window) { PEGraphFrm = window; }
+    void SetSectionWindow(TPEGraphFrm* window);
     TPEGraphFrm* PEGraphFrm = nullptr;
     // View windows
     // The sounding and GPS track windows made at start-up; made on first use when not given.
-    void SetViewWindows(TViewIpFrm* ip, TViewLatLongFrm* latLong) {
-        ViewIpFrm = ip;
-        ViewLatLongFrm = latLong;
-    }
+    void SetViewWindows(TViewIpFrm* ip, TViewLatLongFrm* latLong);
+    // The dialogs of the main window, which its view windows ask through too (print).
+    FileDialogs& Dialogs() { return *files_; }
     TViewIpFrm* ViewIpFrm = nullptr;
     TViewLatLongFrm* ViewLatLongFrm = nullptr;
     // Shows a profile window modally; the real modal loop when empty (tests script it).
@@ -203,6 +202,8 @@ public:
     // What a save dialog offers: the name last chosen in it without its suffix; with no suffix the
     // whole name, or nothing when emptyWithoutSuffix.
     static std::string OfferedSaveName(const std::string& last, bool emptyWithoutSuffix);
+    // What "Split in files..." says when it has written its files.
+    static std::string SplitReport(int files, const std::string& folder, int ignored);
     QAction *IxRes1 = nullptr, *Geosoft1 = nullptr, *Spreadsheet1 = nullptr, *TrackPcx51 = nullptr,
             *Trackgpx1 = nullptr;
 
@@ -217,7 +218,15 @@ private:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
-    bool MayDropUnsavedData();
+    // Readings loaded or changed since the last save: what a replacing command or the close would lose.
+    bool HasUnsavedData() const;
+    // Asked before a command replaces readings that were never saved: Yes lets it go on; No runs
+    // "Save as..." and drops the command; Cancel drops it.
+    bool MayReplaceUnsavedData();
+    // "Save as..." itself, also while a command runs (the question above asks for it).
+    void SaveAs();
+    // The commands that need data, off again when a download left none.
+    void DisableDataCommands();
     void SetKeptOfSelection(bool invert, bool kept);
     void WriteDataStatus();
     void StartNorvick();
@@ -263,9 +272,10 @@ private:
     QTimer* deviceTimer_ = nullptr;
     int lastUsbCount_ = -1;
     bool closePending_ = false;
+    bool dataCommandsOn_ = false;  // the data commands are enabled (data were loaded)
     bool shownOnce_ = false;
     bool positioned_ = false;
     std::string startFile_;
-    std::string lastOpenName_;  // the name last chosen through the open dialog
-    std::string lastSaveName_;  // the name last chosen through the save dialog
+    std::string lastSaveName_;    // the name last chosen through the save dialog
+    std::string messageSubject_;  // the file a reader's messages are about, named in each
 };

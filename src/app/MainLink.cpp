@@ -33,32 +33,46 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
     // Read as it goes: only the readings stored cost memory, and skipped records leave room.
     FileByteSource source(name);
     auto fresh = std::make_unique<TDravik>(*this);
-    ProgressBarLbl->clear();
-    ProgressBar1->setValue(0);
-    DownloadGB->show();
-    DownloadGB->raise();
-    {
-        struct HidePanel {
-            TMainFrm* f;
-            ~HidePanel() {
-                f->ProgressBarLbl->clear();
-                f->DownloadGB->hide();
-                f->ProgressBar1->setValue(0);
-                f->TabMesureCLstView->show();
-            }
-        } hidePanel{this};
-        bool leftOut = false;
-        {
-            BusyScope busy(*this);
-            BusyCursor cursor(*this);
-            leftOut = fresh->ReadInstrumentFile(source);
+    // The busy panel, with its Cancel, while the file is read and while it is listed.
+    struct BusyPanel {
+        TMainFrm* f;
+        explicit BusyPanel(TMainFrm* frm) : f(frm) {
+            f->ProgressBarLbl->clear();
+            f->ProgressBar1->setValue(0);
+            f->DownloadGB->show();
+            f->DownloadGB->raise();
         }
-        // The reader has shown why a file is no good; the survey loaded before stays.
-        if (fresh->FileStream.Size() == 0) return;
-        // Readings were left out for want of room: say so, as a survey file does.
-        if (leftOut)
-            MessageBox(std::to_string(kMaxMeasures) + " data points max kept", "WARNING", MsgButtons::Ok,
-                       MsgIcon::Warning);
+        ~BusyPanel() {
+            f->messageSubject_.clear();
+            f->ProgressBarLbl->clear();
+            f->DownloadGB->hide();
+            f->ProgressBar1->setValue(0);
+            f->TabMesureCLstView->show();
+        }
+    };
+    bool leftOut = false;
+    {
+        BusyPanel panel(this);
+        BusyScope busy(*this);
+        BusyCursor cursor(*this);
+        // The reader's messages say what is wrong; each names the file it is about.
+        messageSubject_ = name;
+        leftOut = fresh->ReadInstrumentFile(source);
+    }
+    // The reader has shown why a file is no good; the survey loaded before stays.
+    if (fresh->FileStream.Size() == 0) return;
+    if (fresh->Count() == 0) {
+        MessageBox(
+            "Cannot open \"" + name + "\": it holds no usable reading (its records are erased, damaged or cut short).",
+            "Open", MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    if (!MayReplaceUnsavedData()) return;
+    // Readings were left out for want of room: say so, as a survey file does.
+    if (leftOut)
+        MessageBox(std::to_string(kMaxMeasures) + " data points max kept", "WARNING", MsgButtons::Ok, MsgIcon::Warning);
+    {
+        BusyPanel panel(this);
         EmptyList();
         ListModel->BeginRebuild();
         ListModel->Attach(&DataItems, nullptr);
@@ -74,7 +88,7 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
 }
 
 void TMainFrm::DravikMnuClick() {
-    if (Busy() || !MayDropUnsavedData()) return;
+    if (Busy() || !MayReplaceUnsavedData()) return;
     // The survey shown stays until the port has opened: a download that cannot start changes nothing.
     auto store = std::make_unique<TDravik>(*this);
     // Closing waits for the listing and the save offer too: both use the new store.
@@ -99,5 +113,7 @@ void TMainFrm::DravikMnuClick() {
     ListModel->EndRebuild();
     RebuildList(true);
     SaveAfterLoad(0);
+    // A download that brought nothing leaves nothing for the data commands to work on.
+    if (SurveyData && SurveyData->Count() == 0) DisableDataCommands();
     TabMesureCLstView->show();
 }

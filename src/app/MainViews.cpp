@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/Main.h"
+#include "app/RhoGraph.h"
 #include "app/ViewIp.h"
 #include "app/ViewLatLong.h"
 #include "app/viewgraph.h"
@@ -24,6 +25,7 @@ template <class Add, class Finish>
 void ShowProfile(TMainFrm& f, const QString& leftTitle, Add add, Finish finish) {
     try {
         auto w = std::make_unique<TViewGraphFrm>(&f);
+        w->prompts = &f.Dialogs();
         w->setGeometry(f.geometry());
         w->Chart1->LeftAxis().Title = leftTitle;
         TCorvex& store = *f.SurveyData;
@@ -120,8 +122,19 @@ void TMainFrm::InPhaseProfileClick(int tag) {
         });
 }
 
+void TMainFrm::SetViewWindows(TViewIpFrm* ip, TViewLatLongFrm* latLong) {
+    ViewIpFrm = ip;
+    ViewLatLongFrm = latLong;
+    if (ViewIpFrm) ViewIpFrm->prompts = files_;
+}
+
+void TMainFrm::SetSectionWindow(TPEGraphFrm* window) {
+    PEGraphFrm = window;
+    if (PEGraphFrm) PEGraphFrm->prompts = files_;
+}
+
 void TMainFrm::ViewIPwindows1Click() {
-    if (!ViewIpFrm) ViewIpFrm = new TViewIpFrm(this);
+    if (!ViewIpFrm) SetViewWindows(new TViewIpFrm(this), ViewLatLongFrm);
     ViewIpFrm->ShowWindow();
 }
 

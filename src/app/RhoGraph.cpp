@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/Printing.h"
+
 float SectionValue(const TMeasure& m, SectionField field) {
     switch (field) {
     case SectionField::HzIp: return m.HzIp;
@@ -100,7 +102,13 @@ void TPEGraphFrm::ApplyColorScale() {
 }
 
 void TPEGraphFrm::Button1Click() { ApplyColorScale(); }
-void TPEGraphFrm::Button2Click() { PESGraph1->SetPEactions(sgPrintDialog); }
+// The print dialog of every window; the chart prints itself on the printer chosen, landscape as designed.
+void TPEGraphFrm::Button2Click() {
+    PrintWithDialog(prompts, this, "The section", [this](QPrinter& printer) {
+        const HPE h = PESGraph1->GethObject();
+        return EnginePrintTo(h, printer, EngineGetInt(h, PropId::DefOrientation)) != 0;
+    });
+}
 void TPEGraphFrm::Button3Click() { PESGraph1->SetPEactions(sgUndoZoom); }
 
 bool BuildPseudoSection(TPEGraphFrm& form, TCorvex& store, const RowList& rows, Host& host, SectionField field) {

@@ -5,6 +5,7 @@
 #include "base/Host.h"
 #include "chart/Pesgvcl.h"
 
+class Prompts;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -26,6 +27,8 @@ public:
     QPushButton* BitBtn2 = nullptr;  // UnZoom
     QPushButton* BitBtn3 = nullptr;  // Print
     PESGraph* PESGraph1 = nullptr;
+    // The print dialog; real dialogs over the window when null.
+    Prompts* prompts = nullptr;
 
 public slots:
     void Button1Click();  // Apply

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Printing.h"
 #include "base/Colour.h"
 #include "chart/line/LineChart.h"
 #include "survey/Corvex.h"
@@ -175,16 +176,16 @@ void TViewIpFrm::SelectItem(TCorvex* store, const RowList& rows, const QString& 
 }
 
 void TViewIpFrm::Button1Click() {
-    std::unique_ptr<QPrinter> printer = makePrinter ? makePrinter() : std::make_unique<QPrinter>();
-    if (!printer) return;
-    QPainter p;
-    if (!p.begin(printer.get())) return;
-    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-    bool first = true;
-    for (TLineChart* c : {Chartz, Chartx, Charty, Chart1}) {
-        if (!first) printer->newPage();
-        first = false;
-        c->Draw(p, QRect(0, 0, page.width() - 1, page.height() - 1));
-    }
-    p.end();
+    PrintWithDialog(prompts, this, "The sounding", [this](QPrinter& printer) {
+        QPainter p;
+        if (!p.begin(&printer)) return false;
+        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+        bool first = true;
+        for (TLineChart* c : {Chartz, Chartx, Charty, Chart1}) {
+            if (!first && !printer.newPage()) return false;
+            first = false;
+            c->Draw(p, QRect(0, 0, page.width() - 1, page.height() - 1));
+        }
+        return p.end();
+    });
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+class Prompts;
 class QCheckBox;
 class QPrinter;
 class QPushButton;
@@ -21,7 +22,8 @@ public:
     TLineChart *Chartz = nullptr, *Chart1 = nullptr, *Chartx = nullptr, *Charty = nullptr;
     QPushButton* Button1 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
-    std::function<std::unique_ptr<QPrinter>()> makePrinter;
+    // The print dialog; real dialogs over the window when null.
+    Prompts* prompts = nullptr;
 
     // Shows the window at the top-left corner of the screen, not modal.
     void ShowWindow();

@@ -2,12 +2,12 @@
 
 #include <QDateTime>
 #include <QFontDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "app/Printing.h"
 #include "base/Text.h"
 
 TReportFrm::TReportFrm(QWidget* owner, int capacity, char* buffer)
@@ -58,11 +58,11 @@ void TReportFrm::SaveBtnClick() {
 }
 
 void TReportFrm::PrintBtnClick() {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    printer.setDocName(QDateTime::currentDateTime().toString("dd/MM/yyyy hh:mm:ss"));
-    ReportMemo->print(&printer);
+    PrintWithDialog(prompts, this, "The comments", [this](QPrinter& printer) {
+        printer.setDocName(QDateTime::currentDateTime().toString("dd/MM/yyyy hh:mm:ss"));
+        ReportMemo->print(&printer);
+        return printer.printerState() != QPrinter::Error;
+    });
 }
 
 void TReportFrm::FontBtnClick() {

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <string>
 
+class Prompts;
 class QTextEdit;
 class QToolBar;
 class QAction;
@@ -16,6 +17,8 @@ public:
     QTextEdit* ReportMemo = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QAction *SaveBtn = nullptr, *PrintBtn = nullptr, *FontBtn = nullptr;
+    // The print dialog; real dialogs over the window when null.
+    Prompts* prompts = nullptr;
 
     // The editor's text as saved: lines ended by CR LF, 8-bit.
     static std::string SavedText(const QString& plain);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "app/AxisMinMax.h"
+#include "app/Printing.h"
 #include "base/Exception.h"
 #include "base/Host.h"
 #include "base/NumberFormat.h"
@@ -150,8 +152,11 @@ void TViewGraphFrm::Chart1ClickAxis(TLineChart::AxisId id) {
 }
 
 void TViewGraphFrm::BitBtnPrintClick() {
-    std::unique_ptr<QPrinter> printer = makePrinter ? makePrinter() : std::make_unique<QPrinter>();
-    if (!printer) return;
-    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-    Chart1->Print(*printer, QRect(0, 0, page.width() - 1, page.height() - 1));
+    PrintWithDialog(prompts, this, "The profile", [this](QPrinter& printer) {
+        QPainter p;
+        if (!p.begin(&printer)) return false;
+        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+        Chart1->Draw(p, QRect(0, 0, page.width() - 1, page.height() - 1));
+        return p.end();
+    });
 }

@@ -6,6 +6,7 @@
 #include "chart/line/LineChart.h"
 
 class Host;
+class Prompts;
 class QLabel;
 class QListWidget;
 class QPrinter;
@@ -35,10 +36,10 @@ public:
     bool LineEnabled(int i) const;
 
     // Outside services, replaceable in tests: failures of the axis dialog, the dialog's modal
-    // loop, the printer.
+    // loop, the print dialog (real dialogs over the window when null).
     Host* host = nullptr;
     std::function<int(TAxisMinMaxFrm&)> execAxisDialog;
-    std::function<std::unique_ptr<QPrinter>()> makePrinter;
+    Prompts* prompts = nullptr;
 
 public slots:
     void FormShow();

@@ -31,6 +31,7 @@ constexpr uint8_t kEraseByte = 85;
 constexpr size_t kRecordToReading = 36;
 constexpr int kCommentFromSystemName = 40;
 constexpr char kBadVersion[] = "Bad Version, Upload and Install new version.";
+constexpr char kUnknownSystem[] = "Unknown system, try a lower speed rate";
 
 // The host's progress bar and status line, for a download without a dialog of its own.
 class HostView : public DownloadView {
@@ -148,13 +149,41 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
                                          DownloadView* view) {
     HostView hostView(host);
     DownloadView& v = view ? *view : hostView;
-    std::string systemName = "Unknown system, try a lower speed rate ";
+    std::string systemName = std::string(kUnknownSystem) + " ";
     std::string speed(40, ' ');
     v.SetStatus("Synchronization...");
     FileStream.SetPosition(0);
 
+    // Closing the port (Cancel) is the only way it closes under a download.
+    auto cancelled = [&] {
+        if (port.GetState() > 0) return false;
+        v.SetStatus(kDownloadCancelled);
+        ShowMessage(kDownloadCancelled);
+        return true;
+    };
+    bool inRecords = false;
     try {
-        port.Synchronize(systemName, speed);
+        const std::string noSpeed = speed;
+        // The wake-up shows its attempts and the time they may still take; the port outlives them.
+        bool woke = false;
+        {
+            LoopExit forget([&] { port.SyncAttempts = nullptr; });
+            port.SyncAttempts = [&](int attempt, int attempts, int64_t msLeft) {
+                v.SetStatus(SyncAttemptText(attempt, attempts, msLeft));
+                v.SetProgressRange(0, attempts);
+                v.SetProgressPosition(attempt - 1);
+            };
+            woke = port.Synchronize(systemName, speed);
+        }
+        v.SetProgressPosition(0);
+        if (cancelled()) return DownloadOutcome::Cancelled;
+        if (!woke) {
+            v.SetStatus("Synchronization failed");
+            // Without its echo the wake-up said "Unknown Baudrate"; with the echo but no identification
+            // nothing was said yet.
+            if (speed != noSpeed) ShowMessage(std::string("Synchronization failed: ") + kUnknownSystem);
+            return DownloadOutcome::NoAnswer;
+        }
         v.SetStatus(Cp1252ToUtf8("Connected to " + systemName + " at " + speed + " Bds"));
         std::memset(Comment, 0, sizeof Comment);
         std::memcpy(Comment, systemName.data(), std::min<size_t>(systemName.size(), kCommentFromSystemName));
@@ -164,6 +193,7 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
         const char* timeouts[3] = {"Time out Version ???", "Time out Code ???", "Time out Size ???"};
         for (int i = 0; i < 3; ++i) {
             if (port.ReadBlock(word, 4, kHeaderByteMs) < 4) {
+                if (cancelled()) return DownloadOutcome::Cancelled;
                 ShowMessage(timeouts[i]);
                 return DownloadOutcome::HeaderTimeout;
             }
@@ -180,6 +210,7 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
         v.SetProgressPosition(0);
         host.ProcessMessages();
 
+        inRecords = true;
         LoopExit onExit([&] {
             SetTypeFromCode(code, false);
             SaveToStream(TCorvex::kSaveAll, false, 0, 0);
@@ -240,6 +271,7 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
             }
         }
     } catch (const Exception&) {
+        if (!inRecords && cancelled()) return DownloadOutcome::Cancelled;
         ShowMessage("Error on Data: " + std::to_string(v.ProgressPosition()));
         return DownloadOutcome::Failed;
     }

@@ -49,7 +49,12 @@ enum class DownloadOutcome {
     BadVersion,     // "Bad Version, Upload and Install new version."
     Failed,         // "Error on Data: " (port closed, Cancel, or the instrument stopped answering)
     StoreFull,      // 64000 readings stored; the rest of the range was not requested
+    NoAnswer,       // the wake-up failed: no echo ("Unknown Baudrate") or no identification
+    Cancelled,      // the port was closed (Cancel) before the first record was asked for
 };
+
+// What a download that was cancelled before its records says.
+inline constexpr char kDownloadCancelled[] = "The download was cancelled.";
 
 // Where a download shows its progress: the download dialog's bar and status line. Texts are UTF-8.
 class DownloadView {

@@ -9,7 +9,7 @@ std::unique_ptr<TPortVirt> LinkPort;
 
 namespace {
 constexpr char kPrompt[] = ":>";
-constexpr int kSyncPauseMs = 100;
+constexpr int kSyncPauseMs = kSyncAttemptMs - kSyncReadMs;
 constexpr int kIdentLineMax = 40;
 constexpr int kIdentByteMs = 15000;
 constexpr int kSetCmdWakeUps = 82;
@@ -233,12 +233,18 @@ bool TPortVirt::SetCmd(uint8_t cmd, int timeoutMs) {
     return true;
 }
 
+std::string SyncAttemptText(int attempt, int attempts, int64_t msLeft) {
+    const int64_t seconds = (std::max<int64_t>(msLeft, 0) + 999) / 1000;
+    return "Synchronization... attempt " + std::to_string(attempt) + " / " + std::to_string(attempts) +
+           ", at most " + std::to_string(seconds) + " s left";
+}
+
 bool TPortVirt::Synchronize(std::string& systemName, std::string& speed) {
     for (int attempt = 1;; ++attempt) {
         try {
-            if (OnSyncAttempt)
-                OnSyncAttempt(attempt, kSynchronizeAttempts,
-                              (kSynchronizeAttempts - attempt + 1) * (kSyncPauseMs + kSyncReadMs));
+            if (SyncAttempts)
+                SyncAttempts(attempt, kSynchronizeAttempts,
+                             static_cast<int64_t>(kSynchronizeAttempts - attempt + 1) * kSyncAttemptMs);
             host.ProcessMessages();
             SyncDrain();
             PutCom(kWakeUpByte);

@@ -34,6 +34,14 @@ constexpr int kSynchronizeAttempts = 20;
 constexpr int kDrainLimitMs = 5000;
 // The wake-up waits this long for its echo.
 constexpr int kSyncReadMs = 5000;
+// The most one wake-up attempt takes when nothing answers: its pause and its wait for the echo.
+constexpr int kSyncAttemptMs = 100 + kSyncReadMs;
+
+// Told before each wake-up attempt: the attempt (from 1), the attempts in all, and the most the
+// attempts left may take, in ms. The waits show it, so that a long wake-up says what it waits for.
+using SyncProgress = std::function<void(int attempt, int attempts, int64_t msLeft)>;
+// The status text of a wake-up attempt: "Synchronization... attempt 3 / 20, at most 92 s left".
+std::string SyncAttemptText(int attempt, int attempts, int64_t msLeft);
 
 // The abstract link to an instrument. Slot order and return conventions are fixed; both kinds and
 // the calibration program's variant follow them. The handshake operations (GetCom, GetString,
@@ -42,6 +50,9 @@ constexpr int kSyncReadMs = 5000;
 //
 // The port reaches its window through `host`: message processing between short blocking reads, the
 // connect prompts, the cursor and the clock (sleeps and time-outs).
+//
+// Synchronize tells SyncAttempts of each attempt; a port closed meanwhile (a Cancel) ends it false
+// without a message of its own: whoever closed the port says why.
 class TPortVirt {
 public:
     explicit TPortVirt(Host& host);
@@ -103,9 +114,6 @@ public:
     int PollByte(int ms = kPollMs);
 
     Host& host;
-    // Told at the start of each wake-up attempt of Synchronize: the attempt (from 1), the number of
-    // attempts, and the longest the attempts left may still take. A window shows it during the wait.
-    std::function<void(int attempt, int attempts, int msLeft)> OnSyncAttempt;
     // Milliseconds PutCom waits after each byte has left (0: none); Open sets it.
     int WriteDelay = 0;
     // Why the last Open did not open the port; Open clears it.
@@ -113,6 +121,8 @@ public:
     // The message that ends a command whose Open of `port` failed; empty after a success or the
     // user's Cancel of the connect prompt.
     std::string OpenFailureText(int port) const { return OpenFailureMessage(port, LastOpenFailure); }
+    // Told of each wake-up attempt of Synchronize, by the window that waits for it; empty: nobody.
+    SyncProgress SyncAttempts;
 
     // The deadline of a block of n bytes whose first byte may take byteTimeoutMs.
     int64_t BlockDeadline(int n, int byteTimeoutMs) {

@@ -129,6 +129,8 @@ int QtPrompts::MessageBox(const std::string& text, const std::string& caption, M
     box.setStandardButtons(set);
     // A question whose "No" is the safe answer defaults to it.
     if (buttons == MsgButtons::YesNo && icon == MsgIcon::Warning) box.setDefaultButton(QMessageBox::No);
+    // A warning with three answers defaults to the one that changes nothing.
+    if (buttons == MsgButtons::YesNoCancel && icon == MsgIcon::Warning) box.setDefaultButton(QMessageBox::Cancel);
     // QMessageBox keeps no minimum width of its own: a spacer in its grid gives one (added last, as
     // setting the icon or the buttons lays the grid out anew).
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))

@@ -123,19 +123,21 @@ void TCorvex::AppendFileReadings(const std::vector<uint8_t>& file) {
     FileStream.Write(file.data() + kFileHeaderSize, static_cast<int64_t>(records * kMeasureSize));
 }
 
-void TCorvex::SplitOnName(const std::string& folder) {
+int TCorvex::SplitOnName(const std::string& folder) {
+    int written = 0;
     try {
-        WriteRuns(folder);
+        written = WriteRuns(folder);
     } catch (...) {
         SaveToStream(TCorvex::kSaveAll, false, 0, 0);
         throw;
     }
     // Leave the image mirroring the whole survey, so that appending to it loses nothing.
     SaveToStream(TCorvex::kSaveAll, false, 0, 0);
+    return written;
 }
 
-void TCorvex::WriteRuns(const std::string& folder) {
-    int start = 0;
+int TCorvex::WriteRuns(const std::string& folder) {
+    int start = 0, written = 0;
     while (start < kMaxMeasures && Measures[start]) {
         const char* name = Measures[start]->Name;
         const std::string key = BoundedText(name, sizeof Measures[start]->Name);
@@ -152,8 +154,10 @@ void TCorvex::WriteRuns(const std::string& folder) {
             SaveToStream(TCorvex::kSaveAll, true, first, end);
             FileStream.SaveToFile(folder + SafeFileNamePart(name, sizeof Measures[start]->Name) + "_" +
                                   std::to_string(first + 1) + ".zel");
+            ++written;
         }
         if (end >= kMaxMeasures) break;
         start = end;
     }
+    return written;
 }

@@ -61,7 +61,8 @@ public:
     // LoadFromStream lists them after the store's own.
     void AppendFileReadings(const std::vector<uint8_t>& file);
     // folder ends with '/'; writes folder + name + "_" + (first + 1) + ".zel" per run of a name.
-    void SplitOnName(const std::string& folder);
+    // Returns the number of files written.
+    int SplitOnName(const std::string& folder);
     // The file-name part that SplitOnName makes of a reading name: no separators, no "..",
     // no control or reserved characters, UTF-8.
     static std::string SafeFileNamePart(const char* name, size_t size);
@@ -142,5 +143,5 @@ public:
     void SetCommentText(const std::string& text8bit);
 
 private:
-    void WriteRuns(const std::string& folder);
+    int WriteRuns(const std::string& folder);
 };

@@ -251,6 +251,30 @@ TEST_F(ExportTest, GoogleEarthWritesBesideTheDataFileAndOpensIt) {
     EXPECT_TRUE(host.fileDialogs.empty());
 }
 
+// "View on Google Earth" lets window messages run (the writer, the shell): it holds the window busy,
+// so that no command replaces the store under it, and it does nothing while another command runs.
+TEST_F(ExportTest, GoogleEarthRunsUnderTheBusyGuard) {
+    TMainFrm& f = OpenReadings({Reading(0, 10, false, 4530.5f, 130.25f)}, "line1.zel");
+    const std::string other = WriteReadingsFile(Path("other.zel"), {Reading(1), Reading(2)}, kSystemDravik10);
+    const TCorvex* store = f.SurveyData.get();
+    bool busyAtOpen = false;
+    shell.onOpen = [&](const QString&) {
+        busyAtOpen = f.Busy();
+        f.OpenDataFile(other, true);
+    };
+    f.ViewonGoogleEarth1Click();
+    shell.onOpen = nullptr;
+    EXPECT_TRUE(busyAtOpen);
+    EXPECT_EQ(f.SurveyData.get(), store);
+    EXPECT_EQ(f.DataItems.Count(), 1);
+    ASSERT_EQ(shell.opened.size(), 1);
+    {
+        BusyScope busy(f);
+        f.ViewonGoogleEarth1Click();
+    }
+    EXPECT_EQ(shell.opened.size(), 1);
+}
+
 TEST_F(ExportTest, NoStoreWritesNothing) {
     TMainFrm& f = Make();
     f.Geosoft1Click();

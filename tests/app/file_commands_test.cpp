@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QTableView>
 #include <QTextEdit>
 #include <QPushButton>
 #include <QGroupBox>
@@ -12,6 +13,13 @@
 #include "chart/line/LineChart.h"
 #include "base/LittleEndian.h"
 #include "sim/SimReceiver.h"
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 // An instrument data file as the receiver writes it: packed header word (version in the top six
@@ -37,6 +45,10 @@ std::vector<uint8_t> DvkImage(const std::vector<SimRecord>& records, uint32_t ve
     put(0xFFFFFFFFu);
     return out;
 }
+
+const std::string kReplaceQuestion =
+    "The data shown have not been saved.\nReplace them without saving ?\n\n"
+    "Yes: replace them.\nNo: save them first.\nCancel: keep them.";
 
 int FileRecords(const std::string& path) {
     return static_cast<int>((ReadWholeFile(path).size() - kFileHeaderSize) / kMeasureSize);
@@ -67,25 +79,92 @@ TEST_F(AppTest, OpenSurveyFileThroughTheDialog) {
     EXPECT_EQ(f.DataItems.Count(), 16);
 }
 
-TEST_F(AppTest, OpenIgnoresMissingFilesAndOtherExtensions) {
-    TMainFrm& f = Make();
-    Open(Path("missing.zel"));
-    EXPECT_EQ(f.SurveyData, nullptr);
+// Whatever cannot be opened is refused with one message that names the file and says what is
+// wrong; the survey shown stays, unsaved as it was, and nothing asks about it or offers a save.
+TEST_F(AppTest, RefusedFilesSayWhyAndKeepTheSurvey) {
+    const std::string folder = Path("folder.zel");
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+    const std::string fifo = Path("pipe.dvk");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(Path("gone.zel").c_str(), Path("dangling.zel").c_str()), 0);
     WriteWholeFile(Path("notes.txt"), "abc", 3);
-    Open(Path("notes.txt"));
-    EXPECT_EQ(f.SurveyData, nullptr);
-    EXPECT_TRUE(host.messages.empty());
-}
+    WriteReadingsFile(Path("type9.zel"), GenerateReadings(SmallSpec()), 9);
+    const auto survey = SurveyFileImage(SmallSpec());
+    WriteWholeFile(Path("short.zel"), survey.data(), 4);
+    WriteWholeFile(Path("cut.zel"), survey.data(), kFileHeaderSize - 1);
+    auto records = SimReceiver::MakeRecords(3);
+    for (SimRecord& r : records) SimReceiver::SetErased(r);
+    const auto erased = DvkImage(records);
+    WriteWholeFile(Path("erased.dvk"), erased.data(), erased.size());
+    const auto headerOnly = DvkImage({});
+    WriteWholeFile(Path("empty.dvk"), headerOnly.data(), headerOnly.size());
+    const auto notDravik = DvkImage(SimReceiver::MakeRecords(2), 0);
+    WriteWholeFile(Path("other.dvk"), notDravik.data(), notDravik.size());
 
-TEST_F(AppTest, SurveyFileOfUnknownTypeLeavesNoStore) {
+    // A FIFO opened for reading would wait for a writer for good: one turns up, so that a program
+    // that opened it fails this test instead of hanging it.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    struct Case {
+        std::string file, why;
+    };
+    const Case cases[] = {
+        {Path("missing.zel"), "it does not exist."},
+        {Path("dangling.zel"), "it is a link to \"" + Path("gone.zel") + "\", which does not exist."},
+        {folder, "it is a folder, not a file."},
+        {fifo, "it is a FIFO (named pipe), not a file."},
+        {"/dev/null", "it is a device, not a file."},
+        {Path("notes.txt"), "it is neither a survey file (.zel) nor an instrument data file (.dvk)."},
+        {Path("type9.zel"),
+         "it is not a survey file: its type code is 9, where 1 (Corvex), 2 (DRAVIK 10) or 3 (DRAVIK 4) is expected."},
+        {Path("short.zel"), "it is too short to be a survey file (4 bytes, where the header alone takes 1029)."},
+        {Path("cut.zel"), "it is too short to be a survey file (1028 bytes, where the header alone takes 1029)."},
+        {Path("erased.dvk"), "it holds no usable reading (its records are erased, damaged or cut short)."},
+        {Path("empty.dvk"), "it holds no usable reading (its records are erased, damaged or cut short)."},
+    };
     TMainFrm& f = Make();
     Open(WriteSurvey("a.zel", SmallSpec()));
-    ASSERT_EQ(f.DataItems.Count(), 3);
-    WriteReadingsFile(Path("bad.zel"), GenerateReadings(SmallSpec()), 9);
-    Open(Path("bad.zel"));
-    EXPECT_EQ(f.SurveyData, nullptr);
-    EXPECT_EQ(f.DataItems.Count(), 0);
-    EXPECT_EQ(f.ListModel->rowCount(), 0);
+    f.DataSaved = false;
+    const TCorvex* before = f.SurveyData.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        host.messages.clear();
+        Open(c.file);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].Text, "Cannot open \"" + c.file + "\": " + c.why);
+        EXPECT_EQ(host.messages[0].Icon, MsgIcon::Error);
+        EXPECT_EQ(f.SurveyData.get(), before);
+        EXPECT_EQ(f.DataItems.Count(), 3);
+        EXPECT_FALSE(f.DataSaved);
+        EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("a.zel"));
+        EXPECT_EQ(f.ModelLabel(), "DRAVIK 10");
+        EXPECT_TRUE(f.TabMesureCLstView->isVisibleTo(&f));
+    }
+    // The reader's own words, with the file they are about.
+    host.messages.clear();
+    Open(Path("other.dvk"));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, Path("other.dvk") + ":\nthis file is not a Dravik datafile.");
+    EXPECT_EQ(f.SurveyData.get(), before);
+    // "Add..." refuses what is not a file the same way, without waiting on a FIFO.
+    for (const Case& c : {cases[3], cases[2]}) {
+        host.messages.clear();
+        host.AnswerFile(c.file);
+        f.Add1Click();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].Text, "Cannot add \"" + c.file + "\": " + c.why);
+        EXPECT_EQ(f.DataItems.Count(), 3);
+    }
+    // Only the two dialogs of "Add...": no save was offered.
+    EXPECT_EQ(host.fileDialogs.size(), 2u);
+    done = true;
+    writer.join();
 }
 
 TEST_F(AppTest, StartFileIsOpenedAtFirstShowWithoutDialog) {
@@ -182,8 +261,8 @@ TEST_F(AppTest, StatusAndProfileTitleNameTheSurveysFile) {
     expectNamed(Path("field.zel"));
 }
 
-// Every command that replaces the survey asks first while it has unsaved changes, with the close's
-// question: No runs "Save as..." and replaces nothing; Yes replaces.
+// Every command that replaces the survey asks first while it has unsaved readings, in words that fit
+// a replacement: Yes replaces; No runs "Save as..." and replaces nothing; Cancel replaces nothing.
 TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
     const auto image = DvkImage(SimReceiver::MakeRecords(5));
     WriteWholeFile(Path("field.dvk"), image.data(), image.size());
@@ -209,14 +288,26 @@ TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
         host.messages.clear();
         auto run = [&] { c.last ? f.OpenLastFileClick() : f.Ouvrir1Click(); };
 
+        // Cancel keeps the survey and saves nothing.
+        host.AnswerFile(c.file);
+        host.Answer(IdCancel);
+        run();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].Text, kReplaceQuestion);
+        EXPECT_EQ(host.messages[0].Caption, "Data not stored");
+        EXPECT_EQ(host.messages[0].Buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(host.messages[0].Icon, MsgIcon::Warning);
+        EXPECT_EQ(host.fileDialogs.back().Kind, "open");
+        EXPECT_EQ(f.SurveyData.get(), before);
+        EXPECT_FALSE(f.DataSaved);
+
+        host.messages.clear();
         host.AnswerFile(c.file);
         host.Answer(IdNo);
         host.AnswerFile(std::nullopt);  // the "Save as..." that No runs
         run();
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].Text, "Quit without saving ?");
-        EXPECT_EQ(host.messages[0].Caption, "Data not stored");
-        EXPECT_EQ(host.messages[0].Buttons, MsgButtons::YesNo);
+        EXPECT_EQ(host.messages[0].Text, kReplaceQuestion);
         EXPECT_EQ(host.fileDialogs.back().Kind, "save");
         EXPECT_EQ(f.SurveyData.get(), before);
         EXPECT_EQ(f.DataItems.Count(), 3);
@@ -231,6 +322,23 @@ TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
         run();
         EXPECT_EQ(host.messages.size(), 2u);
         EXPECT_EQ(f.DataItems.Count(), c.rowsAfterYes);
+
+        // With nothing unsaved, or no reading to lose, nothing is asked.
+        for (bool emptied : {false, true}) {
+            f.DataSaved = emptied ? false : true;
+            if (emptied) {
+                for (int i = 0; i < f.DataItems.Count(); ++i) f.DataItems.SetKept(i, false);
+                host.Answer(IdYes);  // "Are you sure ?"
+                f.DeleteUnselectedDataClick();
+                ASSERT_EQ(f.SurveyData->Count(), 0);
+            }
+            host.messages.clear();
+            host.AnswerFile(c.file);
+            if (c.saveOfferAfterYes) host.AnswerFile(std::nullopt);
+            run();
+            for (const auto& m : host.messages) EXPECT_NE(m.Text, kReplaceQuestion);
+            EXPECT_EQ(f.DataItems.Count(), c.rowsAfterYes);
+        }
         frm.reset();
         host.fileDialogs.clear();
     }
@@ -420,10 +528,21 @@ TEST_F(AppTest, SplitAsksUntilANewFolderIsGiven) {
     host.AnswerFile(Path("exists"));
     host.AnswerFile(Path("out"));
     f.Splitonname1Click();
-    ASSERT_EQ(host.messages.size(), 1u);
+    ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[0].Text, "Please create new directory");
     const QStringList files = QDir(QString::fromStdString(Path("out"))).entryList(QDir::Files);
     EXPECT_EQ(files.size(), 2);
+    EXPECT_EQ(host.messages[1].Text, "2 files written in \"" + Path("out") + "\".\nNo reading was left out.");
+    EXPECT_EQ(host.messages[1].Caption, "Split in files");
+    // Ignored readings are counted as left out; a line whose readings are all ignored still gets
+    // its file (header only).
+    for (int row : {0, 1, 2}) f.DataItems.SetKept(row, false);
+    host.messages.clear();
+    host.AnswerFile(Path("out2"));
+    f.Splitonname1Click();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text, "2 files written in \"" + Path("out2") + "\".\n3 ignored readings were left out.");
+    EXPECT_EQ(TMainFrm::SplitReport(1, "/x", 1), "1 file written in \"/x\".\n1 ignored reading was left out.");
     EXPECT_TRUE(f.DataSaved);
     // Cancel ends the command.
     host.AnswerFile(std::nullopt);

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QtTest/QTest>
 
 #include "app_support.h"
@@ -366,7 +367,10 @@ TEST_F(DownloadTest, DownloadOverUnsavedDataAsksFirst) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialogShown);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].Text, "Quit without saving ?");
+    EXPECT_EQ(host.messages[0].Text,
+              "The data shown have not been saved.\nReplace them without saving ?\n\n"
+              "Yes: replace them.\nNo: save them first.\nCancel: keep them.");
+    EXPECT_EQ(host.messages[0].Buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(f.SurveyData.get(), before);
     EXPECT_EQ(f.DataItems.Count(), 3);
     EXPECT_EQ(LinkPort, nullptr);
@@ -506,4 +510,127 @@ TEST_F(DownloadTest, TransferHoldsItsStoreAndACloseWaits) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.isHidden());
     EXPECT_EQ(host.messages.back().Text, "Quit without saving ?");
+}
+
+namespace {
+// What a download dialog showed while its transfer ran.
+struct Watched {
+    std::vector<QString> labels;
+    int progressMax = 0;
+    bool downloadButtonOnWhileRunning = false, cancelOnWhileRunning = true;
+};
+}  // namespace
+
+// The wake-up (up to 20 attempts of about 5 s) says which attempt runs and how long it may still
+// take; its Cancel ends it with one message, and the window keeps no command that has nothing to
+// work on.
+TEST_F(DownloadTest, SynchronizationShowsItsAttemptsAndCancelEndsItInOneMessage) {
+    Receiver r(host, 3);
+    r.sim.Silent = true;
+    TMainFrm& f = MakeWith(r);
+    Open(WriteSurvey("a.zel", SmallSpec()));
+    ASSERT_TRUE(f.InPhaseProfile->isEnabled());
+    host.messages.clear();
+    host.Answer(IdOk);  // connect the serial link
+    host.Answer(IdOk);  // "Select <Data download> and click <OK Button>"
+    TDravikFrm* dialog = nullptr;
+    Watched seen;
+    host.onProcessMessages = [&] {
+        if (!dialog) return;
+        const QString text = dialog->LabelXpro->text();
+        if (!text.contains("attempt")) return;
+        if (seen.labels.empty() || seen.labels.back() != text) seen.labels.push_back(text);
+        seen.progressMax = std::max(seen.progressMax, dialog->ProgressBarXPro->maximum());
+        seen.downloadButtonOnWhileRunning |= dialog->OkBtn->isEnabled();
+        seen.cancelOnWhileRunning &= dialog->BitBtn1->isEnabled();
+        if (text.contains("attempt 3 / 20")) {
+            dialog->BitBtn1->click();
+            dialog = nullptr;
+        }
+    };
+    WhenModal([&](QWidget* w) {
+        dialog = qobject_cast<TDravikFrm*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->OkBtn->click();
+    });
+    f.DravikMnuClick();
+    host.onProcessMessages = nullptr;
+    ASSERT_GE(seen.labels.size(), 3u);
+    EXPECT_EQ(seen.labels[0], "Synchronization... attempt 1 / 20, at most 102 s left");
+    EXPECT_EQ(seen.labels[1], "Synchronization... attempt 2 / 20, at most 97 s left");
+    EXPECT_EQ(seen.progressMax, 20);
+    EXPECT_FALSE(seen.downloadButtonOnWhileRunning);
+    EXPECT_TRUE(seen.cancelOnWhileRunning);
+    ASSERT_EQ(host.messages.size(), 3u);
+    EXPECT_EQ(host.messages[2].Text, "The download was cancelled.");
+    EXPECT_LT(r.sim.WakeUpRates.size(), 5u);
+    // Nothing came: nothing is offered for saving, nothing asked about, and the commands that need
+    // readings are off.
+    EXPECT_TRUE(host.fileDialogs.empty());
+    EXPECT_EQ(f.DataItems.Count(), 0);
+    for (QAction* a : {f.Processing1->menuAction(), f.InPhaseProfile, f.OutofPhasePofile, f.ViewIPwindows1, f.Comments1,
+                       f.Add1, f.Splitonname1, f.Graph1})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    host.messages.clear();
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// A wake-up that fails ends the download in its one message; the dialog never claims a connection.
+// A Cancel while the header is awaited says that the download was cancelled, not that it timed out.
+// A download that brought no reading offers nothing for saving.
+TEST_F(DownloadTest, FailedOrCancelledWakeUpAndHeaderSayWhatHappened) {
+    const int identBytes = 1 + 8 + 25;  // '@', "115200\r\n", "DRAVIK 10 Receiver v3.2\r\n"
+    struct Case {
+        const char* what;
+        bool silent;
+        int64_t disconnectAfter;
+        bool cancelWhenConnected;
+        std::string message;  // empty: none after the two prompts
+        int records = 3;
+    };
+    const Case cases[] = {
+        {"silent", true, -1, false, "Unknown Baudrate"},
+        {"cancel in the header wait", false, identBytes, true, "The download was cancelled."},
+        {"no reading in the instrument", false, -1, false, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receiver r(host, c.records);
+        r.sim.Silent = c.silent;
+        r.sim.DisconnectAfter = c.disconnectAfter;
+        TMainFrm& f = MakeWith(r);
+        host.messages.clear();
+        host.Answer(IdOk);  // connect the serial link
+        host.Answer(IdOk);  // "Select <Data download> and click <OK Button>"
+        TDravikFrm* dialog = nullptr;
+        std::vector<QString> labels;
+        host.onProcessMessages = [&] {
+            if (!dialog) return;
+            const QString text = dialog->LabelXpro->text();
+            if (labels.empty() || labels.back() != text) labels.push_back(text);
+            if (c.cancelWhenConnected && text.startsWith("Connected to")) dialog->BitBtn1->click();
+        };
+        WhenModal([&](QWidget* w) {
+            dialog = qobject_cast<TDravikFrm*>(w);
+            ASSERT_NE(dialog, nullptr);
+            // The cancel has said that nothing happened: no word more about the erase it skips.
+            dialog->DeleteDataCB->setChecked(c.cancelWhenConnected);
+            dialog->OkBtn->click();
+        });
+        f.DravikMnuClick();
+        host.onProcessMessages = nullptr;
+        EXPECT_FALSE(r.sim.EraseReceived);
+        ASSERT_EQ(host.messages.size(), c.message.empty() ? 2u : 3u);
+        if (!c.message.empty()) {
+            EXPECT_EQ(host.messages[2].Text, c.message);
+        }
+        bool claimed = false;
+        for (const QString& l : labels) claimed |= l.startsWith("Connected to");
+        EXPECT_EQ(claimed, c.message.empty() || c.cancelWhenConnected);
+        EXPECT_TRUE(host.fileDialogs.empty());
+        EXPECT_FALSE(f.Processing1->menuAction()->isEnabled());
+        frm.reset();
+        LinkPort.reset();
+    }
 }

@@ -365,6 +365,62 @@ TEST(RhoGraphWindow, ZoomDoesNotCarryIntoTheNextSection) {
     EXPECT_TRUE(whole);
 }
 
+// The arrows of a zoomed section's scroll bars, and the arrow keys, move it the way they point:
+// right and down bring in what lay further on (the scroll position grows), left and up go back.
+TEST(RhoGraphWindow, ArrowsScrollTheWayTheyPoint) {
+    TPEGraphFrm form;
+    std::vector<SectionStore::R> r;
+    for (int i = 0; i < 20; ++i) {
+        r.push_back({0, i * 10.0f, static_cast<float>(i % 7), 110.0f});
+        r.push_back({1, i * 10.0f + 5, static_cast<float>(i % 5), 220.0f});
+    }
+    SectionStore store(r);
+    ScriptedHost host;
+    int checked = 0;
+    WhenModal([&](QWidget* w) {
+        PESGraph& g = *form.PESGraph1;
+        g.grab();
+        const HPE h = g.GethObject();
+        const QRect P = EnginePlotRect(h);
+        const QPoint a = P.topLeft() + QPoint(P.width() / 4, P.height() / 4), b = P.center();
+        QTest::mousePress(&g, Qt::LeftButton, {}, a);
+        QMouseEvent move(QEvent::MouseMove, b, g.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&g, &move);
+        QTest::mouseRelease(&g, Qt::LeftButton, {}, b);
+        auto pos = [&](bool vertical) {
+            int min = 0, max = 0, page = 0, p = 0;
+            EngineGetScroll(h, vertical, &min, &max, &page, &p);
+            return p;
+        };
+        struct Step {
+            bool vertical;
+            std::function<void()> forward, back;
+        };
+        const Step steps[] = {
+            {false, [&] { g.HorzScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+             [&] { g.HorzScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+            {true, [&] { g.VertScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+             [&] { g.VertScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+            {false, [&] { QTest::keyClick(&g, Qt::Key_Right); }, [&] { QTest::keyClick(&g, Qt::Key_Left); }},
+            {true, [&] { QTest::keyClick(&g, Qt::Key_Down); }, [&] { QTest::keyClick(&g, Qt::Key_Up); }},
+        };
+        for (const Step& s : steps) {
+            const int p0 = pos(s.vertical);
+            ASSERT_GT(p0, 1);
+            s.forward();
+            const int p1 = pos(s.vertical);
+            EXPECT_GT(p1, p0) << checked;
+            EXPECT_EQ((s.vertical ? g.VertScrollBar() : g.HorzScrollBar())->value(), p1) << checked;
+            s.back();
+            EXPECT_EQ(pos(s.vertical), p0) << checked;
+            ++checked;
+        }
+        w->close();
+    });
+    ASSERT_TRUE(BuildPseudoSection(form, store, store.rows, host, SectionField::HzIp));
+    EXPECT_EQ(checked, 4);
+}
+
 // The 64000-reading survey of the generator as a section, kept as a picture for review.
 TEST(RhoGraphWindow, LargeSurveySectionRendersToPng) {
     TPEGraphFrm form;

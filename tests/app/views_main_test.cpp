@@ -10,6 +10,8 @@
 
 #include "app_support.h"
 #include "app/AxisMinMax.h"
+#include "app/RhoGraph.h"
+#include "app/report.h"
 #include "app/ViewIp.h"
 #include "app/ViewLatLong.h"
 #include "app/viewgraph.h"
@@ -241,15 +243,65 @@ TEST_F(Views, ProfileWindowClicksAxisDialogAndPrint) {
         }
     }
 
+    // Print goes through the print dialog of every window: here a PDF file.
     const QString pdf = dir.path() + "/profile.pdf";
-    w.makePrinter = [&] {
-        auto p = std::make_unique<QPrinter>();
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(pdf);
-        return p;
-    };
+    w.prompts = &host;
+    host.printTo = pdf;
     w.BitBtnPrintClick();
     EXPECT_GT(QFile(pdf).size(), 500);
+}
+
+// Every Print offers the same dialog, which prints to a PDF file too; what cannot be printed is said,
+// with the file and the reason. The main window hands its dialogs to the windows it opens.
+TEST_F(Views, EveryPrintOffersTheDialogAndSaysWhyItCannotPrint) {
+    OpenSurvey(SmallSpec(1, 3, 10));
+    TMainFrm& f = *frm;
+    f.execProfile = [&](TViewGraphFrm& w) {
+        EXPECT_EQ(w.prompts, &f.Dialogs());
+        w.BitBtnPrintClick();
+    };
+    TPEGraphFrm section;
+    f.SetSectionWindow(&section);
+    EXPECT_EQ(section.prompts, &f.Dialogs());
+    f.ViewIPwindows1Click();
+    ASSERT_NE(f.ViewIpFrm, nullptr);
+    EXPECT_EQ(f.ViewIpFrm->prompts, &f.Dialogs());
+    f.TabMesureCLstViewSelectItem(3, true);
+    char comment[kCommentSize] = "Line 1, loop H";
+    TReportFrm editor(&f, kCommentSize, comment);
+    editor.prompts = &f.Dialogs();
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"The profile", [&] { f.InPhaseProfileClick(0); }},
+        {"The sounding", [&] { f.ViewIpFrm->Button1Click(); }},
+        {"The section", [&] { section.Button2Click(); }},
+        {"The comments", [&] { editor.PrintBtnClick(); }},
+    };
+    // A regular file where the folder should be: not even root can write there.
+    WriteWholeFile(Path("plain"), "x", 1);
+    for (const auto& [what, print] : commands) {
+        SCOPED_TRACE(what);
+        const QString pdf = dir.path() + "/" + what + ".pdf";
+        host.printTo = pdf;
+        host.messages.clear();
+        print();
+        EXPECT_TRUE(host.messages.empty());
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+
+        host.printTo = QString::fromStdString(Path("plain/out.pdf"));
+        print();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].Text, std::string(what) + " could not be printed: the folder of \"" +
+                                             Path("plain/out.pdf") + "\" does not exist.");
+        EXPECT_EQ(host.messages[0].Caption, "Print");
+        // Cancel in the dialog prints nothing and says nothing.
+        host.printTo.clear();
+        host.messages.clear();
+        print();
+        EXPECT_TRUE(host.messages.empty());
+    }
+    f.ViewIpFrm->hide();
 }
 
 TEST_F(Views, SoundingWindowFollowsTheSelection) {
@@ -298,12 +350,7 @@ TEST_F(Views, SoundingWindowFollowsTheSelection) {
 
     // Four charts, one page each.
     const QString pdf = dir.path() + "/sounding.pdf";
-    w.makePrinter = [&] {
-        auto p = std::make_unique<QPrinter>();
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(pdf);
-        return p;
-    };
+    host.printTo = pdf;
     w.Button1Click();
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -270,6 +273,13 @@ TEST_F(Gallery, DownloadDialog) {
         QCoreApplication::processEvents();
         EXPECT_EQ(d.size().width(), before.width());
         EXPECT_EQ(Picture(d, name + "_status"), QStringList());
+        // The wake-up, with its attempt and the time it may still take; the transfer's controls off.
+        d.SetStatus(SyncAttemptText(3, 20, 91800));
+        d.ProgressBarXPro->setRange(0, 20);
+        d.ProgressBarXPro->setValue(2);
+        d.OkBtn->setEnabled(false);
+        d.GBconfiguration->setEnabled(false);
+        EXPECT_EQ(Picture(d, name + "_synchronizing"), QStringList());
     }
 }
 
@@ -300,4 +310,25 @@ TEST_F(Gallery, Prompts) {
     });
     std::string name;
     prompts.OpenFile(dir.path().toStdString(), "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", name);
+    // The question before unsaved readings are replaced; Cancel is its default.
+    WhenModal([](QWidget* w) {
+        EXPECT_EQ(Picture(*w, "zelmo_prompt_replace_unsaved"), QStringList());
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel));
+        w->close();
+    });
+    prompts.MessageBox(
+        "The data shown have not been saved.\nReplace them without saving ?\n\n"
+        "Yes: replace them.\nNo: save them first.\nCancel: keep them.",
+        "Data not stored", MsgButtons::YesNoCancel, MsgIcon::Warning);
+    // The print dialog of every Print command, on a machine without a printer: a PDF file.
+    WhenModal([](QWidget* w) {
+        EXPECT_EQ(Picture(*w, "zelmo_print_dialog"), QStringList());
+        w->close();
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.path() + "/Zelmo.pdf");
+    prompts.PrintSetup(printer);
 }

@@ -49,7 +49,8 @@ TEST(Download, FillsTheStoreWithExactlyTheGoodReadings) {
         EXPECT_EQ(hs.count(0x0F), 1u + 2 + 1 + 3 + 1);
         EXPECT_EQ(hs.count(0x55), 300u);
         EXPECT_EQ(rig.host.statusTexts.front(), "Synchronization...");
-        EXPECT_EQ(rig.host.statusTexts.at(1), "Connected to DRAVIK 10 Receiver v3.2 at 115200 Bds");
+        EXPECT_EQ(rig.host.statusTexts.at(1), "Synchronization... attempt 1 / 20, at most 102 s left");
+        EXPECT_EQ(rig.host.statusTexts.at(2), "Connected to DRAVIK 10 Receiver v3.2 at 115200 Bds");
     }
 }
 
@@ -140,10 +141,12 @@ TEST(Download, HeaderFailuresEndWithTheirMessageAndChangeNothing) {
     };
     const size_t identBytes = 1 + 8 + 25;  // '@', "115200\r\n", "DRAVIK 10 Receiver v3.2\r\n"
     const Case cases[] = {
-        {"silent",
-         [](SimReceiver& s) { s.Silent = true; },
-         {"Unknown Baudrate", "Time out Version ???"},
-         DownloadOutcome::HeaderTimeout},
+        // A wake-up that failed ends the download in its one message.
+        {"silent", [](SimReceiver& s) { s.Silent = true; }, {"Unknown Baudrate"}, DownloadOutcome::NoAnswer},
+        {"echo without identification",
+         [](SimReceiver& s) { s.DisconnectAfter = 1; },
+         {"Synchronization failed: Unknown system, try a lower speed rate"},
+         DownloadOutcome::NoAnswer},
         // clang-format off
         {"no code", [&](SimReceiver& s) { s.DisconnectAfter = static_cast<int64_t>(identBytes + 4); },
          {"Time out Code ???"}, DownloadOutcome::HeaderTimeout},
@@ -175,6 +178,51 @@ TEST(Download, HeaderFailuresEndWithTheirMessageAndChangeNothing) {
     }
 }
 
+// The wake-up tells each attempt and the most it may still take; a Cancel (the port closed) in the
+// wake-up or while the header is awaited ends the download in one message that says so.
+TEST(Download, WakeUpShowsItsAttemptsAndACancelBeforeTheRecordsSaysSo) {
+    const size_t identBytes = 1 + 8 + 25;
+    struct Case {
+        const char* what;
+        bool silent;
+        int64_t disconnectAfter;
+        std::function<bool(const std::vector<std::string>&)> closeWhen;
+    };
+    const Case cases[] = {
+        {"in the wake-up", true, -1,
+         [](const std::vector<std::string>& s) { return s.back().find("attempt 4 / 20") != std::string::npos; }},
+        {"in the header wait", false, static_cast<int64_t>(identBytes),
+         [](const std::vector<std::string>& s) { return s.back().rfind("Connected to", 0) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadRig rig;
+        rig.sim.Silent = c.silent;
+        rig.sim.DisconnectAfter = c.disconnectAfter;
+        rig.host.onProcessMessages = [&] {
+            if (rig.port->GetState() > 0 && c.closeWhen(rig.host.statusTexts)) rig.port->Close();
+        };
+        const int64_t start = rig.host.virtualClock.TickMs();
+        EXPECT_EQ(rig.Run(0, 10), DownloadOutcome::Cancelled);
+        EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{kDownloadCancelled});
+        EXPECT_EQ(rig.host.statusTexts.back(), kDownloadCancelled);
+        EXPECT_LT(rig.host.virtualClock.TickMs() - start, 30000);
+        EXPECT_EQ(rig.store.FileStream.Size(), 0);
+        EXPECT_TRUE(rig.sim.Request.empty());
+    }
+    // A silent receiver: every attempt is told, counting down to its last.
+    DownloadRig rig;
+    rig.sim.Silent = true;
+    EXPECT_EQ(rig.Run(0, 10), DownloadOutcome::NoAnswer);
+    std::vector<std::string> attempts;
+    for (const std::string& t : rig.host.statusTexts)
+        if (t.find("attempt") != std::string::npos) attempts.push_back(t);
+    ASSERT_EQ(attempts.size(), static_cast<size_t>(kSynchronizeAttempts));
+    EXPECT_EQ(attempts.back(), "Synchronization... attempt 20 / 20, at most 6 s left");
+    EXPECT_EQ(rig.host.statusTexts.back(), "Synchronization failed");
+    EXPECT_EQ(SyncAttemptText(3, 20, 91001), "Synchronization... attempt 3 / 20, at most 92 s left");
+}
+
 TEST(Download, CancelAtRecordKKeepsTheReadingsBefore) {
     DownloadRig rig(false, 50);
     const int k = 23;
@@ -197,8 +245,8 @@ TEST(Download, CancelDuringTheWakeUpIsToldOnce) {
     rig.host.onProcessMessages = [&] {
         if (++calls == 3 && rig.port->GetState() > 0) rig.port->Close();
     };
-    EXPECT_EQ(rig.Run(0, 4), DownloadOutcome::Failed);
-    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Error on Data: 0"});
+    EXPECT_EQ(rig.Run(0, 4), DownloadOutcome::Cancelled);
+    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{kDownloadCancelled});
     EXPECT_EQ(rig.store.Count(), 0);
 }
 

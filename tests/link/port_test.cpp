@@ -319,7 +319,8 @@ TEST(Synchronize, ClosingThePortEndsTheAttemptsWithoutAMessage) {
     };
     std::string name, speed;
     EXPECT_FALSE(rig.port->Synchronize(name, speed));
-    EXPECT_TRUE(rig.host.messages.empty()) << rig.host.messages[0].Text;
+    // Whoever closed the port (a Cancel) says why; "Unknown Baudrate" would be a second, wrong message.
+    EXPECT_TRUE(rig.host.messages.empty());
     EXPECT_LT(rig.sim.WakeUpRates.size(), 3u);
 }
 
@@ -328,8 +329,8 @@ TEST(Synchronize, EachAttemptIsToldWithTheTimeLeft) {
     LinkRig rig;
     rig.sim.Silent = true;
     ASSERT_EQ(rig.Open(), 1);
-    std::vector<std::vector<int>> told;
-    rig.port->OnSyncAttempt = [&](int attempt, int attempts, int msLeft) {
+    std::vector<std::vector<int64_t>> told;
+    rig.port->SyncAttempts = [&](int attempt, int attempts, int64_t msLeft) {
         told.push_back({attempt, attempts, msLeft});
     };
     std::string name, speed;
@@ -337,8 +338,8 @@ TEST(Synchronize, EachAttemptIsToldWithTheTimeLeft) {
     EXPECT_FALSE(rig.port->Synchronize(name, speed));
     const int64_t took = rig.host.virtualClock.TickMs() - start;
     ASSERT_EQ(told.size(), static_cast<size_t>(kSynchronizeAttempts));
-    EXPECT_EQ(told.front(), (std::vector<int>{1, kSynchronizeAttempts, kSynchronizeAttempts * 5100}));
-    EXPECT_EQ(told.back(), (std::vector<int>{kSynchronizeAttempts, kSynchronizeAttempts, 5100}));
+    EXPECT_EQ(told.front(), (std::vector<int64_t>{1, kSynchronizeAttempts, kSynchronizeAttempts * 5100}));
+    EXPECT_EQ(told.back(), (std::vector<int64_t>{kSynchronizeAttempts, kSynchronizeAttempts, 5100}));
     // The first promise holds: the wait took no longer than it said.
     EXPECT_LE(took, told.front()[2]);
 }

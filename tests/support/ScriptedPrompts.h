@@ -68,9 +68,11 @@ private:
 class RecordingShell : public Shell {
 public:
     bool Open(const QString& target) override {
+        if (onOpen) onOpen(target);
         opened << target;
         return true;
     }
+    std::function<void(const QString&)> onOpen;  // runs as the shell is asked to open something
     bool Start(const QString& program, const QStringList& = {}) override {
         started << program;
         return true;

@@ -202,11 +202,10 @@ void TDravikRx::WakeUp(TPortVirt& port, RxTransferView& view) {
     // it may still last. The port outlives the transfer; the view does not.
     struct AttemptsShown {
         TPortVirt& port;
-        ~AttemptsShown() { port.OnSyncAttempt = nullptr; }
+        ~AttemptsShown() { port.SyncAttempts = nullptr; }
     } shown{port};
-    port.OnSyncAttempt = [&view](int attempt, int attempts, int msLeft) {
-        view.SetLabel(StrPrintf("Synchronization... attempt %d / %d, at most %d s left", attempt, attempts,
-                                (msLeft + 999) / 1000));
+    port.SyncAttempts = [&view](int attempt, int attempts, int64_t msLeft) {
+        view.SetLabel(SyncAttemptText(attempt, attempts, msLeft));
         view.SetProgressMax(attempts);
         view.SetProgress(attempt - 1);
     };
