@@ -1,13 +1,19 @@
 // What users of the pseudo-sections wait for: building a section of the 64000-reading survey
-// (10 frequencies x 64000 points), re-initialising and first painting it at 1000 x 650, and a
-// repaint from the cache. `--dump-grid FILE` writes the section's grid and levels for
-// bench/contour_vs_contourpy.py and prints our compute-and-paint time in seconds.
+// (10 frequencies x 64000 points), re-initialising and first painting it at 1000 x 650 (and the
+// same for the sample survey's 10 x 800 section, where the fixed cost shows), and a repaint
+// from the cache. `--dump-grid FILE [RUNS]` writes the section's grid and levels for
+// bench/contour_vs_contourpy.py and prints the time of each of RUNS re-initialise and first
+// paints in seconds, one a line.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,8 +29,16 @@ namespace {
 constexpr int kWidth = 1000, kHeight = 650;
 
 struct Fixture {
-    Fixture() {
-        FillStore(store, SurveySpec::Large());
+    // The 64000-reading survey, or the sample survey of the source tree.
+    explicit Fixture(bool sample) {
+        if (sample) {
+            std::ifstream in(ZELMO_SOURCE_DIR "/samples/sample.zel", std::ios::binary);
+            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+            store.FileStream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+            store.LoadFromStream();
+        } else {
+            FillStore(store, SurveySpec::Large());
+        }
         rows.Resize(store.Count());
         Build();
     }
@@ -49,7 +63,12 @@ struct Fixture {
 };
 
 Fixture& Shared() {
-    static Fixture f;
+    static Fixture f(false);
+    return f;
+}
+
+Fixture& Sample() {
+    static Fixture f(true);
     return f;
 }
 
@@ -62,6 +81,12 @@ void BM_BuildSection(benchmark::State& state) {
 void BM_ReinitAndFirstPaint(benchmark::State& state) {
     Fixture& f = Shared();
     for (auto _ : state) f.ReinitAndPaint();
+}
+
+void BM_SampleReinitAndFirstPaint(benchmark::State& state) {
+    Fixture& f = Sample();
+    for (auto _ : state) f.ReinitAndPaint();
+    state.counters["cells"] = static_cast<double>(f.chart.GetSubsets()) * f.chart.GetPoints();
 }
 
 void BM_CachedRepaint(benchmark::State& state) {
@@ -78,17 +103,18 @@ void BM_CachedRepaint(benchmark::State& state) {
 
 BENCHMARK(BM_BuildSection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReinitAndFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleReinitAndFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedRepaint)->Unit(benchmark::kMicrosecond);
 
 // Grid file: i32 rows, i32 cols, f32 X, Y, Z (rows x cols each, -999999 for no data),
 // i32 level count, f64 levels.
-int DumpGrid(const char* path) {
+int DumpGrid(const char* path, int runs) {
     Fixture& f = Shared();
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         f.ReinitAndPaint();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     const int rows = f.chart.GetSubsets(), cols = f.chart.GetPoints();
     std::vector<float> x, y, z;
@@ -114,7 +140,7 @@ int DumpGrid(const char* path) {
     ok = ok && std::fwrite(&n, 4, 1, out) == 1;
     ok = ok && std::fwrite(levels.data(), 8, levels.size(), out) == levels.size();
     ok = std::fclose(out) == 0 && ok;
-    std::printf("%.6f\n", best);
+    for (double t : times) std::printf("%.6f\n", t);
     return ok ? 0 : 1;
 }
 
@@ -123,7 +149,8 @@ int DumpGrid(const char* path) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--dump-grid") == 0) return DumpGrid(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--dump-grid") == 0)
+        return DumpGrid(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
