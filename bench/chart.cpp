@@ -1,9 +1,10 @@
 // What users of the pseudo-sections wait for: building a section of the 64000-reading survey
 // (10 frequencies x 64000 points), re-initialising and first painting it at 1000 x 650 (and the
 // same for the sample survey's 10 x 800 section, where the fixed cost shows), and a repaint
-// from the cache. `--dump-grid FILE [RUNS]` writes the section's grid and levels for
-// bench/contour_vs_contourpy.py and prints the time of each of RUNS re-initialise and first
-// paints in seconds, one a line.
+// from the cache. `--dump-grid FILE` writes the section's grid and levels for
+// bench/contour_vs_contourpy.py, prints "ready", then for each line read from the standard input
+// re-initialises and first paints the section once and prints the time it took in seconds, so
+// that the script can take turns with the other contestants under the same machine load.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <cstdio>
@@ -108,14 +108,9 @@ BENCHMARK(BM_CachedRepaint)->Unit(benchmark::kMicrosecond);
 
 // Grid file: i32 rows, i32 cols, f32 X, Y, Z (rows x cols each, -999999 for no data),
 // i32 level count, f64 levels.
-int DumpGrid(const char* path, int runs) {
+int DumpGrid(const char* path) {
     Fixture& f = Shared();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f.ReinitAndPaint();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
+    f.ReinitAndPaint();
     const int rows = f.chart.GetSubsets(), cols = f.chart.GetPoints();
     std::vector<float> x, y, z;
     for (int s = 0; s < rows; ++s)
@@ -140,8 +135,17 @@ int DumpGrid(const char* path, int runs) {
     ok = ok && std::fwrite(&n, 4, 1, out) == 1;
     ok = ok && std::fwrite(levels.data(), 8, levels.size(), out) == levels.size();
     ok = std::fclose(out) == 0 && ok;
-    for (double t : times) std::printf("%.6f\n", t);
-    return ok ? 0 : 1;
+    if (!ok) return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f.ReinitAndPaint();
+        std::printf("%.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -149,8 +153,7 @@ int DumpGrid(const char* path, int runs) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--dump-grid") == 0)
-        return DumpGrid(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 3);
+    if (argc == 3 && std::strcmp(argv[1], "--dump-grid") == 0) return DumpGrid(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
