@@ -18,16 +18,26 @@ bool MeshNullMask(const ContourMesh& m, std::vector<uint8_t>& null, double& xmin
     const size_t n = static_cast<size_t>(std::max(m.Rows, 0)) * static_cast<size_t>(std::max(m.Cols, 0));
     null.resize(n);
     constexpr float inf = std::numeric_limits<float>::infinity();
-    float x0 = inf, x1 = -inf, y0 = inf, y1 = -inf, z0 = inf, z1 = -inf;
-    // One branch-free pass: the same test as NodeIsNull, written so that it vectorises.
+    // The test of NodeIsNull in floats, as the nodes are, without branches, so that it runs
+    // several nodes at a time: a section has 640000 of them.
+    const float xl = static_cast<float>(m.NullX - 0.5), xh = static_cast<float>(m.NullX + 0.5);
+    const float yl = static_cast<float>(m.NullY - 0.5), yh = static_cast<float>(m.NullY + 0.5);
+    const float* __restrict X = m.X;
+    const float* __restrict Y = m.Y;
+    const float* __restrict Z = m.Z;
+    uint8_t* __restrict out = null.data();
     for (size_t i = 0; i < n; ++i) {
-        const float x = m.X[i], y = m.Y[i], z = m.Z[i];
-        const bool good = (std::fabs(x - m.NullX) >= 0.5) & (std::fabs(x) < inf) & (std::fabs(y - m.NullY) >= 0.5) &
+        const float x = X[i], y = Y[i], z = Z[i];
+        const bool good = ((x <= xl) | (x >= xh)) & (std::fabs(x) < inf) & ((y <= yl) | (y >= yh)) &
                           (std::fabs(y) < inf) & (z > -999998.0f) & (z < inf);
-        null[i] = good ? 0 : 1;
-        x0 = good && x < x0 ? x : x0, x1 = good && x > x1 ? x : x1;
-        y0 = good && y < y0 ? y : y0, y1 = good && y > y1 ? y : y1;
-        z0 = good && z < z0 ? z : z0, z1 = good && z > z1 ? z : z1;
+        out[i] = good ? 0 : 1;
+    }
+    float x0 = inf, x1 = -inf, y0 = inf, y1 = -inf, z0 = inf, z1 = -inf;
+    for (size_t i = 0; i < n; ++i) {
+        if (out[i]) continue;
+        x0 = std::min(x0, X[i]), x1 = std::max(x1, X[i]);
+        y0 = std::min(y0, Y[i]), y1 = std::max(y1, Y[i]);
+        z0 = std::min(z0, Z[i]), z1 = std::max(z1, Z[i]);
     }
     if (!(x0 <= x1)) return false;
     xmin = x0, xmax = x1, ymin = y0, ymax = y1, zmin = z0, zmax = z1;
@@ -200,9 +210,10 @@ void FillTriangle(const Vtx& a, const Vtx& b, const Vtx& c, const ContourLevels&
 // One mesh row sampled at the pixel columns' centres: Y and Z there, or nothing where the
 // row does not reach or a node on the way has no data.
 struct SampledRow {
-    std::vector<double> Px;  // the nodes' pixel X
+    std::vector<double> Px;  // the nodes' pixel X; a node without data repeats the one before
     std::vector<double> Y, Z;
     std::vector<uint8_t> Has;
+    bool Any = false;       // some node has data
     bool Monotone = false;  // its nodes with data run one way across the raster
     double Extent = 0;      // pixels from its first node with data to its last
 };
@@ -210,57 +221,70 @@ struct SampledRow {
 void SampleRow(const ContourMesh& m, const PixelMap& map, int r, int w, SampledRow& s) {
     const int cols = m.Cols;
     const size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
+    const float* X = m.X + base;
     s.Px.resize(static_cast<size_t>(cols));
     s.Y.assign(static_cast<size_t>(w), 0.0);
     s.Z.assign(static_cast<size_t>(w), 0.0);
     s.Has.assign(static_cast<size_t>(w), 0);
-    s.Monotone = true;
+    s.Monotone = false;
+    s.Any = false;
     s.Extent = 0;
+    double* px = s.Px.data();
+    for (int c = 0; c < cols; ++c) px[c] = map.AX * X[c] + map.BX;
+    int firstNode = 0;
+    while (firstNode < cols && m.IsNull(static_cast<int>(base) + firstNode)) ++firstNode;
+    if (firstNode == cols) return;
+    s.Any = true;
     // The builder's gap filling steps X in floats, so a row may step back by a rounding error
     // where a filled run meets the next reading: a fold far below a pixel shows nothing.
     constexpr double tol = 1e-3;
+    const double first = px[firstNode];
     int dir = 0;
-    double first = 0, last = 0, lo = 0, hi = 0;
-    bool any = false;
+    double lo = first, hi = first, last = first;
+    bool monotone = true;
     for (int c = 0; c < cols; ++c) {
-        const double px = map.AX * m.X[base + c] + map.BX;
-        s.Px[static_cast<size_t>(c)] = px;
-        if (m.IsNull(static_cast<int>(base) + c)) continue;
-        if (!any) first = lo = hi = px, any = true;
-        if (dir == 0 && std::fabs(px - first) > tol) dir = px > first ? 1 : -1;
-        if ((dir > 0 && px < hi - tol) || (dir < 0 && px > lo + tol)) s.Monotone = false;
-        lo = std::min(lo, px), hi = std::max(hi, px), last = px;
+        if (c < firstNode || m.IsNull(static_cast<int>(base) + c)) {
+            px[c] = last;  // keeps the order for the walk below
+            continue;
+        }
+        const double x = px[c];
+        if (dir == 0 && std::fabs(x - first) > tol) dir = x > first ? 1 : -1;
+        if ((dir > 0 && x < hi - tol) || (dir < 0 && x > lo + tol)) monotone = false;
+        lo = std::min(lo, x), hi = std::max(hi, x), last = x;
     }
     s.Extent = std::fabs(last - first);
-    if (!s.Monotone || !any) return;
-    for (int c = 0; c + 1 < cols; ++c) {
-        const int i = static_cast<int>(base) + c;
-        if (m.IsNull(i) || m.IsNull(i + 1)) continue;
-        const double xa = s.Px[static_cast<size_t>(c)], xb = s.Px[static_cast<size_t>(c) + 1];
-        int i0, i1;
-        if (!CentreRange(std::min(xa, xb), std::max(xa, xb), w, i0, i1)) continue;
-        const double ya = map.AY * m.Y[i] + map.BY, yb = map.AY * m.Y[i + 1] + map.BY;
-        const double za = m.Z[i], zb = m.Z[i + 1];
-        const double inv = xb != xa ? 1.0 / (xb - xa) : 0.0;
-        for (int k = i0; k <= i1; ++k) {
-            const double t = std::clamp((k + 0.5 - xa) * inv, 0.0, 1.0);
-            s.Y[static_cast<size_t>(k)] = ya + t * (yb - ya);
-            s.Z[static_cast<size_t>(k)] = za + t * (zb - za);
-            s.Has[static_cast<size_t>(k)] = 1;
-        }
+    s.Monotone = monotone && dir != 0;
+    if (!s.Monotone) return;
+    // One walk over the nodes and the pixel columns together, both in raster order.
+    auto node = [&](int j) { return dir > 0 ? j : cols - 1 - j; };
+    int j = 0;
+    for (int k = 0; k < w; ++k) {
+        const double cx = k + 0.5;
+        while (j + 1 < cols && px[node(j + 1)] < cx) ++j;
+        if (j + 1 >= cols || px[node(j)] > cx) continue;
+        const int ca = node(j), cb = node(j + 1);
+        const int ia = static_cast<int>(base) + ca, ib = static_cast<int>(base) + cb;
+        if (m.IsNull(ia) || m.IsNull(ib)) continue;
+        const double xa = px[ca], xb = px[cb];
+        const double t = xb != xa ? std::clamp((cx - xa) / (xb - xa), 0.0, 1.0) : 0.0;
+        const double ya = map.AY * m.Y[ia] + map.BY, yb = map.AY * m.Y[ib] + map.BY;
+        s.Y[static_cast<size_t>(k)] = ya + t * (yb - ya);
+        s.Z[static_cast<size_t>(k)] = m.Z[ia] + t * (static_cast<double>(m.Z[ib]) - m.Z[ia]);
+        s.Has[static_cast<size_t>(k)] = 1;
     }
 }
 
 // Whether the strip between two sampled rows shows as the triangles would: both rows run one
-// way and the mesh's columns stand upright there, within half a pixel.
-bool CanResample(const ContourMesh& m, int r, const SampledRow& top, const SampledRow& bottom) {
+// way and the mesh's columns stand upright there, within half a pixel. A row without data
+// leaves nothing to show either way.
+bool CanResample(const ContourMesh& m, const SampledRow& top, const SampledRow& bottom) {
+    if (!top.Any || !bottom.Any) return true;
     if (!top.Monotone || !bottom.Monotone) return false;
-    const size_t a = static_cast<size_t>(r) * static_cast<size_t>(m.Cols), b = a + static_cast<size_t>(m.Cols);
-    for (int c = 0; c < m.Cols; ++c) {
-        if (m.IsNull(static_cast<int>(a) + c) || m.IsNull(static_cast<int>(b) + c)) continue;
-        if (!(std::fabs(top.Px[static_cast<size_t>(c)] - bottom.Px[static_cast<size_t>(c)]) <= 0.5)) return false;
-    }
-    return true;
+    // Nodes without data compare with the one before them: stricter, never looser.
+    double worst = 0;
+    for (int c = 0; c < m.Cols; ++c)
+        worst = std::max(worst, std::fabs(top.Px[static_cast<size_t>(c)] - bottom.Px[static_cast<size_t>(c)]));
+    return worst <= 0.5;
 }
 
 // Each pixel column of the strip is one span from the upper row's sample to the lower one's.
@@ -325,7 +349,7 @@ int RasterizeBands(const ContourMesh& m, const ContourLevels& lv, const PixelMap
         // Resampled where the cells outnumber the pixels across the strip; where they are fewer,
         // the kink of Z along a cell's diagonal is wide enough to see.
         const bool dense = m.Cols - 1 > std::max(top.Extent, bottom.Extent);
-        if ((path == RasterPath::Resampled || dense) && CanResample(m, r, top, bottom)) {
+        if ((path == RasterPath::Resampled || dense) && CanResample(m, top, bottom)) {
             FillResampledStrip(top, bottom, lv, w, h, out);
             ++resampled;
         } else {
