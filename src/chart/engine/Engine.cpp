@@ -590,8 +590,15 @@ int EnginePrintTo(HPE object, QPrinter& printer, int32_t orientation) {
     if (orientation == 2) printer.setPageOrientation(QPageLayout::Portrait);
     QPainter p;
     if (!p.begin(&printer)) return 0;
-    // The page at the printer's own resolution, the heading's lines above the chart.
-    QRect page = p.viewport();
+    // The page at the printer's own resolution.
+    EnginePrintPage(object, p, p.viewport());
+    return p.end() ? 1 : 0;
+}
+
+void EnginePrintPage(HPE object, QPainter& p, const QRect& rect) {
+    ChartObject* o = FindObject(object);
+    if (!o) return;
+    QRect page = rect;
     if (!o->PrintHeading.empty()) {
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(std::max(8, page.height() / 40));
@@ -607,11 +614,15 @@ int EnginePrintTo(HPE object, QPrinter& printer, int32_t orientation) {
         page.setTop(box.bottom() + 1 + fm.lineSpacing() / 2);
     }
     RenderChart(*o, p, page, false, true);
-    return p.end() ? 1 : 0;
 }
 
 void EngineSetPrintHeading(HPE object, const char16_t* text) {
     if (ChartObject* o = FindObject(object)) o->PrintHeading = text ? std::u16string(text) : std::u16string();
+}
+
+std::u16string EngineGetPrintHeading(HPE object) {
+    ChartObject* o = FindObject(object);
+    return o ? o->PrintHeading : std::u16string();
 }
 
 int EnginePrintGraph(HPE object, int32_t a, int32_t b, int32_t orientation) {

@@ -174,6 +174,9 @@ int EnginePrintTo(HPE object, QPrinter& printer, int32_t orientation);
 // Lines printed above the chart on every page (what is plotted, from which file), one per
 // line of text; empty for none.
 void EngineSetPrintHeading(HPE object, const char16_t* text);
+std::u16string EngineGetPrintHeading(HPE object);
+// A printed page drawn into any painter: the heading, then the chart below it.
+void EnginePrintPage(HPE object, QPainter& painter, const QRect& page);
 // The chart as an image of w x h pixels (the window's size when 0).
 QImage EngineImage(HPE object, int w, int h);
 // How many times the object composed its window image (a cached repaint composes nothing).
