@@ -100,7 +100,13 @@ void TPEGraphFrm::ApplyColorScale() {
 }
 
 void TPEGraphFrm::Button1Click() { ApplyColorScale(); }
-void TPEGraphFrm::Button2Click() { PESGraph1->SetPEactions(sgPrintDialog); }
+void TPEGraphFrm::Button2Click() {
+    // A page taken away from the screen says what it shows.
+    QString heading = Quantity;
+    if (!SourceFile.isEmpty()) heading += (heading.isEmpty() ? "" : "\n") + SourceFile;
+    PESGraph1->SetPrintHeading(heading.toStdU16String());
+    PESGraph1->SetPEactions(sgPrintDialog);
+}
 void TPEGraphFrm::Button3Click() { PESGraph1->SetPEactions(sgUndoZoom); }
 
 bool BuildPseudoSection(TPEGraphFrm& form, TCorvex& store, const RowList& rows, Host& host, SectionField field) {
@@ -122,6 +128,8 @@ bool BuildPseudoSection(TPEGraphFrm& form, TCorvex& store, const RowList& rows, 
         host.MessageBox(result.Message, "Pseudo section", MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
+    static const char* const quantities[] = {"In phase section", "Out of phase section", "Rho pseudo section", "Z Std"};
+    form.Quantity = quantities[static_cast<int>(field)];
     form.setWindowTitle("%");
     form.exec();
     return true;

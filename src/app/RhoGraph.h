@@ -26,6 +26,10 @@ public:
     QPushButton* BitBtn2 = nullptr;  // UnZoom
     QPushButton* BitBtn3 = nullptr;  // Print
     PESGraph* PESGraph1 = nullptr;
+    // What a printed page names above the chart: the quantity plotted, set by each build, and
+    // the survey file it comes from, set by the main window.
+    QString Quantity;
+    QString SourceFile;
 
 public slots:
     void Button1Click();  // Apply
