@@ -1,13 +1,19 @@
 // What users of the pseudo-sections wait for: building a section of the 64000-reading survey
-// (10 frequencies x 64000 points), re-initialising and first painting it at 1000 x 650, and a
-// repaint from the cache. `--dump-grid FILE` writes the section's grid and levels for
-// bench/contour_vs_contourpy.py and prints our compute-and-paint time in seconds.
+// (10 frequencies x 64000 points), re-initialising and first painting it at 1000 x 650 (and the
+// same for the sample survey's 10 x 800 section, where the fixed cost shows), and a repaint
+// from the cache. `--dump-grid FILE` writes the section's grid and levels for
+// bench/contour_vs_contourpy.py, prints "ready", then for each line read from the standard input
+// re-initialises and first paints the section once and prints the time it took in seconds, so
+// that the script can take turns with the other contestants under the same machine load.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,8 +29,16 @@ namespace {
 constexpr int kWidth = 1000, kHeight = 650;
 
 struct Fixture {
-    Fixture() {
-        FillStore(store, SurveySpec::Large());
+    // The 64000-reading survey, or the sample survey of the source tree.
+    explicit Fixture(bool sample) {
+        if (sample) {
+            std::ifstream in(ZELMO_SOURCE_DIR "/samples/sample.zel", std::ios::binary);
+            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+            store.FileStream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+            store.LoadFromStream();
+        } else {
+            FillStore(store, SurveySpec::Large());
+        }
         rows.Resize(store.Count());
         Build();
     }
@@ -49,7 +63,12 @@ struct Fixture {
 };
 
 Fixture& Shared() {
-    static Fixture f;
+    static Fixture f(false);
+    return f;
+}
+
+Fixture& Sample() {
+    static Fixture f(true);
     return f;
 }
 
@@ -62,6 +81,12 @@ void BM_BuildSection(benchmark::State& state) {
 void BM_ReinitAndFirstPaint(benchmark::State& state) {
     Fixture& f = Shared();
     for (auto _ : state) f.ReinitAndPaint();
+}
+
+void BM_SampleReinitAndFirstPaint(benchmark::State& state) {
+    Fixture& f = Sample();
+    for (auto _ : state) f.ReinitAndPaint();
+    state.counters["cells"] = static_cast<double>(f.chart.GetSubsets()) * f.chart.GetPoints();
 }
 
 void BM_CachedRepaint(benchmark::State& state) {
@@ -78,18 +103,14 @@ void BM_CachedRepaint(benchmark::State& state) {
 
 BENCHMARK(BM_BuildSection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReinitAndFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleReinitAndFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedRepaint)->Unit(benchmark::kMicrosecond);
 
 // Grid file: i32 rows, i32 cols, f32 X, Y, Z (rows x cols each, -999999 for no data),
 // i32 level count, f64 levels.
 int DumpGrid(const char* path) {
     Fixture& f = Shared();
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f.ReinitAndPaint();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
+    f.ReinitAndPaint();
     const int rows = f.chart.GetSubsets(), cols = f.chart.GetPoints();
     std::vector<float> x, y, z;
     for (int s = 0; s < rows; ++s)
@@ -114,8 +135,17 @@ int DumpGrid(const char* path) {
     ok = ok && std::fwrite(&n, 4, 1, out) == 1;
     ok = ok && std::fwrite(levels.data(), 8, levels.size(), out) == levels.size();
     ok = std::fclose(out) == 0 && ok;
-    std::printf("%.6f\n", best);
-    return ok ? 0 : 1;
+    if (!ok) return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f.ReinitAndPaint();
+        std::printf("%.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 }  // namespace

@@ -534,6 +534,7 @@ void TMainFrm::SectionClick(int which) {
     BusyScope busy(*this);
     using Command = void (*)(TPEGraphFrm&, TCorvex&, const RowList&, Host&);
     static const Command commands[] = {Graph1Click, Graph2Click, Rhopseudosection1Click, ZStd1Click};
+    PEGraphFrm->SourceFile = SurveyData ? Q(LastFile) : QString();
     if (SurveyData) {
         commands[which](*PEGraphFrm, *SurveyData, DataItems, *this);
         return;

@@ -104,6 +104,10 @@ void TPEGraphFrm::ApplyColorScale() {
 void TPEGraphFrm::Button1Click() { ApplyColorScale(); }
 // The print dialog of every window; the chart prints itself on the printer chosen, landscape as designed.
 void TPEGraphFrm::Button2Click() {
+    // A page taken away from the screen says what it shows.
+    QString heading = Quantity;
+    if (!SourceFile.isEmpty()) heading += (heading.isEmpty() ? "" : "\n") + SourceFile;
+    PESGraph1->SetPrintHeading(heading.toStdU16String());
     PrintWithDialog(prompts, this, "The section", [this](QPrinter& printer) {
         const HPE h = PESGraph1->GethObject();
         return EnginePrintTo(h, printer, EngineGetInt(h, PropId::DefOrientation)) != 0;
@@ -130,6 +134,8 @@ bool BuildPseudoSection(TPEGraphFrm& form, TCorvex& store, const RowList& rows, 
         host.MessageBox(result.Message, "Pseudo section", MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
+    static const char* const quantities[] = {"In phase section", "Out of phase section", "Rho pseudo section", "Z Std"};
+    form.Quantity = quantities[static_cast<int>(field)];
     form.setWindowTitle("%");
     form.exec();
     return true;

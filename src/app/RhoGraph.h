@@ -29,6 +29,10 @@ public:
     PESGraph* PESGraph1 = nullptr;
     // The print dialog; real dialogs over the window when null.
     Prompts* prompts = nullptr;
+    // What a printed page names above the chart: the quantity plotted, set by each build, and
+    // the survey file it comes from, set by the main window.
+    QString Quantity;
+    QString SourceFile;
 
 public slots:
     void Button1Click();  // Apply

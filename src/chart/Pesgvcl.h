@@ -63,6 +63,8 @@ public:
     std::u16string GetPEstrarg1() const { return PEstrarg1; }
     static uint32_t PEargb(uint8_t a, uint8_t r, uint8_t g, uint8_t b);
     int32_t AppendFromURL(const std::u16string& url);
+    // The lines printed above the chart (what is plotted, from which file); empty for none.
+    void SetPrintHeading(const std::u16string& text) { EngineSetPrintHeading(hObject, text.c_str()); }
 
 #include "chart/PesgAccessors.inc"
 

@@ -353,9 +353,15 @@ TEST_F(AppTest, SectionCommandsFillThePseudoSectionWindow) {
     // Without a survey, "Rho pseudo section" and "Z Std" still answer, with an empty section.
     EXPECT_TRUE(showsTheSection(f.ZStd1));
     EXPECT_EQ(section.PESGraph1->GetSubsets(), 0);
-    Open(WriteSurvey("a.zel", SmallSpec(2, 10, 10)));
+    EXPECT_EQ(section.SourceFile, QString());
+    EXPECT_EQ(section.Quantity, "Z Std");
+    const std::string file = WriteSurvey("a.zel", SmallSpec(2, 10, 10));
+    Open(file);
     EXPECT_TRUE(showsTheSection(f.Graph1));
     EXPECT_EQ(section.PESGraph1->GetSubsets(), 10);
+    // What a printed page names.
+    EXPECT_EQ(section.SourceFile.toStdString(), file);
+    EXPECT_EQ(section.Quantity, "In phase section");
     EXPECT_TRUE(host.messages.empty());
     EXPECT_FALSE(f.Busy());
 }

@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QMouseEvent>
+#include <QPrinter>
+#include <QTimer>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -419,6 +421,54 @@ TEST(RhoGraphWindow, ArrowsScrollTheWayTheyPoint) {
     });
     ASSERT_TRUE(BuildPseudoSection(form, store, store.rows, host, SectionField::HzIp));
     EXPECT_EQ(checked, 4);
+}
+
+// Print names, above the chart, what is plotted and the survey file it comes from; the page is
+// kept as a PDF for review (pdftoppm turns it into a picture).
+TEST(RhoGraphWindow, PrintedPageNamesTheQuantityAndTheFile) {
+    TPEGraphFrm form;
+    std::vector<SectionStore::R> r;
+    for (int i = 0; i < 30; ++i) {
+        r.push_back({0, i * 10.0f, static_cast<float>(i % 9), 110.0f});
+        r.push_back({1, i * 10.0f + 5, static_cast<float>(i % 6), 220.0f});
+        r.push_back({2, i * 10.0f, static_cast<float>((i * 7) % 11), 440.0f});
+    }
+    SectionStore store(r);
+    ScriptedHost host;
+    form.SourceFile = "/data/line 4.zel";
+    std::u16string heading;
+    WhenModal([&](QWidget* w) {
+        // The print dialog is modal too: cancelled once it is up.
+        QTimer::singleShot(0, [] {
+            if (QWidget* d = QApplication::activeModalWidget()) d->close();
+        });
+        form.Button2Click();
+        heading = EngineGetPrintHeading(form.PESGraph1->GethObject());
+        w->close();
+    });
+    ASSERT_TRUE(BuildPseudoSection(form, store, store.rows, host, SectionField::Rho));
+    EXPECT_EQ(heading, u"Rho pseudo section\n/data/line 4.zel");
+
+    const QDir artefacts(QStringLiteral(QT_TESTCASE_BUILDDIR "/artefacts"));
+    QDir().mkpath(artefacts.path());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(artefacts.filePath("pseudo_section_print.pdf"));
+    EXPECT_EQ(EnginePrintTo(form.PESGraph1->GethObject(), printer, form.PESGraph1->GetDefOrientation()), 1);
+    EXPECT_GT(QFileInfo(artefacts.filePath("pseudo_section_print.pdf")).size(), 2000);
+
+    // Without a survey there is no file to name: the quantity alone.
+    form.SourceFile.clear();
+    WhenModal([&](QWidget* w) {
+        QTimer::singleShot(0, [] {
+            if (QWidget* d = QApplication::activeModalWidget()) d->close();
+        });
+        form.Button2Click();
+        heading = EngineGetPrintHeading(form.PESGraph1->GethObject());
+        w->close();
+    });
+    ASSERT_TRUE(BuildPseudoSection(form, store, store.rows, host, SectionField::HzIp));
+    EXPECT_EQ(heading, u"In phase section");
 }
 
 // The 64000-reading survey of the generator as a section, kept as a picture for review.

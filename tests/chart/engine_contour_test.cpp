@@ -55,7 +55,7 @@ TEST(EngineContour, RasterBandsFollowInterpolatedZ) {
     m.Rows = 2, m.Cols = 2, m.X = x, m.Y = y, m.Z = z;
     const ContourLevels lv = ChooseLevels(0, 10, 1, 64);
     PixelMap pm{10, 0, 10, 0};
-    std::vector<int16_t> b;
+    std::vector<uint8_t> b;
     RasterizeBands(m, lv, pm, 100, 100, b);
     ASSERT_EQ(b.size(), 10000u);
     for (int row : {0, 37, 99}) {
@@ -64,7 +64,7 @@ TEST(EngineContour, RasterBandsFollowInterpolatedZ) {
         EXPECT_EQ(b[row * 100 + 99], 9);
     }
     // Every pixel is covered: the two triangles tile the cell.
-    EXPECT_EQ(std::count(b.begin(), b.end(), int16_t(-1)), 0);
+    EXPECT_EQ(std::count(b.begin(), b.end(), kNoBand), 0);
     std::vector<uint8_t> lines;
     IsolineMask(b, 100, 100, lines);
     EXPECT_EQ(lines[50 * 100 + 9], 1);  // 9.5 -> 10.5: band 0 to 1
@@ -90,24 +90,24 @@ TEST(EngineContour, NullNodesLeaveTheirCellsEmpty) {
     EXPECT_EQ(x0, 0.0);
     EXPECT_EQ(y1, 20.0);
     const ContourLevels lv = ChooseLevels(0, 2, 1, 64);
-    std::vector<int16_t> b;
+    std::vector<uint8_t> b;
     RasterizeBands(m, lv, PixelMap{5, 0, 5, 0}, 100, 100, b);
-    EXPECT_EQ(b[48 * 100 + 48], -1);  // next to the missing node
-    EXPECT_EQ(b[52 * 100 + 52], -1);
+    EXPECT_EQ(b[48 * 100 + 48], kNoBand);  // next to the missing node
+    EXPECT_EQ(b[52 * 100 + 52], kNoBand);
     EXPECT_EQ(b[2 * 100 + 2], 1);  // a corner far from it
     EXPECT_EQ(b[97 * 100 + 97], 1);
 
     // A mesh of one row has no area; nothing is drawn and nothing breaks.
     m.Rows = 1;
     RasterizeBands(m, lv, PixelMap{5, 0, 5, 0}, 10, 10, b);
-    EXPECT_EQ(std::count(b.begin(), b.end(), int16_t(-1)), 100);
+    EXPECT_EQ(std::count(b.begin(), b.end(), kNoBand), 100);
 }
 
 TEST(EngineContour, FarAwayNodesDoNotOverflow) {
     const float x[] = {-3e38f, 3e38f, -3e38f, 3e38f}, y[] = {0, 0, 1e30f, 1e30f}, z[] = {0, 1, 0, 1};
     ContourMesh m;
     m.Rows = 2, m.Cols = 2, m.X = x, m.Y = y, m.Z = z;
-    std::vector<int16_t> b;
+    std::vector<uint8_t> b;
     RasterizeBands(m, ChooseLevels(0, 1, 0.5, 64), PixelMap{1e10, 0, 1e10, 0}, 20, 20, b);
     EXPECT_EQ(b.size(), 400u);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <cmath>
 #include <set>
@@ -542,4 +544,63 @@ TEST(EngineRender, FirstXNumberIsNotClipped) {
         EXPECT_GT(firstRed, 3) << legend;         // not cut by the window's border
         EXPECT_LT(firstRed, P.left()) << legend;  // and centred on the plot's edge
     }
+}
+
+// A printed page draws its lines as wide as the screen does, at the device's resolution: the
+// isolines and the plot's frame of a 600 dpi page are some six device pixels wide, not one. The
+// heading's lines stand above the chart.
+TEST(EngineRender, PrintedLinesKeepTheirScreenWidth) {
+    TestChart c(600, 400);
+    SmallMesh(c);
+    EngineSetInt(c.h, PropId::AllowContourLines, 1);
+    // Nothing but lines across the middle: no legend, no Y numbers.
+    EngineSetInt(c.h, PropId::ShowLegend, 0);
+    EngineSetInt(c.h, PropId::ShowYAxis, 3);
+    c.Shown();
+    const double unit = 600.0 / QGuiApplication::primaryScreen()->logicalDotsPerInch();
+    auto page = [&](const char16_t* heading) {
+        EngineSetPrintHeading(c.h, heading);
+        QImage img(2400, 1700, QImage::Format_ARGB32_Premultiplied);
+        img.setDotsPerMeterX(static_cast<int>(600 / 0.0254 + 0.5));
+        img.setDotsPerMeterY(static_cast<int>(600 / 0.0254 + 0.5));
+        img.fill(Qt::white);
+        QPainter p(&img);
+        EnginePrintPage(c.h, p, img.rect());
+        p.end();
+        return img;
+    };
+    const QImage plain = page(u"");
+    // Across the middle of the page: the frame's two sides and the ten isolines, each a run of
+    // black pixels.
+    std::vector<int> runs;
+    const int y = plain.height() / 2;
+    for (int x = 0, run = 0; x < plain.width(); ++x) {
+        const bool black = plain.pixel(x, y) == qRgb(0, 0, 0);
+        if (black) ++run;
+        if ((!black || x + 1 == plain.width()) && run > 0) runs.push_back(run), run = 0;
+    }
+    ASSERT_GE(runs.size(), 12u);
+    for (int w : runs) {
+        EXPECT_GE(w, static_cast<int>(unit) - 1) << "a line " << w << " pixels wide";
+        EXPECT_LE(w, static_cast<int>(unit) + 2) << "a line " << w << " pixels wide";
+    }
+    // The plot's frame: the first black row down the middle of the page. The heading pushes it
+    // down by its two lines and stands above it.
+    auto frameTop = [](const QImage& img) {
+        int yy = 0;
+        while (yy < img.height() && img.pixel(img.width() / 2, yy) != qRgb(0, 0, 0)) ++yy;
+        return yy;
+    };
+    auto darkAbove = [](const QImage& img, int bottom) {
+        int n = 0;
+        for (int yy = 0; yy < bottom; ++yy)
+            for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, yy)) < 80;
+        return n;
+    };
+    const int top = frameTop(plain);
+    EXPECT_EQ(darkAbove(plain, top), 0);
+    const QImage headed = page(u"In phase section\n/data/line 4.zel");
+    EXPECT_EQ(EngineGetPrintHeading(c.h), u"In phase section\n/data/line 4.zel");
+    EXPECT_GT(frameTop(headed), top + 2 * plain.height() / 40);
+    EXPECT_GT(darkAbove(headed, frameTop(headed)), 200);
 }

@@ -36,6 +36,7 @@ struct StoreGrid {
 // next re-initialise.
 struct Scene {
     std::vector<float> X, Y, Z;
+    std::vector<uint8_t> Null;  // 1 per node without data
     int Rows = 0, Cols = 0;
     double NullX = -999999.0, NullY = -999999.0;
     bool HasData = false;
@@ -111,6 +112,8 @@ struct ChartObject {
     bool ImageValid = false;
     QImage Cache;  // the cache bitmap of CacheBmp
     int ImageSerial = 0;
+    std::vector<uint8_t> Bands;   // the last band raster, kept for its memory
+    std::u16string PrintHeading;  // lines above the chart on a printed page
 
     // Zoom: the data window shown, empty when the whole chart is shown.
     bool Zoomed = false;
@@ -137,7 +140,9 @@ ChartObject* FindObject(HPE h);
 void DefaultProperties(ChartObject& o);
 void BuildScene(ChartObject& o);
 // Renders the whole chart into rect of the painter; fills o.L for the window's own size when
-// isWindow.
-void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, bool antialias);
+// isWindow. target: the image the painter paints on, when it is one, so that the bands go
+// straight into its pixels.
+void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, bool antialias,
+                 QImage* target = nullptr);
 void DataWindow(const ChartObject& o, double& x0, double& x1, double& y0, double& y1);
 uint32_t WinColor(int32_t v);

@@ -2,12 +2,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
 
-bool ContourMesh::IsNull(int i) const {
+bool ContourMesh::NodeIsNull(int i) const {
     const double x = X[i], y = Y[i], z = Z[i];
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return true;
     // The builders mark empty cells with -999999 in all three values.
     return std::fabs(x - NullX) < 0.5 || std::fabs(y - NullY) < 0.5 || z <= -999998.0;
+}
+
+bool MeshNullMask(const ContourMesh& m, std::vector<uint8_t>& null, double& xmin, double& xmax, double& ymin,
+                  double& ymax, double& zmin, double& zmax) {
+    const size_t n = static_cast<size_t>(std::max(m.Rows, 0)) * static_cast<size_t>(std::max(m.Cols, 0));
+    null.resize(n);
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    // The test of NodeIsNull in floats, as the nodes are, without branches, so that it runs
+    // several nodes at a time: a section has 640000 of them.
+    const float xl = static_cast<float>(m.NullX - 0.5), xh = static_cast<float>(m.NullX + 0.5);
+    const float yl = static_cast<float>(m.NullY - 0.5), yh = static_cast<float>(m.NullY + 0.5);
+    const float* __restrict X = m.X;
+    const float* __restrict Y = m.Y;
+    const float* __restrict Z = m.Z;
+    uint8_t* __restrict out = null.data();
+    for (size_t i = 0; i < n; ++i) {
+        const float x = X[i], y = Y[i], z = Z[i];
+        const bool good = ((x <= xl) | (x >= xh)) & (std::fabs(x) < inf) & ((y <= yl) | (y >= yh)) &
+                          (std::fabs(y) < inf) & (z > -999998.0f) & (z < inf);
+        out[i] = good ? 0 : 1;
+    }
+    float x0 = inf, x1 = -inf, y0 = inf, y1 = -inf, z0 = inf, z1 = -inf;
+    for (size_t i = 0; i < n; ++i) {
+        if (out[i]) continue;
+        x0 = std::min(x0, X[i]), x1 = std::max(x1, X[i]);
+        y0 = std::min(y0, Y[i]), y1 = std::max(y1, Y[i]);
+        z0 = std::min(z0, Z[i]), z1 = std::max(z1, Z[i]);
+    }
+    if (!(x0 <= x1)) return false;
+    xmin = x0, xmax = x1, ymin = y0, ymax = y1, zmin = z0, zmax = z1;
+    return true;
 }
 
 int ContourLevels::BandOf(double z) const {
@@ -82,76 +116,257 @@ struct Vtx {
     double x, y, z;
 };
 
-void FillTriangle(const Vtx& a, const Vtx& b, const Vtx& c, const ContourLevels& lv, int w, int h, int16_t* out) {
+// Pixels i whose centre i + 0.5 lies in [lo, hi] (a hair wider, so that an edge shared by two
+// triangles loses no pixel), within 0..size-1.
+inline bool CentreRange(double lo, double hi, int size, int& i0, int& i1) {
+    constexpr double eps = 1e-9;
+    // Clamped before the conversion: a node far outside the raster must not overflow an int.
+    lo = std::clamp(lo - 0.5 - eps, -1.0, static_cast<double>(size));
+    hi = std::clamp(hi - 0.5 + eps, -1.0, static_cast<double>(size));
+    i0 = std::max(0, static_cast<int>(std::ceil(lo)));
+    i1 = std::min(size - 1, static_cast<int>(std::floor(hi)));
+    return i0 <= i1;
+}
+
+// n pixels from p on, stride apart, along which Z is linear: z0 at the first pixel's centre, dz
+// more at each next one. Filled as runs of one band, each run ending where Z crosses a level.
+void FillSpan(uint8_t* p, ptrdiff_t stride, int n, double z0, double dz, const ContourLevels& lv) {
+    int t = 0;
+    while (t < n) {
+        const int k = lv.BandOf(z0 + dz * t);
+        int end = n;
+        if (dz > 0 && k < lv.Bands - 1) {
+            const double tb = (lv.Level(k + 1) - z0) / dz;  // from here on the next band
+            if (tb < n) end = std::max(t + 1, static_cast<int>(std::ceil(tb)));
+        } else if (dz < 0 && k > 0) {
+            const double tb = (lv.Level(k) - z0) / dz;  // beyond here the band below
+            if (tb < n - 1) end = std::max(t + 1, static_cast<int>(std::floor(tb)) + 1);
+        }
+        const auto b = static_cast<uint8_t>(std::min(k, 254));
+        if (stride == 1)
+            std::memset(p + t, b, static_cast<size_t>(end - t));
+        else
+            for (int i = t; i < end; ++i) p[i * stride] = b;
+        t = end;
+    }
+}
+
+// Where the line u = c crosses the edge p-q, in v; widens [lo, hi] to take it in.
+inline void Cross(double pu, double pv, double qu, double qv, double c, double& lo, double& hi) {
+    if ((pu < c && qu < c) || (pu > c && qu > c)) return;
+    if (pu == qu) {
+        lo = std::min({lo, pv, qv}), hi = std::max({hi, pv, qv});
+        return;
+    }
+    const double v = pv + (c - pu) * (qv - pv) / (qu - pu);
+    lo = std::min(lo, v), hi = std::max(hi, v);
+}
+
+// The pixels whose centres the triangle covers, each taking the band of Z interpolated there. A
+// triangle taller than wide is filled a column span at a time, another a row span at a time.
+void FillTriangle(const Vtx& a, const Vtx& b, const Vtx& c, const ContourLevels& lv, int w, int h, uint8_t* out) {
     const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (area == 0 || !std::isfinite(area)) return;
     const double minx = std::min({a.x, b.x, c.x}), maxx = std::max({a.x, b.x, c.x});
     const double miny = std::min({a.y, b.y, c.y}), maxy = std::max({a.y, b.y, c.y});
-    // Pixel i covers [i, i + 1); its centre is i + 0.5.
     if (!std::isfinite(minx + maxx + miny + maxy)) return;
-    // Clamped before the conversion: a node far outside the window must not overflow an int.
-    auto lo = [](double v, int size) { return static_cast<int>(std::ceil(std::clamp(v - 0.5, -1.0, double(size)))); };
-    auto hi = [](double v, int size) { return static_cast<int>(std::floor(std::clamp(v - 0.5, -1.0, double(size)))); };
-    int x0 = lo(minx, w), x1 = hi(maxx, w), y0 = lo(miny, h), y1 = hi(maxy, h);
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w - 1), y1 = std::min(y1, h - 1);
-    if (x0 > x1 || y0 > y1) return;
-    const double inv = 1.0 / area;
-    const double eps = -1e-9;
-    for (int py = y0; py <= y1; ++py) {
-        const double cy = py + 0.5;
-        int16_t* row = out + static_cast<size_t>(py) * static_cast<size_t>(w);
+    int x0, x1, y0, y1;
+    if (!CentreRange(minx, maxx, w, x0, x1) || !CentreRange(miny, maxy, h, y0, y1)) return;
+    // Z = a.z + A (x - a.x) + B (y - a.y); kept within the corners' values, so that a centre a
+    // hair outside the triangle takes no value beyond them.
+    const double A = ((b.z - a.z) * (c.y - a.y) - (c.z - a.z) * (b.y - a.y)) / area;
+    const double B = ((c.z - a.z) * (b.x - a.x) - (b.z - a.z) * (c.x - a.x)) / area;
+    const double zlo = std::min({a.z, b.z, c.z}), zhi = std::max({a.z, b.z, c.z});
+    auto zAt = [&](double x, double y) { return std::clamp(a.z + A * (x - a.x) + B * (y - a.y), zlo, zhi); };
+    if (x1 - x0 <= y1 - y0) {
         for (int px = x0; px <= x1; ++px) {
             const double cx = px + 0.5;
-            const double wa = ((b.x - cx) * (c.y - cy) - (b.y - cy) * (c.x - cx)) * inv;
-            const double wb = ((c.x - cx) * (a.y - cy) - (c.y - cy) * (a.x - cx)) * inv;
-            const double wc = 1.0 - wa - wb;
-            if (wa < eps || wb < eps || wc < eps) continue;
-            row[px] = static_cast<int16_t>(lv.BandOf(wa * a.z + wb * b.z + wc * c.z));
+            double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+            Cross(a.x, a.y, b.x, b.y, cx, lo, hi);
+            Cross(b.x, b.y, c.x, c.y, cx, lo, hi);
+            Cross(c.x, c.y, a.x, a.y, cx, lo, hi);
+            int r0, r1;
+            if (!CentreRange(lo, hi, h, r0, r1)) continue;
+            const int n = r1 - r0 + 1;
+            const double z0 = zAt(cx, r0 + 0.5), dz = n > 1 ? (zAt(cx, r1 + 0.5) - z0) / (n - 1) : 0.0;
+            FillSpan(out + static_cast<size_t>(r0) * static_cast<size_t>(w) + px, w, n, z0, dz, lv);
         }
+    } else {
+        for (int py = y0; py <= y1; ++py) {
+            const double cy = py + 0.5;
+            double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+            Cross(a.y, a.x, b.y, b.x, cy, lo, hi);
+            Cross(b.y, b.x, c.y, c.x, cy, lo, hi);
+            Cross(c.y, c.x, a.y, a.x, cy, lo, hi);
+            int c0, c1;
+            if (!CentreRange(lo, hi, w, c0, c1)) continue;
+            const int n = c1 - c0 + 1;
+            const double z0 = zAt(c0 + 0.5, cy), dz = n > 1 ? (zAt(c1 + 0.5, cy) - z0) / (n - 1) : 0.0;
+            FillSpan(out + static_cast<size_t>(py) * static_cast<size_t>(w) + c0, 1, n, z0, dz, lv);
+        }
+    }
+}
+
+// One mesh row sampled at the pixel columns' centres: Y and Z there, or nothing where the
+// row does not reach or a node on the way has no data.
+struct SampledRow {
+    std::vector<double> Px;  // the nodes' pixel X; a node without data repeats the one before
+    std::vector<double> Y, Z;
+    std::vector<uint8_t> Has;
+    bool Any = false;       // some node has data
+    bool Monotone = false;  // its nodes with data run one way across the raster
+    double Extent = 0;      // pixels from its first node with data to its last
+};
+
+void SampleRow(const ContourMesh& m, const PixelMap& map, int r, int w, SampledRow& s) {
+    const int cols = m.Cols;
+    const size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
+    const float* X = m.X + base;
+    s.Px.resize(static_cast<size_t>(cols));
+    s.Y.assign(static_cast<size_t>(w), 0.0);
+    s.Z.assign(static_cast<size_t>(w), 0.0);
+    s.Has.assign(static_cast<size_t>(w), 0);
+    s.Monotone = false;
+    s.Any = false;
+    s.Extent = 0;
+    double* px = s.Px.data();
+    for (int c = 0; c < cols; ++c) px[c] = map.AX * X[c] + map.BX;
+    int firstNode = 0;
+    while (firstNode < cols && m.IsNull(static_cast<int>(base) + firstNode)) ++firstNode;
+    if (firstNode == cols) return;
+    s.Any = true;
+    // The builder's gap filling steps X in floats, so a row may step back by a rounding error
+    // where a filled run meets the next reading: a fold far below a pixel shows nothing.
+    constexpr double tol = 1e-3;
+    const double first = px[firstNode];
+    int dir = 0;
+    double lo = first, hi = first, last = first;
+    bool monotone = true;
+    for (int c = 0; c < cols; ++c) {
+        if (c < firstNode || m.IsNull(static_cast<int>(base) + c)) {
+            px[c] = last;  // keeps the order for the walk below
+            continue;
+        }
+        const double x = px[c];
+        if (dir == 0 && std::fabs(x - first) > tol) dir = x > first ? 1 : -1;
+        if ((dir > 0 && x < hi - tol) || (dir < 0 && x > lo + tol)) monotone = false;
+        lo = std::min(lo, x), hi = std::max(hi, x), last = x;
+    }
+    s.Extent = std::fabs(last - first);
+    s.Monotone = monotone && dir != 0;
+    if (!s.Monotone) return;
+    // One walk over the nodes and the pixel columns together, both in raster order.
+    auto node = [&](int j) { return dir > 0 ? j : cols - 1 - j; };
+    int j = 0;
+    for (int k = 0; k < w; ++k) {
+        const double cx = k + 0.5;
+        while (j + 1 < cols && px[node(j + 1)] < cx) ++j;
+        if (j + 1 >= cols || px[node(j)] > cx) continue;
+        const int ca = node(j), cb = node(j + 1);
+        const int ia = static_cast<int>(base) + ca, ib = static_cast<int>(base) + cb;
+        if (m.IsNull(ia) || m.IsNull(ib)) continue;
+        const double xa = px[ca], xb = px[cb];
+        const double t = xb != xa ? std::clamp((cx - xa) / (xb - xa), 0.0, 1.0) : 0.0;
+        const double ya = map.AY * m.Y[ia] + map.BY, yb = map.AY * m.Y[ib] + map.BY;
+        s.Y[static_cast<size_t>(k)] = ya + t * (yb - ya);
+        s.Z[static_cast<size_t>(k)] = m.Z[ia] + t * (static_cast<double>(m.Z[ib]) - m.Z[ia]);
+        s.Has[static_cast<size_t>(k)] = 1;
+    }
+}
+
+// Whether the strip between two sampled rows shows as the triangles would: both rows run one
+// way and the mesh's columns stand upright there, within half a pixel. A row without data
+// leaves nothing to show either way.
+bool CanResample(const ContourMesh& m, const SampledRow& top, const SampledRow& bottom) {
+    if (!top.Any || !bottom.Any) return true;
+    if (!top.Monotone || !bottom.Monotone) return false;
+    // Nodes without data compare with the one before them: stricter, never looser.
+    double worst = 0;
+    for (int c = 0; c < m.Cols; ++c)
+        worst = std::max(worst, std::fabs(top.Px[static_cast<size_t>(c)] - bottom.Px[static_cast<size_t>(c)]));
+    return worst <= 0.5;
+}
+
+// Each pixel column of the strip is one span from the upper row's sample to the lower one's.
+void FillResampledStrip(const SampledRow& top, const SampledRow& bottom, const ContourLevels& lv, int w, int h,
+                        uint8_t* out) {
+    for (int i = 0; i < w; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (!top.Has[k] || !bottom.Has[k]) continue;
+        double ya = top.Y[k], yb = bottom.Y[k], za = top.Z[k], zb = bottom.Z[k];
+        if (ya == yb || !std::isfinite(ya + yb)) continue;
+        if (ya > yb) std::swap(ya, yb), std::swap(za, zb);
+        int r0, r1;
+        if (!CentreRange(ya, yb, h, r0, r1)) continue;
+        const double zlo = std::min(za, zb), zhi = std::max(za, zb);
+        auto zAt = [&](double y) { return std::clamp(za + (y - ya) / (yb - ya) * (zb - za), zlo, zhi); };
+        const int n = r1 - r0 + 1;
+        const double z0 = zAt(r0 + 0.5), dz = n > 1 ? (zAt(r1 + 0.5) - z0) / (n - 1) : 0.0;
+        FillSpan(out + static_cast<size_t>(r0) * static_cast<size_t>(w) + k, w, n, z0, dz, lv);
+    }
+}
+
+// The strip between rows r and r + 1, triangle by triangle. A cell whose nodes all have data
+// and that spans no pixel centre is passed over at once: most cells of a long section.
+void FillTriangleStrip(const ContourMesh& m, const PixelMap& map, int r, const ContourLevels& lv, int w, int h,
+                       uint8_t* out) {
+    auto vtx = [&](int i) { return Vtx{map.AX * m.X[i] + map.BX, map.AY * m.Y[i] + map.BY, m.Z[i]}; };
+    for (int c = 0; c + 1 < m.Cols; ++c) {
+        const int i00 = r * m.Cols + c, i01 = i00 + 1, i10 = i00 + m.Cols, i11 = i10 + 1;
+        const bool n00 = m.IsNull(i00), n01 = m.IsNull(i01), n10 = m.IsNull(i10), n11 = m.IsNull(i11);
+        if (!(n00 | n01 | n10 | n11)) {
+            const double a = map.AX * m.X[i00], b = map.AX * m.X[i01], d = map.AX * m.X[i10], e = map.AX * m.X[i11];
+            const double lo = std::min(std::min(a, b), std::min(d, e)) + map.BX;
+            const double hi = std::max(std::max(a, b), std::max(d, e)) + map.BX;
+            if (std::ceil(lo - 0.5 - 1e-9) > std::floor(hi - 0.5 + 1e-9) || hi < 0 || lo > w) continue;
+        }
+        const Vtx v00 = vtx(i00), v01 = vtx(i01), v10 = vtx(i10), v11 = vtx(i11);
+        if (!n00 && !n01 && !n11) FillTriangle(v00, v01, v11, lv, w, h, out);
+        if (!n00 && !n11 && !n10) FillTriangle(v00, v11, v10, lv, w, h, out);
+        // A quad missing the diagonal node 00 or 11 still shows its other half.
+        if (n00 && !n01 && !n11 && !n10) FillTriangle(v01, v11, v10, lv, w, h, out);
+        if (n11 && !n00 && !n01 && !n10) FillTriangle(v00, v01, v10, lv, w, h, out);
     }
 }
 
 }  // namespace
 
-void RasterizeBands(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map, int w, int h,
-                    std::vector<int16_t>& bands) {
-    bands.assign(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), int16_t(-1));
-    if (w <= 0 || h <= 0 || m.Rows < 2 || m.Cols < 2) {
-        // A single row or column has no area; it still shows as one-pixel dots would not help a reader.
-        return;
+int RasterizeBands(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map, int w, int h,
+                   std::vector<uint8_t>& bands, RasterPath path) {
+    bands.assign(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), kNoBand);
+    // A single row or column has no area.
+    if (w <= 0 || h <= 0 || m.Rows < 2 || m.Cols < 2) return 0;
+    uint8_t* out = bands.data();
+    if (path == RasterPath::Triangles) {
+        for (int r = 0; r + 1 < m.Rows; ++r) FillTriangleStrip(m, map, r, lv, w, h, out);
+        return 0;
     }
-    auto vtx = [&](int i) { return Vtx{map.AX * m.X[i] + map.BX, map.AY * m.Y[i] + map.BY, m.Z[i]}; };
+    int resampled = 0;
+    SampledRow top, bottom;
+    SampleRow(m, map, 0, w, top);
     for (int r = 0; r + 1 < m.Rows; ++r) {
-        for (int c = 0; c + 1 < m.Cols; ++c) {
-            const int i00 = r * m.Cols + c, i01 = i00 + 1, i10 = i00 + m.Cols, i11 = i10 + 1;
-            const bool n00 = m.IsNull(i00), n01 = m.IsNull(i01), n10 = m.IsNull(i10), n11 = m.IsNull(i11);
-            const Vtx v00 = vtx(i00), v01 = vtx(i01), v10 = vtx(i10), v11 = vtx(i11);
-            if (!n00 && !n01 && !n11) FillTriangle(v00, v01, v11, lv, w, h, bands.data());
-            if (!n00 && !n11 && !n10) FillTriangle(v00, v11, v10, lv, w, h, bands.data());
-            // A quad missing the diagonal node 00 or 11 still shows its other half.
-            if (n00 && !n01 && !n11 && !n10) FillTriangle(v01, v11, v10, lv, w, h, bands.data());
-            if (n11 && !n00 && !n01 && !n10) FillTriangle(v00, v01, v10, lv, w, h, bands.data());
+        SampleRow(m, map, r + 1, w, bottom);
+        // Resampled where the cells outnumber the pixels across the strip; where they are fewer,
+        // the kink of Z along a cell's diagonal is wide enough to see.
+        const bool dense = m.Cols - 1 > std::max(top.Extent, bottom.Extent);
+        if ((path == RasterPath::Resampled || dense) && CanResample(m, top, bottom)) {
+            FillResampledStrip(top, bottom, lv, w, h, out);
+            ++resampled;
+        } else {
+            FillTriangleStrip(m, map, r, lv, w, h, out);
         }
+        std::swap(top, bottom);
     }
+    return resampled;
 }
 
-void IsolineMask(const std::vector<int16_t>& b, int w, int h, std::vector<uint8_t>& mask) {
+void IsolineMask(const std::vector<uint8_t>& b, int w, int h, std::vector<uint8_t>& mask) {
     mask.assign(b.size(), 0);
     for (int y = 0; y < h; ++y) {
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
-        for (int x = 0; x < w; ++x) {
-            const int16_t v = b[row + x];
-            if (v < 0) continue;
-            // A band narrower than two pixels gets no line of its own: where the levels crowd
-            // together the colours stay readable instead of turning into a solid line.
-            if (x + 1 < w) {
-                const int16_t r = b[row + x + 1];
-                if (r >= 0 && r != v && (x == 0 || b[row + x - 1] == v)) mask[row + x] = 1;
-            }
-            if (y + 1 < h) {
-                const int16_t d = b[row + w + x];
-                if (d >= 0 && d != v && (y == 0 || b[row - w + x] == v)) mask[row + x] = 1;
-            }
-        }
+        const uint8_t* row = b.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        const uint8_t* up = y > 0 ? row - w : nullptr;
+        const uint8_t* down = y + 1 < h ? row + w : nullptr;
+        uint8_t* m = mask.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x) m[x] = OnIsoline(up, row, down, x, w) ? 1 : 0;
     }
 }

@@ -5,8 +5,12 @@
 // Filled contours of a section mesh. The mesh is rows (subsets) x columns (points) and every
 // node carries its own X, Y and Z, so the cells are general quadrilaterals. Each cell is split
 // into two triangles; inside a triangle Z is linear, so a pixel's band follows from Z
-// interpolated at the pixel centre. Rasterising this way costs one pass over the triangles
-// plus one over the pixels, whatever the number of levels.
+// interpolated at the pixel centre. Along any line of pixels inside a triangle Z is linear too,
+// so a span is filled as runs of one band, whatever the number of pixels.
+//
+// A section of 64000 points has some 70 cells to each pixel column: there the rows are first
+// resampled at the pixel columns' centres, and each pixel column of a strip between two rows is
+// one span. The cost then follows the picture, not the grid.
 
 struct ContourMesh {
     int Rows = 0, Cols = 0;
@@ -14,9 +18,17 @@ struct ContourMesh {
     const float* Y = nullptr;
     const float* Z = nullptr;
     double NullX = -999999.0, NullY = -999999.0;
+    // 1 per missing node, when the caller has worked them out already (MeshNullMask).
+    const uint8_t* Null = nullptr;
 
-    bool IsNull(int i) const;
+    bool IsNull(int i) const { return Null ? Null[i] != 0 : NodeIsNull(i); }
+    bool NodeIsNull(int i) const;
 };
+
+// 1 per node that has no data; also the range of X, Y and Z over the others. Returns whether
+// any node has data.
+bool MeshNullMask(const ContourMesh& mesh, std::vector<uint8_t>& null, double& xmin, double& xmax, double& ymin,
+                  double& ymax, double& zmin, double& zmax);
 
 // Evenly spaced levels: band k holds First + k * Step <= z < First + (k + 1) * Step; values
 // outside the first or last band are drawn in it, the top of the range included.
@@ -42,14 +54,41 @@ struct PixelMap {
     double AX = 1, BX = 0, AY = 1, BY = 0;
 };
 
-// Band index of every pixel of a width x height raster (row-major), -1 where no triangle of
-// non-null nodes covers the pixel centre.
-void RasterizeBands(const ContourMesh& mesh, const ContourLevels& levels, const PixelMap& map, int width, int height,
-                    std::vector<int16_t>& bands);
+// A pixel that no triangle of nodes with data covers.
+constexpr uint8_t kNoBand = 255;
 
-// 1 where a pixel's band differs from its right or lower neighbour's (both with data) and the
-// band is at least two pixels wide there: the isolines at the raster's resolution.
-void IsolineMask(const std::vector<int16_t>& bands, int width, int height, std::vector<uint8_t>& mask);
+// How the bands are filled. Auto resamples the strips between two rows that have more cells
+// than pixel columns; Triangles fills every strip triangle by triangle (the reference);
+// Resampled resamples every strip whose rows allow it (for comparing the two).
+enum class RasterPath { Auto, Triangles, Resampled };
+
+// Band index of every pixel of a width x height raster (row-major), kNoBand where no triangle
+// of nodes with data covers the pixel centre. Bands above 254 are drawn as 254. Returns how many
+// strips were resampled.
+int RasterizeBands(const ContourMesh& mesh, const ContourLevels& levels, const PixelMap& map, int width, int height,
+                   std::vector<uint8_t>& bands, RasterPath path = RasterPath::Auto);
+
+// Whether pixel x of a raster row lies on an isoline: its band differs from its right or lower
+// neighbour's (both with data) and the band is at least two pixels wide there. row is the
+// pixel's row, up the one above (null for the first), down the one below (null for the last).
+inline bool OnIsoline(const uint8_t* up, const uint8_t* row, const uint8_t* down, int x, int width) {
+    const uint8_t v = row[x];
+    if (v == kNoBand) return false;
+    // A band narrower than two pixels gets no line of its own: where the levels crowd
+    // together the colours stay readable instead of turning into a solid line.
+    if (x + 1 < width) {
+        const uint8_t r = row[x + 1];
+        if (r != kNoBand && r != v && (x == 0 || row[x - 1] == v)) return true;
+    }
+    if (down) {
+        const uint8_t d = down[x];
+        if (d != kNoBand && d != v && (!up || up[x] == v)) return true;
+    }
+    return false;
+}
+
+// 1 where a pixel lies on an isoline (OnIsoline): the isolines at the raster's resolution.
+void IsolineMask(const std::vector<uint8_t>& bands, int width, int height, std::vector<uint8_t>& mask);
 
 // A round step (1, 2 or 5 times a power of ten) not below raw.
 double NiceStep(double raw);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -442,9 +444,10 @@ intptr_t EngineGetImage(HPE object) {
 static void EnsureImage(ChartObject& o, QSize size) {
     if (size.isEmpty()) return;
     if (o.ImageValid && o.Image.size() == size) return;
-    o.Image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    // The image keeps its memory while its size does: every pixel is painted anew.
+    if (o.Image.size() != size || !o.Image.isDetached()) o.Image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&o.Image);
-    RenderChart(o, p, QRect(QPoint(0, 0), size), true, false);
+    RenderChart(o, p, QRect(QPoint(0, 0), size), true, false, &o.Image);
     o.ImageValid = true;
     ++o.ImageSerial;
 }
@@ -504,7 +507,7 @@ QImage EngineImage(HPE object, int w, int h) {
     if (w <= 0 || h <= 0) return {};
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
-    RenderChart(*o, p, QRect(0, 0, w, h), false, true);
+    RenderChart(*o, p, QRect(0, 0, w, h), false, true, &img);
     return img;
 }
 
@@ -588,8 +591,38 @@ int EnginePrintTo(HPE object, QPrinter& printer, int32_t orientation) {
     QPainter p;
     if (!p.begin(&printer)) return 0;
     // The page at the printer's own resolution.
-    RenderChart(*o, p, p.viewport(), false, true);
+    EnginePrintPage(object, p, p.viewport());
     return p.end() ? 1 : 0;
+}
+
+void EnginePrintPage(HPE object, QPainter& p, const QRect& rect) {
+    ChartObject* o = FindObject(object);
+    if (!o) return;
+    QRect page = rect;
+    if (!o->PrintHeading.empty()) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(std::max(8, page.height() / 40));
+        const QFontMetrics fm(font, p.device());
+        const QString text = QString::fromStdU16String(o->PrintHeading);
+        const int lines = static_cast<int>(text.count(u'\n')) + 1;
+        const QRect box(page.left(), page.top(), page.width(), fm.lineSpacing() * lines);
+        p.save();
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+        p.restore();
+        page.setTop(box.bottom() + 1 + fm.lineSpacing() / 2);
+    }
+    RenderChart(*o, p, page, false, true);
+}
+
+void EngineSetPrintHeading(HPE object, const char16_t* text) {
+    if (ChartObject* o = FindObject(object)) o->PrintHeading = text ? std::u16string(text) : std::u16string();
+}
+
+std::u16string EngineGetPrintHeading(HPE object) {
+    ChartObject* o = FindObject(object);
+    return o ? o->PrintHeading : std::u16string();
 }
 
 int EnginePrintGraph(HPE object, int32_t a, int32_t b, int32_t orientation) {

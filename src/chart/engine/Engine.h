@@ -169,7 +169,14 @@ int EnginePngToClipboard(HPE object, const int32_t* pair);
 int EnginePngToFile(HPE object, const int32_t* pair, const char16_t* text);
 int32_t EngineAppendFromUrl(HPE object, const char16_t* text, uint32_t flags);
 // Prints on a printer that the caller set up (landscape when orientation is 1, portrait 2).
+// Lines are as wide on paper as on the screen.
 int EnginePrintTo(HPE object, QPrinter& printer, int32_t orientation);
+// Lines printed above the chart on every page (what is plotted, from which file), one per
+// line of text; empty for none.
+void EngineSetPrintHeading(HPE object, const char16_t* text);
+std::u16string EngineGetPrintHeading(HPE object);
+// A printed page drawn into any painter: the heading, then the chart below it.
+void EnginePrintPage(HPE object, QPainter& painter, const QRect& page);
 // The chart as an image of w x h pixels (the window's size when 0).
 QImage EngineImage(HPE object, int w, int h);
 // How many times the object composed its window image (a cached repaint composes nothing).

@@ -1,6 +1,8 @@
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -52,16 +54,26 @@ void DrawInsetBorder(QPainter& p, const QRect& r, int w, const Scene& s) {
     p.setBrush(Qt::NoBrush);
 }
 
-// The band picture of the plot area: colours, null cells left transparent, isolines on top.
-QImage BandImage(const ChartObject& o, const Layout& L, QSize size) {
+// Device pixels to a screen pixel: a line one pixel wide on the screen is this wide on a
+// printer, so that it keeps its width on paper.
+double LineUnit(const QPainter& p) {
+    const QPaintDevice* d = p.device();
+    if (!d) return 1.0;
+    double screen = 96.0;
+    if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->logicalDotsPerInch();
+    return std::max(1.0, d->logicalDpiX() / std::max(1.0, screen));
+}
+
+// A pen width wide: the cosmetic one-pixel pen where that is one pixel or less.
+QPen LinePen(const QColor& c, double width) { return width <= 1.0 ? QPen(c) : QPen(c, width); }
+
+// The band raster of the plot area, at w x h.
+void Bands(ChartObject& o, const Layout& L, int w, int h) {
     const Scene& s = o.S;
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    if (!s.HasData || size.isEmpty()) return img;
-    const int w = size.width(), h = size.height();
     ContourMesh m;
     m.Rows = s.Rows, m.Cols = s.Cols, m.X = s.X.data(), m.Y = s.Y.data(), m.Z = s.Z.data();
     m.NullX = s.NullX, m.NullY = s.NullY;
+    m.Null = s.Null.data();
     PixelMap pm;
     pm.AX = w / (L.X1 - L.X0);
     pm.BX = -L.X0 * pm.AX;
@@ -71,26 +83,78 @@ QImage BandImage(const ChartObject& o, const Layout& L, QSize size) {
         pm.AY = -ky, pm.BY = L.Y1 * ky;
     else
         pm.AY = ky, pm.BY = -L.Y0 * ky;
-    std::vector<int16_t> bands;
-    RasterizeBands(m, s.Levels, pm, w, h, bands);
-    std::vector<QRgb> table(static_cast<size_t>(s.Levels.Bands));
-    for (int k = 0; k < s.Levels.Bands; ++k)
+    RasterizeBands(m, s.Levels, pm, w, h, o.Bands);
+}
+
+// The colours of the bands, and of the isolines: lines alone are drawn in the text colour, the
+// grid's colour being too light to read them by.
+std::vector<QRgb> BandTable(const Scene& s, QRgb& line) {
+    std::vector<QRgb> table(256, 0);
+    for (int k = 0; k < s.Levels.Bands && k < 255; ++k)
         table[static_cast<size_t>(k)] =
-            FromBgr<QColor>(s.Colors ? s.BandColors[static_cast<size_t>(k)] : s.GraphBack).rgb();
-    std::vector<uint8_t> lines;
-    if (s.Lines) IsolineMask(bands, w, h, lines);
-    // Lines alone are drawn in the text colour: the grid's colour is too light to read them by.
-    const QRgb lineColor = FromBgr<QColor>(s.Colors ? 0x000000 : s.Text).rgb();
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        const size_t base = static_cast<size_t>(y) * static_cast<size_t>(w);
-        for (int x = 0; x < w; ++x) {
-            const int16_t b = bands[base + x];
-            if (b < 0) continue;
-            row[x] = (s.Lines && lines[base + x]) ? lineColor : table[static_cast<size_t>(b)];
-        }
+            FromBgr<QColor>(s.Colors ? s.BandColors[static_cast<size_t>(k)] : s.GraphBack).rgba();
+    line = FromBgr<QColor>(s.Colors ? 0x000000 : s.Text).rgba();
+    return table;
+}
+
+// Colours row y of the w x h band raster into out; pixels without a band are left as they are.
+void ColourRow(const ChartObject& o, const std::vector<QRgb>& table, QRgb line, int y, int w, int h, QRgb* out) {
+    const uint8_t* row = o.Bands.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    const uint8_t* up = y > 0 ? row - w : nullptr;
+    const uint8_t* down = y + 1 < h ? row + w : nullptr;
+    const bool lines = o.S.Lines;
+    for (int x = 0; x < w; ++x) {
+        const uint8_t b = row[x];
+        if (b == kNoBand) continue;
+        out[x] = lines && OnIsoline(up, row, down, x, w) ? line : table[b];
     }
-    return img;
+}
+
+// The bands of the plot area P. On an image the painter paints at its own scale, they go
+// straight into its pixels; elsewhere (a printer) through an image of at most kMaxRasterPixels,
+// whose isolines are widened to unit device pixels.
+void PaintBands(ChartObject& o, const Layout& L, QPainter& p, const QRect& P, QImage* target, double unit) {
+    const Scene& s = o.S;
+    if (!s.HasData || P.isEmpty()) return;
+    QRgb line = 0;
+    const std::vector<QRgb> table = BandTable(s, line);
+    const bool direct = target && p.device() == target && p.transform().isIdentity() && !p.hasClipping() &&
+                        (target->format() == QImage::Format_ARGB32_Premultiplied ||
+                         target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32) &&
+                        target->rect().contains(P);
+    if (direct) {
+        const int w = P.width(), h = P.height();
+        Bands(o, L, w, h);
+        for (int y = 0; y < h; ++y)
+            ColourRow(o, table, line, y, w, h, reinterpret_cast<QRgb*>(target->scanLine(P.top() + y)) + P.left());
+        return;
+    }
+    const double px = static_cast<double>(P.width()) * P.height();
+    const double f = px > kMaxRasterPixels ? std::sqrt(kMaxRasterPixels / px) : 1.0;
+    const int w = std::max(1, static_cast<int>(P.width() * f)), h = std::max(1, static_cast<int>(P.height() * f));
+    Bands(o, L, w, h);
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    for (int y = 0; y < h; ++y) ColourRow(o, table, line, y, w, h, reinterpret_cast<QRgb*>(img.scanLine(y)));
+    // Isolines as wide as the device's unit, centred on the band edge.
+    const int lw = std::max(1, static_cast<int>(std::lround(unit * f)));
+    if (s.Lines && lw > 1) {
+        std::vector<uint8_t> mask;
+        IsolineMask(o.Bands, w, h, mask);
+        const int back = (lw - 1) / 2;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (!mask[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]) continue;
+                for (int yy = std::max(0, y - back); yy < std::min(h, y - back + lw); ++yy) {
+                    auto* r = reinterpret_cast<QRgb*>(img.scanLine(yy));
+                    for (int xx = std::max(0, x - back); xx < std::min(w, x - back + lw); ++xx) r[xx] = line;
+                }
+            }
+    }
+    if (f < 1.0)
+        p.drawImage(P, img);
+    else
+        p.drawImage(P.topLeft(), img);
 }
 
 struct Ticks {
@@ -144,7 +208,13 @@ void DefaultProperties(ChartObject& o) {
 
 void BuildScene(ChartObject& o) {
     Scene& s = o.S;
-    s = Scene();
+    {
+        // The node arrays keep their memory from one re-initialise to the next.
+        std::vector<float> x = std::move(s.X), y = std::move(s.Y), z = std::move(s.Z);
+        std::vector<uint8_t> null = std::move(s.Null);
+        s = Scene();
+        s.X = std::move(x), s.Y = std::move(y), s.Z = std::move(z), s.Null = std::move(null);
+    }
     s.Rows = std::max(0, o.Int(PropId::Subsets));
     s.Cols = std::max(0, o.Int(PropId::Points));
     if (static_cast<int64_t>(s.Rows) * s.Cols > (int64_t(1) << 23)) s.Rows = s.Cols = 0;
@@ -179,7 +249,7 @@ void BuildScene(ChartObject& o) {
     ContourMesh m;
     m.Rows = s.Rows, m.Cols = s.Cols, m.X = s.X.data(), m.Y = s.Y.data(), m.Z = s.Z.data();
     m.NullX = s.NullX, m.NullY = s.NullY;
-    s.HasData = n > 0 && MeshXYRange(m, s.XMin, s.XMax, s.YMin, s.YMax) && MeshZRange(m, s.ZMin, s.ZMax);
+    s.HasData = n > 0 && MeshNullMask(m, s.Null, s.XMin, s.XMax, s.YMin, s.YMax, s.ZMin, s.ZMax);
     if (!s.HasData) s.XMin = 0, s.XMax = 1, s.YMin = 0, s.YMax = 1, s.ZMin = 0, s.ZMax = 1;
     const int zc = o.Int(PropId::ManualScaleControlZ);
     if (zc == 1 || zc == 3) s.ZMin = o.Real(PropId::ManualMinZ);
@@ -234,8 +304,9 @@ void BuildScene(ChartObject& o) {
     s.AllowAxisHot = o.Int(PropId::AllowAxisHotSpots) != 0;
 }
 
-void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, bool antialias) {
+void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, bool antialias, QImage* target) {
     const Scene& s = o.S;
+    const double unit = LineUnit(p);
     Layout L;
     L.Whole = rect;
     p.save();
@@ -351,7 +422,8 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     auto pyOfY = [&](double y) { return L.PixY(y); };
     const Ticks xt = MakeTicks(x0, x1, P.width(), base * 7.0);
     auto drawGrid = [&] {
-        QPen pen(FromBgr<QColor>(s.GraphFore), s.GridStyle == 1 ? std::max(2, base / 8) : std::max(1, base / 16),
+        QPen pen(FromBgr<QColor>(s.GraphFore),
+                 s.GridStyle == 1 ? std::max<double>(2 * unit, base / 8) : std::max<double>(unit, base / 16),
                  GridPen(s.GridStyle));
         p.setPen(pen);
         if (xGrid)
@@ -367,18 +439,10 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     };
     if (!s.GridInFront) drawGrid();
 
-    // Bands at the device's resolution, or scaled from a smaller raster on a large page.
-    const double px = static_cast<double>(P.width()) * P.height();
-    const double f = px > kMaxRasterPixels ? std::sqrt(kMaxRasterPixels / px) : 1.0;
-    const QSize rs(std::max(1, static_cast<int>(P.width() * f)), std::max(1, static_cast<int>(P.height() * f)));
-    const QImage bands = BandImage(o, L, rs);
-    if (f < 1.0)
-        p.drawImage(P, bands);
-    else
-        p.drawImage(P.topLeft(), bands);
+    PaintBands(o, L, p, P, target, unit);
 
     if (s.GridInFront) drawGrid();
-    p.setPen(QPen(FromBgr<QColor>(s.Text), std::max(1, base / 12)));
+    p.setPen(QPen(FromBgr<QColor>(s.Text), std::max<double>(unit, base / 12)));
     p.setBrush(Qt::NoBrush);
     p.drawRect(P.adjusted(0, 0, -1, -1));
 
@@ -435,8 +499,9 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
             const double y = ltop + (nb - 1 - k) * boxH;
             p.fillRect(QRectF(lx, y, boxW, boxH), FromBgr<QColor>(s.BandColors[static_cast<size_t>(k)]));
         }
-        p.setPen(FromBgr<QColor>(s.Text));
+        p.setPen(LinePen(FromBgr<QColor>(s.Text), unit));
         p.drawRect(QRectF(lx, ltop, boxW, boxH * nb));
+        p.setPen(FromBgr<QColor>(s.Text));
         const int every = std::max(1, static_cast<int>(std::ceil(th / std::max(1.0, boxH))));
         for (int k = 0; k <= nb; k += every) {
             const double y = ltop + (nb - k) * boxH;
@@ -449,8 +514,9 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
         for (int k = 0; k < nb; ++k)
             p.fillRect(QRectF(P.left() + k * boxW, rowLegendY, boxW, base),
                        FromBgr<QColor>(s.BandColors[static_cast<size_t>(k)]));
-        p.setPen(FromBgr<QColor>(s.Text));
+        p.setPen(LinePen(FromBgr<QColor>(s.Text), unit));
         p.drawRect(QRectF(P.left(), rowLegendY, boxW * nb, base));
+        p.setPen(FromBgr<QColor>(s.Text));
         const int tw = legendTextW;
         const int every = std::max(1, static_cast<int>(std::ceil((tw + gap) / std::max(1.0, boxW))));
         for (int k = 0; k <= nb; k += every) {

@@ -1,0 +1,268 @@
+// The two ways of filling the bands, and the plain per-pixel evaluation they both stand for,
+// draw the same picture: where they differ, a band edge moved by at most one pixel, and the
+// isolines stay where they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chart/engine/Contour.h"
+
+namespace {
+
+// Every pixel centre tested against every triangle with barycentric weights: slow, plain, and
+// what the pictures were drawn by before the engine filled spans.
+std::vector<uint8_t> PerPixel(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map, int w, int h) {
+    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h), kNoBand);
+    struct V {
+        double x, y, z;
+    };
+    auto tri = [&](V a, V b, V c) {
+        const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (area == 0 || !std::isfinite(area)) return;
+        const int x0 = std::max(0, static_cast<int>(std::ceil(std::min({a.x, b.x, c.x}) - 0.5)));
+        const int x1 = std::min(w - 1, static_cast<int>(std::floor(std::max({a.x, b.x, c.x}) - 0.5)));
+        const int y0 = std::max(0, static_cast<int>(std::ceil(std::min({a.y, b.y, c.y}) - 0.5)));
+        const int y1 = std::min(h - 1, static_cast<int>(std::floor(std::max({a.y, b.y, c.y}) - 0.5)));
+        for (int py = y0; py <= y1; ++py)
+            for (int px = x0; px <= x1; ++px) {
+                const double cx = px + 0.5, cy = py + 0.5;
+                const double wa = ((b.x - cx) * (c.y - cy) - (b.y - cy) * (c.x - cx)) / area;
+                const double wb = ((c.x - cx) * (a.y - cy) - (c.y - cy) * (a.x - cx)) / area;
+                const double wc = 1 - wa - wb;
+                if (wa < -1e-9 || wb < -1e-9 || wc < -1e-9) continue;
+                out[static_cast<size_t>(py) * w + px] = static_cast<uint8_t>(lv.BandOf(wa * a.z + wb * b.z + wc * c.z));
+            }
+    };
+    auto v = [&](int i) { return V{map.AX * m.X[i] + map.BX, map.AY * m.Y[i] + map.BY, m.Z[i]}; };
+    for (int r = 0; r + 1 < m.Rows; ++r)
+        for (int c = 0; c + 1 < m.Cols; ++c) {
+            const int i00 = r * m.Cols + c, i01 = i00 + 1, i10 = i00 + m.Cols, i11 = i10 + 1;
+            const bool n00 = m.IsNull(i00), n01 = m.IsNull(i01), n10 = m.IsNull(i10), n11 = m.IsNull(i11);
+            if (!n00 && !n01 && !n11) tri(v(i00), v(i01), v(i11));
+            if (!n00 && !n11 && !n10) tri(v(i00), v(i11), v(i10));
+            if (n00 && !n01 && !n11 && !n10) tri(v(i01), v(i11), v(i10));
+            if (n11 && !n00 && !n01 && !n10) tri(v(i00), v(i01), v(i10));
+        }
+    return out;
+}
+
+bool Near(const std::vector<uint8_t>& img, int w, int h, int x, int y, uint8_t value) {
+    for (int yy = std::max(0, y - 1); yy <= std::min(h - 1, y + 1); ++yy)
+        for (int xx = std::max(0, x - 1); xx <= std::min(w - 1, x + 1); ++xx)
+            if (img[static_cast<size_t>(yy) * w + xx] == value) return true;
+    return false;
+}
+
+// Pixels where a and b differ by more than an edge moved one pixel: each one's value must show
+// in the other picture within one pixel (no band, kNoBand, counts as a value too).
+int EdgeFaults(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h, std::string& where) {
+    int faults = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            if (a[i] == b[i] || (Near(b, w, h, x, y, a[i]) && Near(a, w, h, x, y, b[i]))) continue;
+            if (faults++ == 0)
+                where = "(" + std::to_string(x) + "," + std::to_string(y) + ") " + std::to_string(a[i]) + " vs " +
+                        std::to_string(b[i]);
+        }
+    return faults;
+}
+
+// Isoline pixels of one picture with none of the other's within one pixel.
+int LineFaults(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h) {
+    std::vector<uint8_t> la, lb;
+    IsolineMask(a, w, h, la);
+    IsolineMask(b, w, h, lb);
+    int faults = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            if (la[i] && !Near(lb, w, h, x, y, 1)) ++faults;
+            if (lb[i] && !Near(la, w, h, x, y, 1)) ++faults;
+        }
+    return faults;
+}
+
+// A grid as the section builder fills it: one row per frequency, one column per reading of all
+// frequencies, readings at stations along the line placed at the column nearest their midpoint,
+// the gaps between them filled (X and Z in equal steps, Y repeated), the leading gap with the
+// first reading, the trailing one with the last. Some frequencies miss some stations; one row
+// starts late; one row has no reading at all.
+struct SectionGrid {
+    int Rows, Cols;
+    std::vector<float> X, Y, Z;
+    ContourLevels Levels;
+
+    SectionGrid(int rows, int cols, int stations, uint32_t seed) : Rows(rows), Cols(cols) {
+        const size_t n = static_cast<size_t>(rows) * cols;
+        X.assign(n, -999999.0f), Y.assign(n, -999999.0f), Z.assign(n, -999999.0f);
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+        const float x0 = 100.0f, spacing = 25.0f, range = spacing * (stations - 1);
+        float zmin = 1e9f, zmax = -1e9f;
+        for (int s = 0; s < rows; ++s) {
+            if (s == rows - 2) continue;  // a frequency with no reading
+            for (int k = 0; k < stations; ++k) {
+                if (s == 3 && k < stations / 5) continue;  // starts late
+                if ((k * 7 + s * 3) % 11 == 0) continue;   // missed here and there
+                const float m = x0 + k * spacing;
+                const int p = static_cast<int>((m - x0) / range * (cols - 1) + 0.5f);
+                const size_t i = static_cast<size_t>(s) * cols + p;
+                X[i] = m;
+                Y[i] = -(4.7f + 0.69f * s + 0.01f * jitter(rng));
+                Z[i] = 20 + 15 * std::sin(m / 300.0f + s * 0.4f) + 6 * std::cos(m / 47.0f) * s / rows + jitter(rng);
+                zmin = std::min(zmin, Z[i]), zmax = std::max(zmax, Z[i]);
+            }
+            Fill(s);
+        }
+        Levels = ChooseLevels(zmin, zmax, 1.0, 64);
+    }
+    size_t At(int s, int p) const { return static_cast<size_t>(s) * Cols + p; }
+    void Fill(int s) {
+        int j = 0;
+        while (j < Cols && X[At(s, j)] <= -999998.0f) ++j;
+        if (j == Cols) return;
+        for (int p = 0; p < j; ++p) X[At(s, p)] = X[At(s, j)], Y[At(s, p)] = Y[At(s, j)], Z[At(s, p)] = Z[At(s, j)];
+        for (int p = j; p < Cols; ++p) {
+            if (X[At(s, p)] > -999998.0f) continue;
+            int k = p + 1;
+            while (k < Cols && X[At(s, k)] <= -999998.0f) ++k;
+            if (k == Cols) {
+                for (int l = p; l < Cols; ++l)
+                    X[At(s, l)] = X[At(s, l - 1)], Y[At(s, l)] = Y[At(s, l - 1)], Z[At(s, l)] = Z[At(s, l - 1)];
+                return;
+            }
+            const float n = static_cast<float>(k - p + 1);
+            const float dx = (X[At(s, k)] - X[At(s, p - 1)]) / n, dz = (Z[At(s, k)] - Z[At(s, p - 1)]) / n;
+            for (int l = p; l < k; ++l)
+                X[At(s, l)] = X[At(s, l - 1)] + dx, Z[At(s, l)] = Z[At(s, l - 1)] + dz, Y[At(s, l)] = Y[At(s, l - 1)];
+            p = k;
+        }
+    }
+    ContourMesh Mesh() const {
+        ContourMesh m;
+        m.Rows = Rows, m.Cols = Cols, m.X = X.data(), m.Y = Y.data(), m.Z = Z.data();
+        return m;
+    }
+};
+
+// The pixel map of a plot w x h over X x0..x1 and the section's Y range, depth downwards;
+// inverted X when asked.
+PixelMap SectionMap(int w, int h, double x0, double x1, bool invertX) {
+    PixelMap pm;
+    pm.AX = w / (x1 - x0), pm.BX = -x0 * pm.AX;
+    if (invertX) pm.AX = -pm.AX, pm.BX = w - pm.BX;
+    const double y0 = -11.0, y1 = -4.5;
+    pm.AY = -h / (y1 - y0), pm.BY = y1 * h / (y1 - y0);
+    return pm;
+}
+
+struct Drawn {
+    std::vector<uint8_t> Bands;
+    int Resampled = 0;
+};
+
+Drawn Draw(const ContourMesh& m, const ContourLevels& lv, const PixelMap& pm, int w, int h, RasterPath path) {
+    Drawn d;
+    d.Resampled = RasterizeBands(m, lv, pm, w, h, d.Bands, path);
+    return d;
+}
+
+}  // namespace
+
+// Sections of the sample survey's size (fewer cells than pixels) and of 64000 readings (about 70
+// cells to a pixel column), whole, zoomed and with the X axis inverted, and the chart tests'
+// small meshes: the spans, the resampling and the per-pixel evaluation agree to a band edge.
+TEST(EngineRasterPaths, AgreeToABandEdge) {
+    struct Case {
+        const char* name;
+        int cols, stations, w, h;
+        double from, to;  // the part of the line shown, as fractions
+        bool invertX;
+        int resampledStrips;  // by the automatic choice: every strip of a dense grid but the
+                              // ones whose columns lean: the leading gaps of the row that
+                              // starts late and of the first row, which misses the first station
+    } cases[] = {
+        {"sample size", 800, 80, 900, 560, 0, 1, false, 0},
+        {"64000", 64000, 320, 920, 560, 0, 1, false, 6},
+        {"64000 inverted", 64000, 320, 920, 560, 0, 1, true, 6},
+        {"64000 zoomed", 64000, 320, 920, 560, 0.40, 0.41, false, 0},
+        {"8000 on a narrow plot", 8000, 160, 300, 200, 0, 1, false, 6},
+    };
+    for (const Case& k : cases) {
+        const SectionGrid g(10, k.cols, k.stations, 7);
+        const ContourMesh m = g.Mesh();
+        const double x0 = 100.0, span = 25.0 * (k.stations - 1);
+        const PixelMap pm = SectionMap(k.w, k.h, x0 + k.from * span, x0 + k.to * span, k.invertX);
+        const std::vector<uint8_t> ref = PerPixel(m, g.Levels, pm, k.w, k.h);
+        const Drawn tri = Draw(m, g.Levels, pm, k.w, k.h, RasterPath::Triangles);
+        const Drawn res = Draw(m, g.Levels, pm, k.w, k.h, RasterPath::Resampled);
+        const Drawn aut = Draw(m, g.Levels, pm, k.w, k.h, RasterPath::Auto);
+        EXPECT_EQ(aut.Resampled, k.resampledStrips) << k.name;
+        for (const Drawn* d : {&tri, &aut}) {
+            std::string where;
+            EXPECT_EQ(EdgeFaults(ref, d->Bands, k.w, k.h, where), 0) << k.name << " " << where;
+            EXPECT_EQ(LineFaults(ref, d->Bands, k.w, k.h), 0) << k.name;
+        }
+        // Forced where cells are wide too, the resampling still keeps to the edges.
+        std::string where;
+        EXPECT_EQ(EdgeFaults(ref, res.Bands, k.w, k.h, where), 0) << k.name << " resampled " << where;
+        // The picture has bands, empty space (the row without readings) and many edges.
+        const auto count = [&](uint8_t v) { return std::count(ref.begin(), ref.end(), v); };
+        EXPECT_GT(count(kNoBand), 0) << k.name;
+        EXPECT_LT(count(kNoBand), static_cast<long>(ref.size() / 2)) << k.name;
+    }
+
+    // The chart tests' small meshes: two triangles over the plot, a missing centre node.
+    const float x2[] = {0, 10, 0, 10}, y2[] = {0, 0, 10, 10}, z2[] = {0, 10.5f, 3, 7};
+    std::vector<float> x3, y3, z3;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const bool centre = r == 1 && c == 1;
+            x3.push_back(centre ? -999999.0f : c * 10.0f);
+            y3.push_back(centre ? -999999.0f : r * 10.0f + c);
+            z3.push_back(centre ? -999999.0f : static_cast<float>(r * 3 + c * 2));
+        }
+    struct Small {
+        int rows, cols;
+        const float *x, *y, *z;
+        PixelMap pm;
+    } smalls[] = {{2, 2, x2, y2, z2, PixelMap{39.7, 3, -29.1, 297}},
+                  {3, 3, x3.data(), y3.data(), z3.data(), {5, 0, 5, 0}}};
+    for (const Small& s : smalls) {
+        ContourMesh m;
+        m.Rows = s.rows, m.Cols = s.cols, m.X = s.x, m.Y = s.y, m.Z = s.z;
+        const ContourLevels lv = ChooseLevels(0, 10.5, 1, 64);
+        const std::vector<uint8_t> ref = PerPixel(m, lv, s.pm, 400, 300);
+        const Drawn d = Draw(m, lv, s.pm, 400, 300, RasterPath::Auto);
+        EXPECT_EQ(d.Resampled, 0);
+        std::string where;
+        EXPECT_EQ(EdgeFaults(ref, d.Bands, 400, 300, where), 0) << s.rows << "x" << s.cols << " " << where;
+        EXPECT_EQ(LineFaults(ref, d.Bands, 400, 300), 0) << s.rows << "x" << s.cols;
+    }
+}
+
+// The fault that the tolerance is there to catch: a picture whose band edges moved by two
+// pixels does not pass for the same picture.
+TEST(EngineRasterPaths, TwoPixelsOffIsAFault) {
+    // Z rises by 0.1 a pixel: adding 0.1 moves every band edge one pixel, 0.2 two.
+    const float x[] = {0, 10, 0, 10}, y[] = {0, 0, 10, 10};
+    auto draw = [&](float dz) {
+        const float z[] = {dz, 10 + dz, dz, 10 + dz};
+        ContourMesh m;
+        m.Rows = 2, m.Cols = 2, m.X = x, m.Y = y, m.Z = z;
+        std::vector<uint8_t> b;
+        RasterizeBands(m, ChooseLevels(0, 9.9, 1, 64), PixelMap{10, 0, 10, 0}, 100, 100, b);
+        return b;
+    };
+    const std::vector<uint8_t> a = draw(0);
+    std::string where;
+    EXPECT_EQ(EdgeFaults(a, draw(0.1f), 100, 100, where), 0) << where;
+    EXPECT_EQ(LineFaults(a, draw(0.1f), 100, 100), 0);
+    EXPECT_GT(EdgeFaults(a, draw(0.2f), 100, 100, where), 0);
+    EXPECT_GT(LineFaults(a, draw(0.2f), 100, 100), 0);
+}
