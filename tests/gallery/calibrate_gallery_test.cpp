@@ -125,7 +125,7 @@ TEST_F(CalibrateGallery, TransmitterPagesDuringTheWakeUp) {
         pictured = true;
         for (QWidget* page : {f.TabSheetGeneralStatus, f.TabSheetGains, f.TabSheetLoop0Capas}) {
             f.PageControlDravikTx->setCurrentWidget(page);
-            Check(f, "calibrate-KW-waking-" + page->objectName(), true);
+            Check(f, "calibrate-KW-waking-" + page->objectName());
         }
         f.BtnStopDownload->click();
     };
