@@ -10,6 +10,7 @@
 
 #include "base/ByteStream.h"
 #include "base/Exception.h"
+#include "support/ScratchFolder.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,10 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// This run's own folder, which goes when the program ends.
 fs::path TempDir() {
-    fs::path dir = fs::temp_directory_path() / ("zelmo-base-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
+    static const ScratchFolder scratch("zelmo-base");
+    fs::create_directories(scratch.Path());
+    return scratch.Path();
 }
 
 TEST(ByteStream, ReadWriteSizeAndPosition) {
