@@ -74,9 +74,20 @@ fs::path FreshDir(const std::string& name) {
     return dir;
 }
 
+// The whole file in one read, into memory that `data` keeps from call to call: the killed-saves
+// test reads 480 MB with it.
+void ReadInto(const fs::path& p, std::string& data) {
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    data.resize(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<size_t>(in.gcount()));
+}
+
 std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string data;
+    ReadInto(p, data);
+    return data;
 }
 
 void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
@@ -183,6 +194,7 @@ TEST(WholeFileSave, KilledSavesLeaveNothingBehind) {
     const std::string oldData(20'000'000, 'o');
     const std::string newData(20'000'000, 'n');
     WriteWholeFile(target.string(), oldData.data(), oldData.size());
+    std::string now;
     for (int round = 0; round < 24; ++round) {
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -191,7 +203,7 @@ TEST(WholeFileSave, KilledSavesLeaveNothingBehind) {
         ::usleep(static_cast<useconds_t>(2000 + round * 1500));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
-        const std::string now = Slurp(target);
+        ReadInto(target, now);
         EXPECT_TRUE(now == oldData || now == newData) << "round " << round << ": " << now.size() << " bytes";
     }
     WriteWholeFile(target.string(), oldData.data(), oldData.size());
