@@ -1,4 +1,5 @@
-// What users of the main window wait for: listing a whole survey and painting one screen of rows.
+// What users of the main window wait for: listing a whole survey and painting one screen of rows
+// (counter "x_open": how many openings of the survey file, read whole and parsed, one listing costs).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,26 +26,30 @@ struct Fixture {
         frm = std::make_unique<TMainFrm>(s);
         frm->OpenDataFile(path, true);
         frm->DataSaved = true;
-        // The reference of the ratios: loading the same file, best of three.
+        // The reference of "x_open": opening the same file (read whole, then parsed), best of three.
         for (int i = 0; i < 3; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             TCorvex store;
             store.FileStream.LoadFromFile(path);
             store.LoadFromStream();
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            loadMs = i == 0 ? ms : std::min(loadMs, ms);
+            openMs = i == 0 ? ms : std::min(openMs, ms);
         }
     }
-    double loadMs = 0;
+    double openMs = 0;
     QTemporaryDir dir;
     std::string path;
     NullHost host;
     std::unique_ptr<TMainFrm> frm;
 };
 
+// Made on first use, after the application object, and ended in main before it: a main window
+// that outlived the application would crash the exit, and leave its survey folder behind.
+std::unique_ptr<Fixture> shared;
+
 Fixture& Shared() {
-    static Fixture f;
-    return f;
+    if (!shared) shared = std::make_unique<Fixture>();
+    return *shared;
 }
 
 // The reference: reading the file and parsing it into a store.
@@ -70,8 +75,8 @@ void BM_RebuildList(benchmark::State& state) {
         benchmark::DoNotOptimize(f.frm->DataItems.Count());
         totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    // Must stay within 3 times the load of the file.
-    state.counters["x_load"] = totalMs / static_cast<double>(state.iterations()) / f.loadMs;
+    // Must stay within 3 times the opening of the file.
+    state.counters["x_open"] = totalMs / static_cast<double>(state.iterations()) / f.openMs;
 }
 BENCHMARK(BM_RebuildList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -102,5 +107,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    shared.reset();
     return 0;
 }

@@ -4,11 +4,10 @@
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 #include "sim/SurveyGenerator.h"
+#include "support/ScratchFolder.h"
 #include "survey/Corvex.h"
 
 namespace {
@@ -73,11 +72,9 @@ void BM_SplitOnName(benchmark::State& state) {
     TCorvex store;
     store.FileStream.Write(Image().data(), static_cast<int64_t>(Image().size()));
     store.LoadFromStream();
-    const auto dir = std::filesystem::temp_directory_path() / ("zelmo-bench-split-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const ScratchFolder dir("zelmo-bench-split");
     Measure(
-        state, Image().size(), [] {}, [&] { store.SplitOnName(dir.string() + "/"); });
-    std::filesystem::remove_all(dir);
+        state, Image().size(), [] {}, [&] { store.SplitOnName(dir.Path().string() + "/"); });
 }
 
 }  // namespace

@@ -1,24 +1,26 @@
-// Each export writer on the 64000-reading survey, against loading that survey in the same run
-// (counter "x_load": how many loads one export costs; the aim is at most 5). Loading is what the
-// user waits for when opening the survey: reading the .zel file whole and parsing it; "x_parse"
-// compares with the parse alone, which is little more than a memory copy.
-// With "--write-gpx <path>" the program only writes the GPX track of that survey to path and
-// prints the seconds its export took: bench/gpx_vs_gpsbabel.sh races it against gpsbabel.
+// Each export writer on the 64000-reading survey, against opening that survey in the same run
+// (counter "x_open": how many openings one export costs; the aim is at most 5). Opening is what the
+// user waits for: reading the .zel file whole and parsing it; "x_parse" compares with the parse
+// alone, which is little more than a memory copy.
+// Modes for bench/gpx_vs_gpsbabel.sh, which races them against gpsbabel:
+//   --write-gpx <path>         writes the GPX track of that survey to path and prints the seconds
+//                              of the export alone: in memory, warm, best of five;
+//   --write-zel <path>         writes the survey file itself;
+//   --zel-to-gpx <zel> <gpx>   a whole conversion, as timed from outside: opens the survey file,
+//                              exports every reading's position to GPX and saves it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/ByteStream.h"
 #include "sim/SurveyGenerator.h"
+#include "support/ScratchFolder.h"
 #include "survey/Columns.h"
 #include "survey/Corvex.h"
 
@@ -50,13 +52,12 @@ Loaded& Survey() {
 
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
+// The survey file, in a folder of this run's own that goes, file and all, when the program ends.
 const std::string& SurveyFile() {
+    static const ScratchFolder folder("zelmo-bench-export");
     static const std::string path = [] {
-        const std::string p =
-            (std::filesystem::temp_directory_path() / ("zelmo_bench_export_" + std::to_string(::getpid()) + ".zel"))
-                .string();
+        const std::string p = folder.File("survey.zel");
         WriteWholeFile(p, Image().data(), Image().size());
-        std::atexit([] { std::filesystem::remove(SurveyFile()); });
         return p;
     }();
     return path;
@@ -65,8 +66,9 @@ const std::string& SurveyFile() {
 // Opening the survey: the file read whole into a fresh store, then parsed.
 double OpenOnce() {
     auto store = std::make_unique<TCorvex>();
+    const std::string& path = SurveyFile();  // written once, outside the timing
     const auto t0 = Clock::now();
-    store->FileStream.LoadFromFile(SurveyFile());
+    store->FileStream.LoadFromFile(path);
     store->LoadFromStream();
     return Seconds(t0);
 }
@@ -93,7 +95,7 @@ double ParseSeconds() {
 }
 
 // The median of a few openings.
-double LoadSeconds() {
+double OpenSeconds() {
     static const double seconds = Median(OpenOnce);
     return seconds;
 }
@@ -101,7 +103,7 @@ double LoadSeconds() {
 template <typename Op>
 void Measure(benchmark::State& state, Op op) {
     Loaded& s = Survey();
-    const double load = LoadSeconds();
+    const double open = OpenSeconds();
     double total = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -112,7 +114,7 @@ void Measure(benchmark::State& state, Op op) {
         benchmark::DoNotOptimize(s.store.ExportStream.Data());
     }
     const double mean = total / static_cast<double>(state.iterations());
-    state.counters["x_load"] = mean / load;
+    state.counters["x_open"] = mean / open;
     state.counters["x_parse"] = mean / ParseSeconds();
     state.counters["bytes_out"] = static_cast<double>(s.store.ExportStream.Size());
 }
@@ -171,10 +173,32 @@ int WriteGpx(const char* path) {
     return 0;
 }
 
+int WriteZel(const char* path) {
+    WriteWholeFile(path, Image().data(), Image().size());
+    return 0;
+}
+
+// What a user's conversion does, start to end: the survey file opened, every reading kept.
+int ZelToGpx(const char* zel, const char* gpx) {
+    try {
+        TCorvex store;
+        store.FileStream.LoadFromFile(zel);
+        store.LoadFromStream();
+        store.ExportGpx(VectorRowList(store.Count()));
+        store.ExportStream.SaveToFile(gpx);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--write-gpx") == 0) return WriteGpx(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--write-zel") == 0) return WriteZel(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--zel-to-gpx") == 0) return ZelToGpx(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,6 @@
-// Each processing operation on a 64000-reading survey, against loading that survey from its
-// file image timed in the same run (counter "x_load": how many loads one operation costs; the
-// goal is at most 5).
+// Each processing operation on a 64000-reading survey, against parsing that survey from its file
+// image in memory, timed in the same run (counter "x_parse": how many parses one operation costs;
+// the goal is at most 5). "x_parse" and "x_open" mean the same in every benchmark program.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -71,7 +71,7 @@ struct Loaded {
     VectorRowList rows;
 };
 
-// Runs op once per iteration on a freshly loaded survey; the load itself is the reference.
+// Runs op once per iteration on a freshly parsed survey; the parse itself is the reference.
 void Measure(benchmark::State& state, const std::vector<uint8_t>& image, const std::function<void(Loaded&)>& op) {
     double opTotal = 0, loadTotal = 0;
     for (auto _ : state) {
@@ -91,7 +91,7 @@ void Measure(benchmark::State& state, const std::vector<uint8_t>& image, const s
         opTotal += seconds;
         loadTotal += std::chrono::duration<double>(t1 - t0).count();
     }
-    state.counters["x_load"] = opTotal / loadTotal;
+    state.counters["x_parse"] = opTotal / loadTotal;
 }
 
 // The body may hold commas, hence the variadic form.

@@ -12,6 +12,7 @@
 #include "base/Exception.h"
 #include "base/Host.h"
 #include "base/NumberFormat.h"
+#include "base/NumberParse.h"
 #include "survey/GpsTrackFile.h"
 
 namespace {
@@ -119,8 +120,8 @@ void TInsertGPSFrm::ElectrodeDistanceChange() {
     for (auto [edit, v] : {std::pair{Edit1, &x1}, {Edit2, &y1}, {Edit5, &x5}, {Edit6, &y6}}) {
         if (!Number(edit, *v)) {
             if (host_)
-                host_->MessageBox("'" + edit->text().toStdString() + "' is not a valid floating point value", "Zelmo",
-                                  MsgButtons::Ok, MsgIcon::Error);
+                host_->MessageBox(InvalidFloatMessage(edit->text().toStdString()), "Zelmo", MsgButtons::Ok,
+                                  MsgIcon::Error);
             return;
         }
     }

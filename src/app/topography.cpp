@@ -19,6 +19,7 @@
 #include "app/Prompts.h"
 #include "base/Exception.h"
 #include "base/NumberFormat.h"
+#include "base/NumberParse.h"
 #include "chart/line/LineChart.h"
 #include "survey/GpsTrackFile.h"
 #include "survey/TrackElevations.h"
@@ -116,7 +117,7 @@ bool TTopographyFrm::ReadGrid(std::vector<TSpacing>& rows) {
         }
         const TSpacing& n = rows[static_cast<size_t>(r)];
         if (!std::isfinite(n.X) || !std::isfinite(n.Y) || !std::isfinite(n.Z)) {
-            Report("'" + StringGrid1->item(r, 2)->text().toStdString() + "' is not a valid floating point value (row " +
+            Report(InvalidFloatMessage(StringGrid1->item(r, 2)->text().toStdString()) + " (row " +
                    std::to_string(r + 1) + ")");
             return false;
         }

@@ -7,11 +7,6 @@
 #include "base/LittleEndian.h"
 #include "base/Text.h"
 
-namespace {
-// Reserved up front so that a whole survey image grows at most a few times.
-constexpr int64_t kImageReserve = 20000000;
-}  // namespace
-
 TCorvex::TCorvex(Host& h) : host(h) {
     const std::string created = "Create at " + Utf8ToCp1252(DateTimeToStr(host.GetClock().Now()));
     CopyToField(Comment, sizeof Comment, created);
@@ -80,9 +75,13 @@ void TCorvex::SaveToStream(int mode, bool validOnly, int first, int last) {
 
     host.SetProgressRange(0, ListRows ? ListRows->Count() : Count());
     host.SetProgressPosition(0);
-    FileStream.Reserve(kImageReserve);
+    const int begin = std::max(first, 0);
     const int end = last == 0 ? kMaxMeasures : std::min(last, kMaxMeasures);
-    for (int i = std::max(first, 0); i < end; ++i) {
+    // The image in one allocation of the size it needs: a few readings do not take 20 MB.
+    int readings = 0;
+    while (begin + readings < end && Measures[begin + readings]) ++readings;
+    FileStream.Reserve(FileStream.Position() + readings * static_cast<int64_t>(kMeasureSize));
+    for (int i = begin; i < end; ++i) {
         const TMeasure* m = Measures[i].get();
         if (!m) break;
         if (!validOnly || m->Status == 0) FileStream.Write(m, kMeasureSize);

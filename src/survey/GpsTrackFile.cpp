@@ -15,6 +15,7 @@
 
 #include "base/Exception.h"
 #include "base/NumberFormat.h"
+#include "base/NumberParse.h"
 #include "survey/ExportText.h"
 
 namespace gps {
@@ -274,7 +275,10 @@ Pcx5Unit UnitOf(std::string_view line) {
         if (SameLetters(words[2], "DMS")) return Pcx5Unit::Dms;
     }
     std::string what;
-    for (std::string_view w : words) what += (what.empty() ? "" : " ") + std::string(w);
+    for (std::string_view w : words) {
+        if (!what.empty()) what += ' ';
+        what += w;
+    }
     throw Exception("The GPS file gives its coordinates as '" + what +
                     "', which cannot be read: only LAT LON DEG, DM or DMS");
 }
@@ -333,8 +337,13 @@ double Coordinate(std::string_view field, char minus, Pcx5Unit unit, std::string
     const std::string_view number = field.substr(1);
     const double deg = Degrees(FileNumber(number), unit);
     // Decimal degrees go as written; other units as the degrees they stand for.
-    text = unit == Pcx5Unit::Deg ? (negative ? "-" : "") + std::string(number)
-                                 : exporttext::Fixed(negative ? -deg : deg, 7);
+    if (unit != Pcx5Unit::Deg) {
+        text = exporttext::Fixed(negative ? -deg : deg, 7);
+    } else {
+        text.clear();  // appended: '"-" + std::string' makes GCC 12 warn falsely (-Wrestrict)
+        if (negative) text += '-';
+        text += number;
+    }
     return negative ? -deg : deg;
 }
 
@@ -453,7 +462,7 @@ bool TryStrToFloat(std::string_view text, double& value) {
 
 double StrToFloat(std::string_view text) {
     double v = 0;
-    if (!TryStrToFloat(text, v)) throw Exception("'" + std::string(text) + "' is not a valid floating point value");
+    if (!TryStrToFloat(text, v)) throw Exception(InvalidFloatMessage(text));
     return v;
 }
 

@@ -6,6 +6,7 @@
 #include "base/ByteStream.h"
 #include "link/Portvirt.h"
 #include "support/QtApplication.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 class QtEnvironment : public ::testing::Environment {
@@ -36,6 +37,7 @@ void AppTest::TearDown() {
     LinkPort.reset();
     EXPECT_TRUE(host.AllAnswersUsed()) << "scripted answers left over";
     EXPECT_TRUE(host.FilesUsed()) << "scripted file answers left over";
+    RemoveFolderTree(dir.path().toStdString());  // names that are not UTF-8 too
 }
 
 TMainFrm& AppTest::Make() {

@@ -14,6 +14,7 @@
 
 #include "base/ByteStream.h"
 #include "base/Exception.h"
+#include "support/ScratchFolder.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,10 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// This run's own folder, which goes when the program ends.
 fs::path TempDir() {
-    fs::path dir = fs::temp_directory_path() / ("zelmo-base-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
+    static const ScratchFolder scratch("zelmo-base");
+    fs::create_directories(scratch.Path());
+    return scratch.Path();
 }
 
 TEST(ByteStream, ReadWriteSizeAndPosition) {
@@ -76,11 +78,20 @@ fs::path FreshDir(const std::string& name) {
     return dir;
 }
 
+// The whole file in one read, into memory that `data` keeps from call to call: the killed-saves
+// test reads 480 MB with it.
+void ReadInto(const fs::path& p, std::string& data) {
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    data.resize(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<size_t>(in.gcount()));
+}
+
 std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return std::move(all).str();
+    std::string data;
+    ReadInto(p, data);
+    return data;
 }
 
 void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
@@ -236,20 +247,21 @@ TEST(WholeFileSave, KilledSavesLeaveNothingBehind) {
     const fs::path target = dir / "big.zel";
     const std::string oldData(20'000'000, 'o');
     const std::string newData(20'000'000, 'n');
+    std::string now;
     for (const fs::path& openFiles : {fs::path("/proc/self/fd"), dir / "proc-not-mounted"}) {
         SetOpenFilesFolderForTests(openFiles.string());
         WriteWholeFile(target.string(), oldData.data(), oldData.size());
         std::vector<std::string> killed;
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 24; ++round) {
             const pid_t pid = ::fork();
             if (pid == 0) {
                 for (;;) WriteWholeFile(target.string(), newData.data(), newData.size());
             }
-            ::usleep(static_cast<useconds_t>(2000 + round * 3000));
+            ::usleep(static_cast<useconds_t>(2000 + round * 1500));
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
             killed.push_back(".zelmo-save-" + Machine() + "-" + std::to_string(pid) + "-");
-            const std::string now = Slurp(target);
+            ReadInto(target, now);
             EXPECT_TRUE(now == oldData || now == newData)
                 << openFiles << " round " << round << ": " << now.size() << " bytes";
             for (const std::string& left : Temporaries(dir))

@@ -18,6 +18,7 @@
 #include "sim/ScriptedHost.h"
 #include "support/ScriptedPrompts.h"
 #include "support/QtApplication.h"
+#include "support/ScratchFolder.h"
 
 namespace formstest {
 
@@ -55,6 +56,7 @@ protected:
         calib::SetSerialControlFactory(nullptr);
         EXPECT_TRUE(prompts.host.AllAnswersUsed()) << "scripted answers left over";
         EXPECT_TRUE(prompts.openAnswers.empty() && prompts.saveAnswers.empty()) << "file answers left over";
+        RemoveFolderTree(dir.path().toStdString());  // names that are not UTF-8 too
     }
     calib::TMainFrm& Make(const QStringList& args = {}) {
         frm = std::make_unique<calib::TMainFrm>(args, &prompts, &help, &shell);

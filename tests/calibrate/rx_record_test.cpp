@@ -10,6 +10,7 @@
 #include "base/Exception.h"
 #include "calibrate/core/DravikRx.h"
 #include "sim/ScriptedHost.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -165,14 +166,8 @@ TEST(RxFile, AShortFileFillsAsFarAsItGoesAndLongerFilesAreCut) {
 
 class TempDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("calibrx_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    const ScratchFolder scratch{"calibrx"};
+    const std::filesystem::path dir = scratch.Path();
 };
 
 using RxSaveToFile = TempDir;

@@ -5,6 +5,7 @@
 
 #include "base/NumberFormat.h"
 #include "calibrate/core/TxCommands.h"
+#include "support/ScratchFolder.h"
 #include "tx_rig.h"
 
 using namespace calib;
@@ -243,14 +244,25 @@ TEST(TxCommands, ShuntTextIgnoresTheCLibraryLocale) {
             if (setlocale(LC_NUMERIC, name) != nullptr) return true;
         return false;
     };
+    // A machine with no such locale installed: compile one from the locale sources into a folder
+    // of this run's own, found through LOCPATH while the test runs.
+    const ScratchFolder locales("zelmo-locales");
+    struct RestoreLocPath {
+        const char* old = getenv("LOCPATH");
+        const std::string saved = old ? old : "";
+        ~RestoreLocPath() {
+            if (old)
+                setenv("LOCPATH", saved.c_str(), 1);
+            else
+                unsetenv("LOCPATH");
+        }
+    } restoreLocPath;
     if (!commaLocale()) {
-        // A machine with no such locale installed: compile one from the locale sources.
-        const std::string dir = ::testing::TempDir() + "zelmo-locales";
         const std::string make =
-            "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+            "cd / && localedef -i de_DE -f UTF-8 '" + locales.File("de_DE.UTF-8") + "' >/dev/null 2>&1";
         // localedef may warn about the sources and still write the locale: try it either way.
         [[maybe_unused]] const int rc = std::system(make.c_str());
-        setenv("LOCPATH", dir.c_str(), 1);
+        setenv("LOCPATH", locales.Path().c_str(), 1);
     }
     if (!commaLocale()) GTEST_SKIP() << "no comma locale on this machine";
     const char oldSep = UserDecimalSeparator();

@@ -7,6 +7,7 @@
 
 #include "calibrate/core/DravikTx.h"
 #include "sim/ScriptedHost.h"
+#include "support/ScratchFolder.h"
 
 using namespace calib;
 
@@ -53,8 +54,10 @@ std::vector<uint8_t> GoldenDtx() {
     return f;
 }
 
+// A file in this run's own folder, which goes when the program ends.
 std::string TempPath(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("calibtx_") + name)).string();
+    static const ScratchFolder scratch("calibtx");
+    return scratch.File(name);
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {

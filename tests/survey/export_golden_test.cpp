@@ -4,6 +4,7 @@
 
 #include "base/DateTime.h"
 #include "export_fixture.h"
+#include "support/ScratchFolder.h"
 #include "survey/Columns.h"
 
 using namespace exporttest;
@@ -189,7 +190,8 @@ TEST(ExportSpreadsheet, EveryLineHasTheHeadersFieldsForACsvReader) {
         tab[static_cast<size_t>(id)] = 1;
         captions.push_back(ColumnCaption(id));
     }
-    const std::string path = ::testing::TempDir() + "/zelmo_sheet.csv";
+    const ScratchFolder scratch;
+    const std::string path = scratch.File("sheet.csv");
     for (char decimal : {'.', ','})
         for (char separator : {'\t', ',', ';', ' '}) {
             DecimalSeparator dec(decimal);
@@ -210,7 +212,6 @@ TEST(ExportSpreadsheet, EveryLineHasTheHeadersFieldsForACsvReader) {
                                "|H|30/12/1899 00:00:00\n")
                 << "decimal " << decimal << " separator '" << separator << "'";
         }
-    std::remove(path.c_str());
 }
 
 TEST(ExportSpreadsheet, CaptionsBecome8Bit) {

@@ -9,6 +9,7 @@
 
 #include "export_fixture.h"
 #include "sim/SurveyGenerator.h"
+#include "support/ScratchFolder.h"
 
 using namespace exporttest;
 
@@ -21,10 +22,6 @@ struct Point {
 class ExportReadback : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("zelmo_export_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
         SurveySpec spec;
         spec.Lines = 2;
         spec.StationsPerLine = 12;
@@ -41,7 +38,6 @@ protected:
             expected_.push_back({DegreesFromDdmm(m.Latitude), DegreesFromDdmm(m.Longitude), m.ZRx});
         });
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string Save(const char* name) {
         const std::string path = (dir_ / name).string();
@@ -64,7 +60,8 @@ protected:
         return points;
     }
 
-    std::filesystem::path dir_;
+    const ScratchFolder scratch_{"zelmo-export"};
+    const std::filesystem::path dir_ = scratch_.Path();
     TCorvex store_;
     VectorRowList rows_;
     std::vector<Point> expected_;

@@ -9,6 +9,7 @@
 #include "survey/Corvex.h"
 #include "survey/GpsTrackFile.h"
 #include "survey/RowList.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -251,14 +252,14 @@ TEST(GpsTrackFile, Pcx5LinesTable) {
 }
 
 TEST(GpsTrackFile, OversizedFileRefused) {
-    const std::string path = std::string(::testing::TempDir()) + "/big_track.gpx";
+    const ScratchFolder scratch;
+    const std::string path = scratch.File("big_track.gpx");
     {
         std::ofstream out(path, std::ios::binary);
         out.seekp(static_cast<std::streamoff>(gps::kMaxTrackFileSize));
         out.put('x');
     }
     EXPECT_THROW(gps::ReadTrackFile(path), Exception);
-    std::remove(path.c_str());
 }
 
 }  // namespace

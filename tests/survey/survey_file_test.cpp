@@ -10,6 +10,7 @@
 #include "base/NumberFormat.h"
 #include "sim/ScriptedHost.h"
 #include "sim/SurveyGenerator.h"
+#include "support/ScratchFolder.h"
 #include "survey/Corvex.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +50,8 @@ void Load(TCorvex& store, const std::vector<uint8_t>& bytes) {
 }
 
 fs::path TempDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("zelmo-survey-" + std::to_string(::getpid())) / name;
+    static const ScratchFolder scratch("zelmo-survey");  // this run's own, gone when the program ends
+    fs::path dir = scratch.Path() / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

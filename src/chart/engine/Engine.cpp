@@ -57,7 +57,12 @@ void Trace(const char* name, std::initializer_list<long long> args = {}, const c
         s += std::to_string(a);
         first = false;
     }
-    if (text) s += (first ? "" : ",") + std::string("\"") + TraceText(text) + "\"";
+    if (text) {
+        if (!first) s += ',';
+        s += '"';
+        s += TraceText(text);
+        s += '"';
+    }
     s += ')';
     g_trace->push_back(std::move(s));
 }
