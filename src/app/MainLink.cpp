@@ -111,6 +111,9 @@ void TMainFrm::DravikMnuClick() {
     ListModel->Attach(&DataItems, nullptr);
     SurveyData = std::move(store);
     ListModel->EndRebuild();
+    // Readings from the instrument come from no file until they are saved: none is named for them.
+    panel1_->clear();
+    LastFile.clear();
     RebuildList(true);
     SaveAfterLoad(0);
     // A download that brought nothing leaves nothing for the data commands to work on.

@@ -269,8 +269,13 @@ TEST_F(DownloadTest, CancelDuringTheTransferKeepsWhatArrived) {
         dialog->DeleteDataCB->setChecked(true);
         dialog->OkBtn->click();
     });
+    f.LastFile = Path("earlier.zel");
+    f.SetStatusText(f.LastFile);
     f.DravikMnuClick();
     host.onProcessMessages = nullptr;
+    // Readings never saved come from no file: the earlier file is named nowhere.
+    EXPECT_EQ(f.StatusPanel(1), QString());
+    EXPECT_EQ(f.LastFile, "");
     EXPECT_GE(f.DataItems.Count(), 9);
     EXPECT_LT(f.DataItems.Count(), 40);
     EXPECT_FALSE(r.sim.EraseReceived);  // never erase after a broken transfer, and say so
