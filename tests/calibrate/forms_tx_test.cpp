@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -468,6 +470,25 @@ TEST_F(TxFormsTest, UploadOfASavedImage) {
     size_t before = prompts.host.messages.size();
     f.UploadDravikTxClick();
     EXPECT_EQ(prompts.host.messages.size(), before);
+    // A folder or a pipe chosen by mistake is refused in one message, before the port is touched;
+    // the record uploaded stays the one shown.
+    QDir().mkpath(Path("Calibration/folder.dtx"));
+    ASSERT_EQ(::mkfifo(Path("Calibration/pipe.dtx").toLocal8Bit().constData(), 0600), 0);
+    const calib::TDravikTx* shown = f.TxRecord.get();
+    for (const char* chosen : {"Calibration/folder.dtx", "Calibration/pipe.dtx"}) {
+        SCOPED_TRACE(chosen);
+        prompts.openAnswers = {Path(chosen)};
+        before = prompts.host.messages.size();
+        const size_t commands = sim.Commands.size();
+        f.UploadDravikTxClick();
+        ASSERT_EQ(prompts.host.messages.size(), before + 1);
+        EXPECT_EQ(prompts.host.messages.back().Text.rfind(
+                      "The file \"" + Path(chosen).toStdString() + "\" cannot be opened: ", 0),
+                  0u)
+            << prompts.host.messages.back().Text;
+        EXPECT_EQ(sim.Commands.size(), commands);
+        EXPECT_EQ(f.TxRecord.get(), shown);
+    }
 }
 
 }  // namespace

@@ -134,22 +134,26 @@ void TMainFrm::UploadDravikTxClick() {
     choice.fileName = Q(TxFilePattern(RequestedSerial));
     if (!prompts_->OpenFile(choice)) return;
     QFileInfo info(choice.fileName);
-    if (!info.isFile() || info.suffix().toUpper() != "DTX") return;
+    if (info.suffix().toUpper() != "DTX") return;
     BusyScope busy(*this);
-    // The port first: a port that does not open leaves the record, the log and the title as they were.
-    if (!AcquireAndOpenPort()) return;
+    // The file, then the port: a file that is refused or a port that does not open leaves the record,
+    // the log and the title as they were.
+    auto record = std::make_unique<TDravikTx>();
     try {
-        {
-            BusyCursor cursor(*this);
-            auto record = std::make_unique<TDravikTx>();
-            record->LoadFromFile(choice.fileName.toStdString(), *this);
-            TxRecord = std::move(record);
-            setWindowTitle("DRAVIK Tx");
-            AppendLog("File Opened : " + info.fileName().toStdString(), false, kColourBlack);
-            SetStatus(1, kOpeningText);
-            SetStatus(1, choice.fileName);
-            LastFileName = choice.fileName;
-        }
+        BusyCursor cursor(*this);
+        record->LoadFromFile(choice.fileName.toStdString(), *this);
+    } catch (const std::exception& e) {
+        MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    if (!AcquireAndOpenPort()) return;
+    TxRecord = std::move(record);
+    setWindowTitle("DRAVIK Tx");
+    AppendLog("File Opened : " + info.fileName().toStdString(), false, kColourBlack);
+    SetStatus(1, kOpeningText);
+    SetStatus(1, choice.fileName);
+    LastFileName = choice.fileName;
+    try {
         if (MessageBox("Uploading data will erase all data in Dravik Tx", "Are you sure ?", MsgButtons::OkCancel,
                        MsgIcon::Warning) == IdOk)
             RunTxUpload(*TxRecord, *this);
