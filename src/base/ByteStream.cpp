@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "base/Exception.h"
+#include "base/FileDescriptor.h"
 
 void ByteStream::SetPosition(int64_t pos) { pos_ = std::max<int64_t>(0, pos); }
 
@@ -67,26 +68,6 @@ constexpr char kTempPrefix[] = ".zelmo-save-";
 // A leftover of an older build, whose name does not say which machine made it, counts as
 // abandoned after this long.
 constexpr time_t kUntaggedLeftoverSeconds = 3600;
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // Closes now, reporting the error a close may carry (a full disk over NFS).
-    int Close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void Fail(const char* what, const std::string& path, int err) {
     throw Exception(std::string(what) + " \"" + path + "\". " + std::strerror(err));

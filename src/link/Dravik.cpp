@@ -317,20 +317,14 @@ private:
 
 // The first chunk is read here, so a file that cannot be read at all fails before any reading
 // starts, as a file loaded whole would.
-FileByteSource::FileByteSource(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) FailFile("Cannot open file", path_, errno);
-    try {
-        Fill();
-    } catch (...) {
-        ::close(fd_);
-        throw;
-    }
+FileByteSource::FileByteSource(const std::string& path) : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_.get() < 0) FailFile("Cannot open file", path_, errno);
+    Fill();
 }
 
 bool FileByteSource::Fill() {
     for (;;) {
-        const ssize_t n = ::read(fd_, chunk_.data(), chunk_.size());
+        const ssize_t n = ::read(fd_.get(), chunk_.data(), chunk_.size());
         if (n >= 0) {
             next_ = 0;
             end_ = static_cast<size_t>(n);
@@ -338,10 +332,6 @@ bool FileByteSource::Fill() {
         }
         if (errno != EINTR) FailFile("Cannot read file", path_, errno);
     }
-}
-
-FileByteSource::~FileByteSource() {
-    if (fd_ >= 0) ::close(fd_);
 }
 
 int64_t FileByteSource::Read(void* buffer, int64_t count) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ByteStream.h"
+#include "base/FileDescriptor.h"
 #include "link/Portvirt.h"
 #include "survey/Corvex.h"
 
@@ -26,16 +27,13 @@ public:
 class FileByteSource : public ByteSource {
 public:
     explicit FileByteSource(const std::string& path);
-    ~FileByteSource() override;
-    FileByteSource(const FileByteSource&) = delete;
-    FileByteSource& operator=(const FileByteSource&) = delete;
     int64_t Read(void* buffer, int64_t count) override;
 
 private:
     // The next chunk; false at the end of the file.
     bool Fill();
     std::string path_;
-    int fd_ = -1;
+    Fd fd_;
     std::vector<uint8_t> chunk_ = std::vector<uint8_t>(64 * 1024);
     size_t next_ = 0, end_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "base/Exception.h"
+#include "base/FileDescriptor.h"
 #include "calibrate/core/DravikRx.h"
 #include "calibrate/core/DravikTx.h"
 
@@ -40,20 +41,6 @@ std::string NotAFile(mode_t mode, const CalibrationFileKind& kind) {
     if (!S_ISREG(mode)) return "it is not a regular file";
     return {};
 }
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 
