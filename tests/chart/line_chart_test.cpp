@@ -219,3 +219,41 @@ TEST(LineChart, AxisMarginPadsTheAutomaticRange) {
         EXPECT_NEAR(c.LeftAxis().Maximum(), k.max, 1e-9) << k.margin;
     }
 }
+
+namespace {
+
+// Long bottom labels on a narrow plot (projected coordinates) never run into each other: every run
+// of ink in the labels' band is one label wide at most.
+TEST(LineChart, BottomLabelsOfANarrowPlotDoNotOverlap) {
+    EnsureChartApp();
+    TLineChart c;
+    c.resize(300, 250);
+    c.LegendVisible = false;
+    c.BottomAxis().ValueFormat = "##0.##";
+    TChartSeries s;
+    s.Points = {{650000, 25.28}, {650275, 29.35}};
+    c.AddSeries(s);
+    c.Changed();
+    const QImage image = c.ToImage({300, 250}).convertToFormat(QImage::Format_RGB32);
+    const QRect plot = c.PlotRect();
+    const QFontMetrics fm = c.fontMetrics();
+    const int widest = fm.horizontalAdvance("650000") + 4;
+    const int top = plot.bottom() + 3 + 5, bottom = std::min(top + fm.height(), image.height()) - 1;
+    // Columns of ink closer than four clean columns belong to one label.
+    int start = -1, last = -100, longest = 0, labels = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = top; y <= bottom && !ink; ++y) ink = qGray(image.pixel(x, y)) < 128;
+        if (!ink) continue;
+        if (x - last > 4) {
+            start = x;
+            ++labels;
+        }
+        last = x;
+        longest = std::max(longest, x - start + 1);
+    }
+    EXPECT_GE(labels, 2);
+    EXPECT_LE(longest, widest);
+}
+
+}  // namespace

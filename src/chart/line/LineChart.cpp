@@ -237,6 +237,9 @@ void TLineChart::Draw(QPainter& p, const QRect& area) const {
     }
     if (axes_[Bottom].Visible) {
         const TChartAxis& a = axes_[Bottom];
+        // Long labels on a narrow plot would run into each other: a label that would touch the one
+        // before it is left out, its tick stays.
+        int labelsEnd = std::numeric_limits<int>::min();
         for (double v : Ticks(a)) {
             const double x = Map(a, v, r.left(), r.right());
             if (!std::isfinite(x)) continue;
@@ -244,7 +247,10 @@ void TLineChart::Draw(QPainter& p, const QRect& area) const {
             p.drawLine(xi, r.bottom() - kTick, xi, r.bottom() + kTick);
             const QString s = TickLabel(a, v);
             const int w = fm.horizontalAdvance(s);
-            p.drawText(QRect(xi - w / 2 - 2, r.bottom() + kTick + kGap, w + 4, line), Qt::AlignCenter, s);
+            const QRect box(xi - w / 2 - 2, r.bottom() + kTick + kGap, w + 4, line);
+            if (box.left() <= labelsEnd + kGap) continue;
+            p.drawText(box, Qt::AlignCenter, s);
+            labelsEnd = box.right();
         }
         p.setPen(a.TitleColor);
         p.drawText(QRect(r.left(), r.bottom() + kTick + kGap + line + 4, r.width(), line), Qt::AlignCenter, a.Title);
