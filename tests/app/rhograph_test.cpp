@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QScrollBar>
 #include <QSlider>
@@ -423,8 +424,7 @@ TEST(RhoGraphWindow, ArrowsScrollTheWayTheyPoint) {
     EXPECT_EQ(checked, 4);
 }
 
-// Print names, above the chart, what is plotted and the survey file it comes from; the page is
-// kept as a PDF for review (pdftoppm turns it into a picture).
+// Print names, above the chart, what is plotted and the survey file it comes from.
 TEST(RhoGraphWindow, PrintedPageNamesTheQuantityAndTheFile) {
     TPEGraphFrm form;
     std::vector<SectionStore::R> r;
@@ -435,40 +435,34 @@ TEST(RhoGraphWindow, PrintedPageNamesTheQuantityAndTheFile) {
     }
     SectionStore store(r);
     ScriptedHost host;
-    form.SourceFile = "/data/line 4.zel";
-    std::u16string heading;
-    WhenModal([&](QWidget* w) {
-        // The print dialog is modal too: cancelled once it is up.
-        QTimer::singleShot(0, [] {
-            if (QWidget* d = QApplication::activeModalWidget()) d->close();
+    // The heading Print sets for a section of `field`; the print dialog is modal too, cancelled once up.
+    const auto headingOf = [&](SectionField field) {
+        std::u16string heading;
+        WhenModal([&](QWidget* w) {
+            QTimer::singleShot(0, [] {
+                if (QWidget* d = QApplication::activeModalWidget()) d->close();
+            });
+            form.Button2Click();
+            heading = EngineGetPrintHeading(form.PESGraph1->GethObject());
+            w->close();
         });
-        form.Button2Click();
-        heading = EngineGetPrintHeading(form.PESGraph1->GethObject());
-        w->close();
-    });
-    ASSERT_TRUE(BuildPseudoSection(form, store, store.rows, host, SectionField::Rho));
-    EXPECT_EQ(heading, u"Rho pseudo section\n/data/line 4.zel");
+        EXPECT_TRUE(BuildPseudoSection(form, store, store.rows, host, field));
+        return heading;
+    };
+    form.SourceFile = "/data/line 4.zel";
+    EXPECT_EQ(headingOf(SectionField::Rho), u"Rho pseudo section\n/data/line 4.zel");
 
-    const QDir artefacts(QStringLiteral(QT_TESTCASE_BUILDDIR "/artefacts"));
-    QDir().mkpath(artefacts.path());
+    const QTemporaryDir pages;
+    ASSERT_TRUE(pages.isValid());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(artefacts.filePath("pseudo_section_print.pdf"));
+    printer.setOutputFileName(pages.filePath("pseudo_section_print.pdf"));
     EXPECT_EQ(EnginePrintTo(form.PESGraph1->GethObject(), printer, form.PESGraph1->GetDefOrientation()), 1);
-    EXPECT_GT(QFileInfo(artefacts.filePath("pseudo_section_print.pdf")).size(), 2000);
+    EXPECT_GT(QFileInfo(pages.filePath("pseudo_section_print.pdf")).size(), 2000);
 
     // Without a survey there is no file to name: the quantity alone.
     form.SourceFile.clear();
-    WhenModal([&](QWidget* w) {
-        QTimer::singleShot(0, [] {
-            if (QWidget* d = QApplication::activeModalWidget()) d->close();
-        });
-        form.Button2Click();
-        heading = EngineGetPrintHeading(form.PESGraph1->GethObject());
-        w->close();
-    });
-    ASSERT_TRUE(BuildPseudoSection(form, store, store.rows, host, SectionField::HzIp));
-    EXPECT_EQ(heading, u"In phase section");
+    EXPECT_EQ(headingOf(SectionField::HzIp), u"In phase section");
 }
 
 // The 64000-reading survey of the generator as a section, kept as a picture for review.
