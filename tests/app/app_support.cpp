@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <cmath>
 
+#include "app/InsertGPS.h"
 #include "base/ByteStream.h"
 #include "link/Portvirt.h"
 #include "support/QtApplication.h"
@@ -88,4 +91,18 @@ std::string WriteReadingsFile(const std::string& path, const std::vector<TMeasur
     }
     WriteWholeFile(path, bytes.data(), bytes.size());
     return path;
+}
+
+int AcceptEquatorArray(TInsertGPSFrm& d, const char* error) {
+    d.Edit1->setText("0");
+    d.Edit2->setText("0");
+    d.Edit3->setText("0");
+    d.Edit4->setText("0");
+    d.Edit5->setText("100");
+    d.Edit6->setText("0");
+    d.Edit7->setText("0");
+    d.Edit8->setText(QString::number(100 / 6378137.0 * 180 / M_PI, 'f', 9));
+    d.GpsPosEdt->setText(error);
+    d.BitBtn1Click();
+    return d.result();
 }

@@ -48,6 +48,11 @@ protected:
     std::unique_ptr<TMainFrm> frm;
 };
 
+class TInsertGPSFrm;
+// Fills the insert-GPS dialog with the reference electrode at 0, 0 (array) and 0 N, 0 E, the direction
+// electrode 100 m east, and the given GPS position error, then presses OK; the dialog's result.
+int AcceptEquatorArray(TInsertGPSFrm& d, const char* error);
+
 // A small survey of n readings whose Status cycles through the given values.
 SurveySpec SmallSpec(int lines = 1, int stations = 3, int frequencies = 1);
 

@@ -99,14 +99,15 @@ struct Receiver {
 
 class DownloadTest : public AppTest {
 protected:
-    TMainFrm& MakeWith(Receiver& r) {
+    TMainFrm& MakeWith(Receiver& r) { return MakeWithPorts(r.Factory()); }
+    TMainFrm& MakeWithPorts(decltype(MainServices::makePort) makePort) {
         MainServices s;
         s.prompts = &host;
         s.files = &host;
         s.shell = &shell;
         s.help = &help;
         s.usbDeviceCount = [] { return 0; };
-        s.makePort = r.Factory();
+        s.makePort = std::move(makePort);
         s.showHelpOverride = [this](int c) { helpShown.push_back(c); };
         frm = std::make_unique<TMainFrm>(s);
         return *frm;
@@ -160,22 +161,14 @@ TEST_F(DownloadTest, APortThatDoesNotOpenEndsInOneMessageAndKeepsTheSurvey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MainServices s;
-        s.prompts = &host;
-        s.files = &host;
-        s.shell = &shell;
-        s.help = &help;
-        s.usbDeviceCount = [] { return 0; };
-        s.makePort = [&](Host& h, bool usb) -> std::unique_ptr<TPortVirt> {
+        TMainFrm& f = MakeWithPorts([&](Host& h, bool usb) -> std::unique_ptr<TPortVirt> {
             if (usb) {
                 auto ftdi = std::make_unique<FakeFtdi>(r.link);
                 ftdi->Devices = 0;
                 return std::make_unique<TPortUSB>(h, std::move(ftdi));
             }
             return std::make_unique<TPortCOM>(h, c.control());
-        };
-        frm = std::make_unique<TMainFrm>(s);
-        TMainFrm& f = *frm;
+        });
         Open(WriteSurvey("a.zel", SmallSpec()));
         if (c.port == kUsbPortNumber) f.ComCheck(f.Usb);
         f.PortNum = c.port;

@@ -116,6 +116,27 @@ SectionResult Fill(FakeChart& chart, SectionStore& store, SectionField field = S
     return section::Fill(chart, store, store.rows, field, smin, smax);
 }
 
+// Twenty stations on two separations: a section small enough to zoom into and scroll.
+std::vector<SectionStore::R> TwoSeparations() {
+    std::vector<SectionStore::R> r;
+    for (int i = 0; i < 20; ++i) {
+        r.push_back({0, i * 10.0f, static_cast<float>(i % 7), 110.0f});
+        r.push_back({1, i * 10.0f + 5, static_cast<float>(i % 5), 220.0f});
+    }
+    return r;
+}
+
+// Drags a zoom box over the plot's upper left quarter, as the user does.
+void DragZoom(PESGraph& g) {
+    g.grab();
+    const QRect P = EnginePlotRect(g.GethObject());
+    const QPoint a = P.topLeft() + QPoint(P.width() / 4, P.height() / 4), b = P.center();
+    QTest::mousePress(&g, Qt::LeftButton, {}, a);
+    QMouseEvent move(QEvent::MouseMove, b, g.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&g, &move);
+    QTest::mouseRelease(&g, Qt::LeftButton, {}, b);
+}
+
 }  // namespace
 
 TEST(RhoGraphBuilder, WritesThePropertiesInOrder) {
@@ -336,23 +357,12 @@ TEST(RhoGraphWindow, FailedBuildShowsItsMessageAndNoWindow) {
 // Each section opens whole, whatever zoom the one before was left in.
 TEST(RhoGraphWindow, ZoomDoesNotCarryIntoTheNextSection) {
     TPEGraphFrm form;
-    std::vector<SectionStore::R> r;
-    for (int i = 0; i < 20; ++i) {
-        r.push_back({0, i * 10.0f, static_cast<float>(i % 7), 110.0f});
-        r.push_back({1, i * 10.0f + 5, static_cast<float>(i % 5), 220.0f});
-    }
-    SectionStore store(r);
+    SectionStore store(TwoSeparations());
     ScriptedHost host;
     bool zoomed = false;
     WhenModal([&](QWidget* w) {
         PESGraph& g = *form.PESGraph1;
-        g.grab();
-        const QRect P = EnginePlotRect(g.GethObject());
-        const QPoint a = P.topLeft() + QPoint(P.width() / 4, P.height() / 4), b = P.center();
-        QTest::mousePress(&g, Qt::LeftButton, {}, a);
-        QMouseEvent move(QEvent::MouseMove, b, g.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&g, &move);
-        QTest::mouseRelease(&g, Qt::LeftButton, {}, b);
+        DragZoom(g);
         zoomed = g.GetZoomMode() && !g.HorzScrollBar()->isHidden();
         w->close();
     });
@@ -372,24 +382,13 @@ TEST(RhoGraphWindow, ZoomDoesNotCarryIntoTheNextSection) {
 // right and down bring in what lay further on (the scroll position grows), left and up go back.
 TEST(RhoGraphWindow, ArrowsScrollTheWayTheyPoint) {
     TPEGraphFrm form;
-    std::vector<SectionStore::R> r;
-    for (int i = 0; i < 20; ++i) {
-        r.push_back({0, i * 10.0f, static_cast<float>(i % 7), 110.0f});
-        r.push_back({1, i * 10.0f + 5, static_cast<float>(i % 5), 220.0f});
-    }
-    SectionStore store(r);
+    SectionStore store(TwoSeparations());
     ScriptedHost host;
     int checked = 0;
     WhenModal([&](QWidget* w) {
         PESGraph& g = *form.PESGraph1;
-        g.grab();
+        DragZoom(g);
         const HPE h = g.GethObject();
-        const QRect P = EnginePlotRect(h);
-        const QPoint a = P.topLeft() + QPoint(P.width() / 4, P.height() / 4), b = P.center();
-        QTest::mousePress(&g, Qt::LeftButton, {}, a);
-        QMouseEvent move(QEvent::MouseMove, b, g.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&g, &move);
-        QTest::mouseRelease(&g, Qt::LeftButton, {}, b);
         auto pos = [&](bool vertical) {
             int min = 0, max = 0, page = 0, p = 0;
             EngineGetScroll(h, vertical, &min, &max, &page, &p);

@@ -89,19 +89,7 @@ protected:
         TTopographyFrm::Services s;
         s.host = &host;
         s.files = &host;
-        s.execInsertGps = [](TInsertGPSFrm& d) {
-            // Reference at 0, 0 and 0 N, 0 E; direction 100 m east.
-            d.Edit1->setText("0");
-            d.Edit2->setText("0");
-            d.Edit3->setText("0");
-            d.Edit4->setText("0");
-            d.Edit5->setText("100");
-            d.Edit6->setText("0");
-            d.Edit7->setText("0");
-            d.Edit8->setText(QString::number(100 / 6378137.0 * 180 / M_PI, 'f', 9));
-            d.BitBtn1Click();
-            return d.result();
-        };
+        s.execInsertGps = [](TInsertGPSFrm& d) { return AcceptEquatorArray(d, "5"); };
         return std::make_unique<TTopographyFrm>(static_cast<int>(nodes.size()), nodes, s);
     }
     void WriteText(const std::string& path, const std::string& text) {

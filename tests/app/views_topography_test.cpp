@@ -187,21 +187,6 @@ std::string EquatorGpx(const std::vector<std::array<double, 3>>& eastNorthElevat
     return out + "</trkseg></trk></gpx>";
 }
 
-// Reference electrode at 0, 0 (array) and 0 N, 0 E; direction electrode 100 m east.
-int AcceptEquatorArray(TInsertGPSFrm& d, const char* error) {
-    d.Edit1->setText("0");
-    d.Edit2->setText("0");
-    d.Edit3->setText("0");
-    d.Edit4->setText("0");
-    d.Edit5->setText("100");
-    d.Edit6->setText("0");
-    d.Edit7->setText("0");
-    d.Edit8->setText(QString::number(100 / 6378137.0 * 180 / M_PI, 'f', 9));
-    d.GpsPosEdt->setText(error);
-    d.BitBtn1Click();
-    return d.result();
-}
-
 TEST_F(Topography, InsertGpsAcrossTrackToleranceIsTheErrorPlusOneMetre) {
     // With an error of 0.5 m, a point 0.8 m off the line still fits; one 1.8 m off does not.
     std::vector<TSpacing> nodes = {{0, 0, 0}, {50, 0, 0}, {60, 0, 0}, {100, 0, 0}};

@@ -13,6 +13,7 @@
 #include "platform/FtdiLib.h"
 #include "platform/PortDevices.h"
 #include "platform/SerialControlQt.h"
+#include "support/QtApplication.h"
 #include "sim/ScriptedHost.h"
 #include "sim/SimPty.h"
 #include "sim/SimReceiver.h"
@@ -20,12 +21,7 @@
 
 namespace {
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "test_platform";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
+void EnsureApplication() { EnsureQtApplication("test_platform"); }
 
 // The real serial port over QSerialPort on a pty, the simulated receiver behind it.
 struct PtyRig {

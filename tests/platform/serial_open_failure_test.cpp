@@ -6,16 +6,12 @@
 #include <unistd.h>
 
 #include "platform/SerialControlQt.h"
+#include "support/QtApplication.h"
 #include "sim/SimPty.h"
 
 namespace {
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "test_platform";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
+void EnsureApplication() { EnsureQtApplication("test_platform"); }
 
 // A control whose port 7 is the given device.
 std::unique_ptr<SerialControlQt> ControlOn(const std::string& device) {
