@@ -23,8 +23,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 
@@ -32,6 +30,7 @@
 #include "app/SelCol.h"
 #include "app/about.h"
 #include "app/report.h"
+#include "base/FileKind.h"
 #include "link/Portvirt.h"
 #include "base/Exception.h"
 #include "platform/Settings.h"
@@ -56,24 +55,20 @@ bool ContainsNoCase(const std::string& name, const char* word) {
 
 std::string ErrorText(int err) { return err == ENOENT ? "does not exist" : std::strerror(err); }
 
-// Why a name given as a data file is not one; empty for a regular file. Nothing else is opened:
-// a FIFO or a device would hold the program in its open or read for good. By the file system's
-// bytes: a name need not be UTF-8, and a QString of it would not find it.
+// Why a name given as a data file is not one; empty for a regular file. Nothing else is opened.
 std::string NotAFileReason(const std::string& name) {
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) return "it " + ErrorText(errno) + ".";
-    if (S_ISLNK(st.st_mode) && ::stat(name.c_str(), &st) != 0) {
-        const int err = errno;
-        char target[4096];
-        const ssize_t n = ::readlink(name.c_str(), target, sizeof target - 1);
-        const std::string to = n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string("?");
-        return "it is a link to \"" + to + "\", which " + ErrorText(err) + ".";
+    const FileLook look = LookAtFile(name);
+    switch (look.kind) {
+    case FileKind::Regular: return {};
+    case FileKind::Missing: return "it " + ErrorText(look.error) + ".";
+    case FileKind::DanglingLink:
+        return "it is a link to \"" + (look.linkTarget.empty() ? std::string("?") : look.linkTarget) + "\", which " +
+               ErrorText(look.error) + ".";
+    case FileKind::Folder: return "it is a folder, not a file.";
+    case FileKind::Pipe: return "it is a FIFO (named pipe), not a file.";
+    case FileKind::Device: return "it is a device, not a file.";
+    default: return "it is not a regular file.";
     }
-    if (S_ISREG(st.st_mode)) return {};
-    if (S_ISDIR(st.st_mode)) return "it is a folder, not a file.";
-    if (S_ISFIFO(st.st_mode)) return "it is a FIFO (named pipe), not a file.";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a file.";
-    return "it is not a regular file.";
 }
 
 // Why the bytes of a .zel file are no survey file; empty when they are one.
@@ -404,7 +399,7 @@ void TMainFrm::WriteSettings() {
 
 void TMainFrm::FormCreate() {
     switch (TabSeparateur) {
-    // clang-format off
+        // clang-format off
         case 9: Tabulation1->setChecked(true); break;
         case 44: Comma1->setChecked(true); break;
         case 59: SemiComma1->setChecked(true); break;

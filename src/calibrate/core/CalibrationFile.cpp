@@ -1,7 +1,6 @@
 #include "calibrate/core/CalibrationFile.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +8,7 @@
 
 #include "base/Exception.h"
 #include "base/FileDescriptor.h"
+#include "base/FileKind.h"
 #include "calibrate/core/DravikRx.h"
 #include "calibrate/core/DravikTx.h"
 
@@ -25,40 +25,37 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
     throw Exception("The file " + Quoted(path) + " cannot be opened: " + why + ".");
 }
 
-std::string LinkTarget(const std::string& path) {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
-
 // What a file that is not a regular one is, for the message; empty for a regular file.
-std::string NotAFile(mode_t mode, const CalibrationFileKind& kind) {
+std::string NotAFile(FileKind fileKind, const CalibrationFileKind& kind) {
     const std::string notOne = std::string(", not a ") + kind.what;
-    if (S_ISDIR(mode)) return "it is a folder" + notOne;
-    if (S_ISFIFO(mode)) return "it is a pipe" + notOne;
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device" + notOne;
-    if (S_ISSOCK(mode)) return "it is a socket" + notOne;
-    if (!S_ISREG(mode)) return "it is not a regular file";
-    return {};
+    switch (fileKind) {
+    case FileKind::Regular: return {};
+    case FileKind::Folder: return "it is a folder" + notOne;
+    case FileKind::Pipe: return "it is a pipe" + notOne;
+    case FileKind::Device: return "it is a device" + notOne;
+    case FileKind::Socket: return "it is a socket" + notOne;
+    default: return "it is not a regular file";
+    }
 }
 
 }  // namespace
 
 std::vector<uint8_t> ReadCalibrationFile(const std::string& path, const CalibrationFileKind& kind) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) Refuse(path, std::strerror(errno));
-    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) Refuse(path, "it is a link to \"" + LinkTarget(path) + "\", which does not exist");
-        Refuse(path, std::strerror(errno));
+    const FileLook look = LookAtFile(path);
+    if (look.kind == FileKind::Missing) Refuse(path, std::strerror(look.error));
+    if (look.kind == FileKind::DanglingLink) {
+        if (look.error == ENOENT) Refuse(path, "it is a link to \"" + look.linkTarget + "\", which does not exist");
+        Refuse(path, std::strerror(look.error));
     }
-    if (std::string why = NotAFile(st.st_mode, kind); !why.empty()) Refuse(path, why);
+    if (std::string why = NotAFile(look.kind, kind); !why.empty()) Refuse(path, why);
 
     // Never blocks: should the name have become a pipe since the look above, the open returns at
     // once and the second look refuses it.
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) Refuse(path, std::strerror(errno));
+    struct stat st {};
     if (::fstat(fd.get(), &st) != 0) Refuse(path, std::strerror(errno));
-    if (std::string why = NotAFile(st.st_mode, kind); !why.empty()) Refuse(path, why);
+    if (std::string why = NotAFile(KindOfMode(st.st_mode), kind); !why.empty()) Refuse(path, why);
 
     // One byte more than the kind holds tells a longer file.
     std::vector<uint8_t> bytes(kind.size + 1);
