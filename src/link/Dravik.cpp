@@ -164,15 +164,14 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
     bool inRecords = false;
     try {
         const std::string noSpeed = speed;
-        // The wake-up shows its attempts and the time they may still take; the port outlives them.
+        // The wake-up shows its attempts and the time they may still take.
         bool woke = false;
         {
-            LoopExit forget([&] { port.SyncAttempts = nullptr; });
-            port.SyncAttempts = [&](int attempt, int attempts, int64_t msLeft) {
+            SyncAttemptsShown shown(port, [&](int attempt, int attempts, int64_t msLeft) {
                 v.SetStatus(SyncAttemptText(attempt, attempts, msLeft));
                 v.SetProgressRange(0, attempts);
                 v.SetProgressPosition(attempt - 1);
-            };
+            });
             woke = port.Synchronize(systemName, speed);
         }
         v.SetProgressPosition(0);

@@ -158,5 +158,19 @@ private:
     int64_t lastMessagesMs_ = 0;
 };
 
+// Tells a window of each wake-up attempt while it lives: the port outlives the window.
+class SyncAttemptsShown {
+public:
+    SyncAttemptsShown(TPortVirt& port, SyncProgress progress) : port_(port) {
+        port_.SyncAttempts = std::move(progress);
+    }
+    ~SyncAttemptsShown() { port_.SyncAttempts = nullptr; }
+    SyncAttemptsShown(const SyncAttemptsShown&) = delete;
+    SyncAttemptsShown& operator=(const SyncAttemptsShown&) = delete;
+
+private:
+    TPortVirt& port_;
+};
+
 // The one port object of the program, created by the first download and kept until the end.
 extern std::unique_ptr<TPortVirt> LinkPort;

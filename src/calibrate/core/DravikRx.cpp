@@ -199,17 +199,16 @@ void TDravikRx::WakeUp(TPortVirt& port, RxTransferView& view) {
     std::string speed(40, ' ');
     view.SetLabel("Synchronization...");
     // The wake-up may take over a minute and a half: each attempt says how far it is and how long
-    // it may still last. The port outlives the transfer; the view does not.
-    struct AttemptsShown {
-        TPortVirt& port;
-        ~AttemptsShown() { port.SyncAttempts = nullptr; }
-    } shown{port};
-    port.SyncAttempts = [&view](int attempt, int attempts, int64_t msLeft) {
-        view.SetLabel(SyncAttemptText(attempt, attempts, msLeft));
-        view.SetProgressMax(attempts);
-        view.SetProgress(attempt - 1);
-    };
-    const bool woken = port.Synchronize(name, speed);
+    // it may still last.
+    bool woken = false;
+    {
+        SyncAttemptsShown shown(port, [&view](int attempt, int attempts, int64_t msLeft) {
+            view.SetLabel(SyncAttemptText(attempt, attempts, msLeft));
+            view.SetProgressMax(attempts);
+            view.SetProgress(attempt - 1);
+        });
+        woken = port.Synchronize(name, speed);
+    }
     ThrowIfCancelled(view);
     // A receiver that did not wake up shows as the time-out of the first header word.
     view.SetLabel(woken ? StrPrintf("Connected to %s at %s Bds", name.c_str(), speed.c_str())
