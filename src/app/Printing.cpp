@@ -18,10 +18,9 @@ std::string PrinterProblem(const QPrinter& printer) {
         const QFileInfo info(file);
         const QFileInfo folder(info.absolutePath());
         if (!folder.isDir()) return "the folder of \"" + S(file) + "\" does not exist.";
-        // Appended, not "..." + string: GCC 12 warns falsely on that form (-Wrestrict).
-        if (info.isDir()) return std::string("\"").append(S(file)).append("\" is a folder.");
+        if (info.isDir()) return "\"" + S(file) + "\" is a folder.";
         if (!folder.isWritable() || (info.exists() && !info.isWritable()))
-            return std::string("\"").append(S(file)).append("\" cannot be written (permission denied).");
+            return "\"" + S(file) + "\" cannot be written (permission denied).";
         return {};
     }
     if (printer.printerName().isEmpty()) return "no printer is set up; choose \"Print to File (PDF)\".";

@@ -47,12 +47,7 @@ bool TryTextToFloat(std::string_view text, char decimalSeparator, double& value)
 }
 
 std::string InvalidFloatMessage(std::string_view text) {
-    // Appended rather than "'" + std::string(text): GCC 12 at -O2 takes that form's insert at the
-    // front for an overlapping copy and warns (-Wrestrict, a false positive).
-    std::string message = "'";
-    message += text;
-    message += "' is not a valid floating point value";
-    return message;
+    return "'" + std::string(text) + "' is not a valid floating point value";
 }
 
 int TextToIntDef(std::string_view text, int otherwise) {

@@ -275,10 +275,7 @@ Pcx5Unit UnitOf(std::string_view line) {
         if (SameLetters(words[2], "DMS")) return Pcx5Unit::Dms;
     }
     std::string what;
-    for (std::string_view w : words) {
-        if (!what.empty()) what += ' ';
-        what += w;
-    }
+    for (std::string_view w : words) what += (what.empty() ? "" : " ") + std::string(w);
     throw Exception("The GPS file gives its coordinates as '" + what +
                     "', which cannot be read: only LAT LON DEG, DM or DMS");
 }
@@ -337,13 +334,8 @@ double Coordinate(std::string_view field, char minus, Pcx5Unit unit, std::string
     const std::string_view number = field.substr(1);
     const double deg = Degrees(FileNumber(number), unit);
     // Decimal degrees go as written; other units as the degrees they stand for.
-    if (unit != Pcx5Unit::Deg) {
-        text = exporttext::Fixed(negative ? -deg : deg, 7);
-    } else {
-        text.clear();  // appended: '"-" + std::string' makes GCC 12 warn falsely (-Wrestrict)
-        if (negative) text += '-';
-        text += number;
-    }
+    text = unit == Pcx5Unit::Deg ? (negative ? "-" : "") + std::string(number)
+                                 : exporttext::Fixed(negative ? -deg : deg, 7);
     return negative ? -deg : deg;
 }
 

@@ -22,7 +22,7 @@ std::vector<SimRecord> SimReceiver::MakeRecords(int n, uint32_t seed) {
         SimRecord& r = out[static_cast<size_t>(i)];
         r.Number = i;
         // Names up to the full 12 bytes without NUL now and then.
-        const std::string name = (i % 7 == 3) ? "LINE12CHARSX" : std::string("L").append(std::to_string(100 + i / 50));
+        const std::string name = (i % 7 == 3) ? "LINE12CHARSX" : "L" + std::to_string(100 + i / 50);
         std::memcpy(r.Name, name.data(), std::min<size_t>(name.size(), 12));
         r.Time = 1'100'000'000 + i * 37;
         for (auto& b : r.Data) b = static_cast<uint8_t>(byte(rng));

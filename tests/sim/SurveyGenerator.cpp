@@ -63,7 +63,7 @@ std::vector<TMeasure> GenerateReadings(const SurveySpec& spec) {
         const float separation = spec.Separations[static_cast<size_t>(line) % spec.Separations.size()];
         const bool vertical = spec.AlternateLoops && (line % 2 == 1);
         const float y = spec.LineSpacing * static_cast<float>(line);
-        const std::string name = std::string("L").append(std::to_string(100 + line * 100)) + "N";
+        const std::string name = "L" + std::to_string(100 + line * 100) + "N";
         // The conductor strikes a little obliquely, so its crossing moves from line to line.
         const double crossing = conductorX + 0.15 * y;
         for (int station = 0; station < spec.StationsPerLine; ++station) {

@@ -449,7 +449,7 @@ int TDravikTx::Calib_All_Capas(TxView& view, int loop) {
         const int digits = TxFrequencyHz(k) >= 10000 ? 5 : TxFrequencyHz(k) >= 1000 ? 4 : 3;
         a.text += OldNew("\n\n" + Right6(k) + " Hz Tune:\t", std::to_string(old.Tune[k - 1]), "\t\t",
                          std::to_string(tunes[k - 1]));
-        a.text += OldNew(std::string("\n").append(static_cast<size_t>(12 + digits), ' ') + "Vpnom:\t",
+        a.text += OldNew("\n" + std::string(static_cast<size_t>(12 + digits), ' ') + "Vpnom:\t",
                          F("0.00", old.Vpnom[k - 1]), "\t\t", F("0.00", vpnoms[k - 1]));
     }
     a.eepromStatus = "Waiting For EEprom write...";

@@ -57,12 +57,7 @@ void Trace(const char* name, std::initializer_list<long long> args = {}, const c
         s += std::to_string(a);
         first = false;
     }
-    if (text) {
-        if (!first) s += ',';
-        s += '"';
-        s += TraceText(text);
-        s += '"';
-    }
+    if (text) s += (first ? "" : ",") + std::string("\"") + TraceText(text) + "\"";
     s += ')';
     g_trace->push_back(std::move(s));
 }
