@@ -341,3 +341,83 @@ TEST(EngineRasterPaths, TwoPixelsOffIsAFault) {
     EXPECT_GT(EdgeFaults(a, draw(0.2f), 100, 100, where), 0);
     EXPECT_GT(LineFaults(a, draw(0.2f), 100, 100), 0);
 }
+
+namespace {
+
+// A dense mesh: rows 50 pixels apart, ten columns to a pixel, Z rising along the rows by one
+// band every ten pixels, and the map that draws it one data unit to a pixel.
+struct DenseMesh {
+    int Rows, Cols;
+    std::vector<float> X, Y, Z;
+    ContourLevels Levels = ChooseLevels(0, 30, 1, 64);
+    PixelMap Map{1, 0, 1, 0};
+
+    DenseMesh(int rows, int cols) : Rows(rows), Cols(cols) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                X.push_back(c * 0.1f);
+                Y.push_back(r * 50.0f);
+                Z.push_back(c * 0.01f);
+            }
+    }
+    size_t At(int r, int c) const { return static_cast<size_t>(r) * Cols + c; }
+    ContourMesh Mesh() const {
+        ContourMesh m;
+        m.Rows = Rows, m.Cols = Cols, m.X = X.data(), m.Y = Y.data(), m.Z = Z.data();
+        return m;
+    }
+};
+
+}  // namespace
+
+// Where nodes have no data, in any of their values, the resampled strips leave empty what the
+// triangles leave empty: nothing is interpolated from the nodes on either side. A stretch without
+// data in every row is a hole across the section; a single node without Z, on a pixel column's
+// centre, leaves that column empty down both strips beside it.
+TEST(EngineRasterPaths, DenseStripsLeaveMissingNodesEmpty) {
+    DenseMesh d(3, 2001);
+    constexpr int gapFrom = 900, gapTo = 1100;  // pixels 90 to 110
+    for (int c = gapFrom; c < gapTo; ++c) {
+        d.X[d.At(0, c)] = -999999.0f;  // X only
+        d.Y[d.At(1, c)] = -999999.0f;  // Y only
+        d.Z[d.At(2, c)] = -999999.0f;  // Z only
+    }
+    d.Z[d.At(1, 505)] = -999999.0f;  // X 50.5
+    const ContourMesh m = d.Mesh();
+    constexpr int w = 200, h = 100;
+    const Drawn aut = Draw(m, d.Levels, d.Map, w, h, RasterPath::Auto);
+    EXPECT_EQ(aut.Resampled, 2);
+    for (int x = 0; x < w; ++x) {
+        int empty = 0;
+        for (int y = 0; y < h; ++y) empty += aut.Bands[static_cast<size_t>(y) * w + x] == kNoBand;
+        if ((x > 90 && x < 109) || x == 50) {
+            EXPECT_EQ(empty, h) << "column " << x;
+        } else if (x < 89 || x > 110) {
+            EXPECT_EQ(empty, 0) << "column " << x;
+        }
+    }
+    std::string where;
+    EXPECT_EQ(EdgeFaults(PerPixel(m, d.Levels, d.Map, w, h), aut.Bands, w, h, where), 0) << where;
+}
+
+// A row whose nodes step back for a while folds the mesh: the strips on either side of it are
+// drawn triangle by triangle, never left blank, and the strip away from it is still resampled.
+// A fold of 5 pixels; one of 0.2, whose columns lean less than the half pixel that sends a strip
+// to the triangles by itself.
+TEST(EngineRasterPaths, DenseRowThatDoublesBackIsDrawn) {
+    for (const float back : {5.0f, 0.2f}) {
+        DenseMesh d(4, 3001);
+        const int steps = static_cast<int>(std::lround(back * 10));
+        for (int c = 1500; c < d.Cols; ++c)  // back over as many columns as it went, then on again
+            d.X[d.At(1, c)] = c <= 1500 + steps ? 150 - (c - 1500) * 0.1f : 150 - back + (c - 1500 - steps) * 0.1f;
+        const ContourMesh m = d.Mesh();
+        constexpr int w = 280, h = 150;
+        const Drawn aut = Draw(m, d.Levels, d.Map, w, h, RasterPath::Auto);
+        EXPECT_EQ(aut.Resampled, 1) << back;
+        EXPECT_EQ(std::count(aut.Bands.begin(), aut.Bands.end(), kNoBand), 0) << back;
+        const std::vector<uint8_t> ref = PerPixel(m, d.Levels, d.Map, w, h);
+        std::string where;
+        EXPECT_EQ(EdgeFaults(ref, aut.Bands, w, h, where), 0) << back << " " << where;
+        EXPECT_EQ(LineFaults(ref, aut.Bands, w, h), 0) << back;
+    }
+}
