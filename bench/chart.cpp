@@ -1,7 +1,8 @@
 // What users of the pseudo-sections wait for: building a section of the 64000-reading survey
 // (10 frequencies x 64000 points), re-initialising and first painting it at 1000 x 650 (and the
-// same for the sample survey's 10 x 800 section, where the fixed cost shows), and a repaint
-// from the cache. `--dump-grid FILE` writes the section's grid and levels for
+// same for the sample survey's 10 x 800 section and a small survey's 10 x 400 one, fewer cells
+// than pixel columns, where the fixed cost shows), and a repaint from the cache.
+// `--dump-grid FILE [large|sample|small]` writes a section's grid and levels for
 // bench/contour_vs_contourpy.py, prints "ready", then for each line read from the standard input
 // re-initialises and first paints the section once and prints the time it took in seconds, so
 // that the script can take turns with the other contestants under the same machine load.
@@ -28,16 +29,18 @@ namespace {
 
 constexpr int kWidth = 1000, kHeight = 650;
 
+// The 64000-reading survey, the sample survey of the source tree, or the generator's small one.
+enum class Grid { Large, Sample, Small };
+
 struct Fixture {
-    // The 64000-reading survey, or the sample survey of the source tree.
-    explicit Fixture(bool sample) {
-        if (sample) {
+    explicit Fixture(Grid grid) {
+        if (grid == Grid::Sample) {
             std::ifstream in(ZELMO_SOURCE_DIR "/samples/sample.zel", std::ios::binary);
             const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
             store.FileStream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
             store.LoadFromStream();
         } else {
-            FillStore(store, SurveySpec::Large());
+            FillStore(store, grid == Grid::Large ? SurveySpec::Large() : SurveySpec());
         }
         rows.Resize(store.Count());
         Build();
@@ -62,14 +65,18 @@ struct Fixture {
     QImage screen{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
 };
 
-Fixture& Shared() {
-    static Fixture f(false);
-    return f;
-}
-
-Fixture& Sample() {
-    static Fixture f(true);
-    return f;
+// Each made when first asked for.
+Fixture& Shared(Grid grid = Grid::Large) {
+    if (grid == Grid::Sample) {
+        static Fixture sample(Grid::Sample);
+        return sample;
+    }
+    if (grid == Grid::Small) {
+        static Fixture small(Grid::Small);
+        return small;
+    }
+    static Fixture large(Grid::Large);
+    return large;
 }
 
 void BM_BuildSection(benchmark::State& state) {
@@ -83,8 +90,8 @@ void BM_ReinitAndFirstPaint(benchmark::State& state) {
     for (auto _ : state) f.ReinitAndPaint();
 }
 
-void BM_SampleReinitAndFirstPaint(benchmark::State& state) {
-    Fixture& f = Sample();
+void BM_ReinitAndFirstPaintOf(benchmark::State& state, Grid grid) {
+    Fixture& f = Shared(grid);
     for (auto _ : state) f.ReinitAndPaint();
     state.counters["cells"] = static_cast<double>(f.chart.GetSubsets()) * f.chart.GetPoints();
 }
@@ -103,13 +110,14 @@ void BM_CachedRepaint(benchmark::State& state) {
 
 BENCHMARK(BM_BuildSection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReinitAndFirstPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SampleReinitAndFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReinitAndFirstPaintOf, Sample, Grid::Sample)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReinitAndFirstPaintOf, Small, Grid::Small)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedRepaint)->Unit(benchmark::kMicrosecond);
 
 // Grid file: i32 rows, i32 cols, f32 X, Y, Z (rows x cols each, -999999 for no data),
 // i32 level count, f64 levels.
-int DumpGrid(const char* path) {
-    Fixture& f = Shared();
+int DumpGrid(const char* path, Grid grid) {
+    Fixture& f = Shared(grid);
     f.ReinitAndPaint();
     const int rows = f.chart.GetSubsets(), cols = f.chart.GetPoints();
     std::vector<float> x, y, z;
@@ -153,7 +161,14 @@ int DumpGrid(const char* path) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--dump-grid") == 0) return DumpGrid(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--dump-grid") == 0) {
+        const char* kind = argc == 4 ? argv[3] : "large";
+        if (std::strcmp(kind, "large") == 0) return DumpGrid(argv[2], Grid::Large);
+        if (std::strcmp(kind, "sample") == 0) return DumpGrid(argv[2], Grid::Sample);
+        if (std::strcmp(kind, "small") == 0) return DumpGrid(argv[2], Grid::Small);
+        std::fprintf(stderr, "unknown grid %s: large, sample or small\n", kind);
+        return 2;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,9 +4,13 @@
 - contourpy's filled contours (the polygons alone, nothing drawn);
 - a plain numpy raster of the grid at the same picture size: each pixel takes the band of the
   nearest node, looked up in a colour table (no interpolation, no axes, no text).
-The contestants take turns, RUNS rounds of one run each, so that all three meet the same machine
-load; the medians are compared. The aim: ours within 3 times the plain raster, and contourpy at
-least 3 times slower than ours.
+Three grids: the 64000-reading survey's (10 x 64000, many cells to a pixel column), the sample
+survey's (10 x 800) and a small survey's (10 x 400, fewer cells than pixel columns). On each, the
+contestants take turns, RUNS rounds of one run each after one round unmeasured, so that all three
+meet the same machine load; the medians are compared. The aim, on the 64000-reading grid: ours
+within 3 times the plain raster, and contourpy at least 3 times slower than ours. On the smaller
+grids the picture's fixed cost rules and contourpy has little to do: their figures are shown,
+not judged.
 
 Usage: bench/contour_vs_contourpy.py [build dir of the bench preset]
 Runs with the system's python3, where python3-contourpy is installed.
@@ -24,6 +28,7 @@ import contourpy
 
 RUNS = 15
 WIDTH, HEIGHT = 1000, 650
+GRIDS = ("large", "sample", "small")
 
 here = os.path.dirname(os.path.abspath(__file__))
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build", "bench")
@@ -33,90 +38,130 @@ if not os.access(prog, os.X_OK):
                    stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build, "--target", "bench_chart"], check=True, stdout=subprocess.DEVNULL)
 
-work = tempfile.TemporaryDirectory()
-grid = os.path.join(work.name, "grid.bin")
-server = subprocess.Popen([prog, "--dump-grid", grid], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-if server.stdout.readline().strip() != "ready":
-    sys.exit("bench_chart could not write the grid")
-with open(grid, "rb") as f:
-    rows, cols = struct.unpack("<ii", f.read(8))
-    n = rows * cols
-    x = np.frombuffer(f.read(4 * n), dtype="<f4").reshape(rows, cols).astype(np.float64)
-    y = np.frombuffer(f.read(4 * n), dtype="<f4").reshape(rows, cols).astype(np.float64)
-    z = np.frombuffer(f.read(4 * n), dtype="<f4").reshape(rows, cols).astype(np.float64)
-    (count,) = struct.unpack("<i", f.read(4))
-    levels = np.frombuffer(f.read(8 * count), dtype="<f8")
-
-null = (x <= -999998) | (y <= -999998) | (z <= -999998)
-zm = np.ma.array(z, mask=null)
 palette = np.arange(256, dtype=np.uint32) * 0x010203 | 0xFF000000
-first, step, top = levels[0], levels[1] - levels[0], len(levels) - 2
-xmin, xmax = x[~null].min(), x[~null].max()
 
 
-def run_ours():
-    server.stdin.write("\n")
-    server.stdin.flush()
-    return float(server.stdout.readline())
+class Grid:
+    """One section grid and its levels, as bench_chart wrote them."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            self.rows, self.cols = struct.unpack("<ii", f.read(8))
+            n = self.rows * self.cols
+            shape = (self.rows, self.cols)
+            self.x = np.frombuffer(f.read(4 * n), dtype="<f4").reshape(shape).astype(np.float64)
+            self.y = np.frombuffer(f.read(4 * n), dtype="<f4").reshape(shape).astype(np.float64)
+            self.z = np.frombuffer(f.read(4 * n), dtype="<f4").reshape(shape).astype(np.float64)
+            (count,) = struct.unpack("<i", f.read(4))
+            self.levels = np.frombuffer(f.read(8 * count), dtype="<f8")
+        self.null = (self.x <= -999998) | (self.y <= -999998) | (self.z <= -999998)
+        self.masked_z = np.ma.array(self.z, mask=self.null)
 
 
-def run_contourpy():
+def run_contourpy(g):
     t0 = time.perf_counter()
-    gen = contourpy.contour_generator(x, y, zm, name="serial")
+    gen = contourpy.contour_generator(g.x, g.y, g.masked_z, name="serial")
     polygons = 0
-    for lo, hi in zip(levels[:-1], levels[1:]):
+    for lo, hi in zip(g.levels[:-1], g.levels[1:]):
         filled = gen.filled(lo, hi)
         polygons += len(filled[0])
     return time.perf_counter() - t0, polygons
 
 
-# The raster's arrays are made once: fresh memory for each picture would time the page faults.
-z_flat, null_flat = np.ascontiguousarray(z).ravel(), np.ascontiguousarray(null).ravel()
-index = np.empty((HEIGHT, WIDTH), dtype=np.intp)
-values = np.empty((HEIGHT, WIDTH))
-missing = np.empty((HEIGHT, WIDTH), dtype=bool)
-bands = np.empty((HEIGHT, WIDTH), dtype=np.uint8)
-image = np.empty((HEIGHT, WIDTH), dtype=np.uint32)
+class Raster:
+    """The plain raster. Every array it works in is made here, once: fresh memory for each
+    picture would time the allocator and the page faults, and the figure would wander."""
+
+    def __init__(self, g):
+        self.g = g
+        self.first, self.step = g.levels[0], g.levels[1] - g.levels[0]
+        self.top = len(g.levels) - 2
+        good = ~g.null
+        self.xmin, self.xmax = g.x[good].min(), g.x[good].max()
+        self.z_flat = np.ascontiguousarray(g.z).ravel()
+        self.null_flat = np.ascontiguousarray(g.null).ravel()
+        self.row_x = np.ascontiguousarray(g.x[0])
+        self.centres = np.arange(WIDTH) + 0.5
+        self.row_of = np.minimum((np.arange(HEIGHT) * g.rows) // HEIGHT, g.rows - 1)
+        self.px = np.empty(WIDTH)
+        self.col = np.empty(WIDTH, dtype=np.intp)
+        self.row_start = np.empty(HEIGHT, dtype=np.intp)
+        self.index = np.empty((HEIGHT, WIDTH), dtype=np.intp)
+        self.values = np.empty((HEIGHT, WIDTH))
+        self.missing = np.empty((HEIGHT, WIDTH), dtype=bool)
+        self.bands = np.empty((HEIGHT, WIDTH), dtype=np.uint8)
+        self.image = np.empty((HEIGHT, WIDTH), dtype=np.uint32)
+
+    def run(self):
+        # A pixel column's node column from the first row's X, a pixel row's node row from the
+        # rows spread evenly, that node's Z, its band (the levels are evenly spaced) and the
+        # band's colour; no band where the node has no data.
+        t0 = time.perf_counter()
+        np.multiply(self.centres, (self.xmax - self.xmin) / WIDTH, out=self.px)
+        np.add(self.px, self.xmin, out=self.px)
+        self.col[...] = np.searchsorted(self.row_x, self.px)  # 1000 indices: the one array made here
+        np.clip(self.col, 0, self.g.cols - 1, out=self.col)
+        np.multiply(self.row_of, self.g.cols, out=self.row_start)
+        np.add(self.row_start[:, None], self.col[None, :], out=self.index)
+        np.take(self.z_flat, self.index, out=self.values)
+        np.subtract(self.values, self.first, out=self.values)
+        np.divide(self.values, self.step, out=self.values)
+        np.floor(self.values, out=self.values)
+        np.clip(self.values, 0, self.top, out=self.values)
+        np.copyto(self.bands, self.values, casting="unsafe")
+        np.take(self.null_flat, self.index, out=self.missing)
+        np.copyto(self.bands, 255, where=self.missing)
+        np.take(palette, self.bands, out=self.image)
+        return time.perf_counter() - t0
 
 
-def run_raster():
-    # A pixel column's node column from the first row's X, a pixel row's node row from the rows
-    # spread evenly, that node's Z, its band (the levels are evenly spaced) and the band's
-    # colour; no band where the node has no data.
-    t0 = time.perf_counter()
-    px = xmin + (np.arange(WIDTH) + 0.5) * (xmax - xmin) / WIDTH
-    col = np.clip(np.searchsorted(x[0], px), 0, cols - 1)
-    row = np.minimum((np.arange(HEIGHT) * rows) // HEIGHT, rows - 1)
-    np.add((row * cols)[:, None], col[None, :], out=index)
-    np.take(z_flat, index, out=values)
-    np.subtract(values, first, out=values)
-    np.divide(values, step, out=values)
-    np.floor(values, out=values)
-    np.clip(values, 0, top, out=values)
-    bands[...] = values
-    np.take(null_flat, index, out=missing)
-    bands[missing] = 255
-    np.take(palette, bands, out=image)
-    return time.perf_counter() - t0
+def race(kind, work):
+    """The medians of ours, the raster and contourpy on one grid, in seconds."""
+    path = os.path.join(work, kind + ".bin")
+    # Qt's runtime folder in the work folder too, so that the run leaves nothing behind.
+    env = dict(os.environ, XDG_RUNTIME_DIR=work)
+    server = subprocess.Popen([prog, "--dump-grid", path, kind], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              text=True, env=env)
+    if server.stdout.readline().strip() != "ready":
+        sys.exit(f"bench_chart could not write the {kind} grid")
+    g = Grid(path)
+    raster = Raster(g)
+
+    def run_ours():
+        server.stdin.write("\n")
+        server.stdin.flush()
+        return float(server.stdout.readline())
+
+    ours, raster_times, contourpy_times = [], [], []
+    for i in range(RUNS + 1):
+        t_ours, t_raster = run_ours(), raster.run()
+        t_cp, polygons = run_contourpy(g)
+        if i == 0:
+            continue  # the first round warms the caches of all three
+        ours.append(t_ours)
+        raster_times.append(t_raster)
+        contourpy_times.append(t_cp)
+    server.stdin.close()
+    server.wait()
+
+    def spread(times):
+        q = statistics.quantiles(times, n=4)
+        return f"{statistics.median(times) * 1000:7.1f} ms (quartiles {q[0] * 1000:.1f}-{q[2] * 1000:.1f})"
+
+    print(f"grid {g.rows} x {g.cols} ({kind}), {len(g.levels) - 1} bands, {polygons} polygon groups;"
+          f" medians of {RUNS} runs")
+    print(f"  ours (re-initialise, contour, paint {WIDTH}x{HEIGHT}): {spread(ours)}")
+    print(f"  plain numpy raster ({WIDTH}x{HEIGHT}, nearest node):  {spread(raster_times)}")
+    print(f"  contourpy filled contours (compute only):      {spread(contourpy_times)}")
+    o, r, c = (statistics.median(t) for t in (ours, raster_times, contourpy_times))
+    print(f"  ours / raster:    {o / r:.2f}")
+    print(f"  contourpy / ours: {c / o:.2f}")
+    return o, r, c
 
 
-ours, contourpy_times, raster_times = [], [], []
-for _ in range(RUNS):
-    ours.append(run_ours())
-    raster_times.append(run_raster())
-    t, polygons = run_contourpy()
-    contourpy_times.append(t)
-server.stdin.close()
-server.wait()
-work.cleanup()
-
-ours_m = statistics.median(ours)
-cp_m = statistics.median(contourpy_times)
-raster_m = statistics.median(raster_times)
-print(f"grid {rows} x {cols}, {len(levels) - 1} bands, {polygons} polygon groups; medians of {RUNS} runs")
-print(f"ours (re-initialise, contour, paint {WIDTH}x{HEIGHT}): {ours_m * 1000:.1f} ms")
-print(f"plain numpy raster ({WIDTH}x{HEIGHT}, nearest node):  {raster_m * 1000:.1f} ms")
-print(f"contourpy filled contours (compute only):      {cp_m * 1000:.1f} ms")
-print(f"ours / raster:    {ours_m / raster_m:.2f} (the aim is 3 or less)")
-print(f"contourpy / ours: {cp_m / ours_m:.2f} (the aim is 3 or more)")
+with tempfile.TemporaryDirectory() as work:
+    figures = {kind: race(kind, work) for kind in GRIDS}
+ours_m, raster_m, cp_m = figures["large"]
+print(f"aims on the 64000-reading grid: ours / raster {ours_m / raster_m:.2f} (3 or less),"
+      f" contourpy / ours {cp_m / ours_m:.2f} (3 or more)")
 sys.exit(0 if ours_m <= 3 * raster_m and cp_m >= 3 * ours_m else 1)

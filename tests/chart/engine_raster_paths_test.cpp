@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "chart/engine/Contour.h"
+#include "link/Dravik.h"
+#include "survey/RowList.h"
 
 namespace {
 
@@ -87,39 +91,35 @@ int LineFaults(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int
     return faults;
 }
 
-// A grid as the section builder fills it: one row per frequency, one column per reading of all
-// frequencies, readings at stations along the line placed at the column nearest their midpoint,
-// the gaps between them filled (X and Z in equal steps, Y repeated), the leading gap with the
-// first reading, the trailing one with the last. Some frequencies miss some stations; one row
-// starts late; one row has no reading at all.
+// A reading as the section builder places it: its subset (frequency), midpoint, negated
+// pseudo-depth and value.
+struct Reading {
+    int S;
+    float M, Y, Z;
+};
+
+// A grid as the section builder fills it: one row per frequency, cols columns over the
+// readings' midpoint range, each reading at the column nearest its midpoint, the gaps between
+// them filled (X and Z in equal steps, Y repeated), the leading gap with the first reading, the
+// trailing one with the last. Levels at the given interval over the readings' values.
 struct SectionGrid {
     int Rows, Cols;
     std::vector<float> X, Y, Z;
     ContourLevels Levels;
 
-    SectionGrid(int rows, int cols, int stations, uint32_t seed) : Rows(rows), Cols(cols) {
+    SectionGrid(int rows, int cols, const std::vector<Reading>& readings, double interval) : Rows(rows), Cols(cols) {
         const size_t n = static_cast<size_t>(rows) * cols;
         X.assign(n, -999999.0f), Y.assign(n, -999999.0f), Z.assign(n, -999999.0f);
-        std::mt19937 rng(seed);
-        std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
-        const float x0 = 100.0f, spacing = 25.0f, range = spacing * (stations - 1);
-        float zmin = 1e9f, zmax = -1e9f;
-        for (int s = 0; s < rows; ++s) {
-            if (s == rows - 2) continue;  // a frequency with no reading
-            for (int k = 0; k < stations; ++k) {
-                if (s == 3 && k < stations / 5) continue;  // starts late
-                if ((k * 7 + s * 3) % 11 == 0) continue;   // missed here and there
-                const float m = x0 + k * spacing;
-                const int p = static_cast<int>((m - x0) / range * (cols - 1) + 0.5f);
-                const size_t i = static_cast<size_t>(s) * cols + p;
-                X[i] = m;
-                Y[i] = -(4.7f + 0.69f * s + 0.01f * jitter(rng));
-                Z[i] = 20 + 15 * std::sin(m / 300.0f + s * 0.4f) + 6 * std::cos(m / 47.0f) * s / rows + jitter(rng);
-                zmin = std::min(zmin, Z[i]), zmax = std::max(zmax, Z[i]);
-            }
-            Fill(s);
+        float lo = 1e30f, hi = -1e30f, zmin = 1e30f, zmax = -1e30f;
+        for (const Reading& r : readings) lo = std::min(lo, r.M), hi = std::max(hi, r.M);
+        const double range = static_cast<double>(hi) - lo;
+        for (const Reading& r : readings) {
+            const int p = static_cast<int>((static_cast<double>(r.M) - lo) / range * (cols - 1) + 0.5);
+            X[At(r.S, p)] = r.M, Y[At(r.S, p)] = r.Y, Z[At(r.S, p)] = r.Z;
+            zmin = std::min(zmin, r.Z), zmax = std::max(zmax, r.Z);
         }
-        Levels = ChooseLevels(zmin, zmax, 1.0, 64);
+        for (int s = 0; s < rows; ++s) Fill(s);
+        Levels = ChooseLevels(zmin, zmax, interval, 64);
     }
     size_t At(int s, int p) const { return static_cast<size_t>(s) * Cols + p; }
     void Fill(int s) {
@@ -150,13 +150,62 @@ struct SectionGrid {
     }
 };
 
-// The pixel map of a plot w x h over X x0..x1 and the section's Y range, depth downwards;
-// inverted X when asked.
-PixelMap SectionMap(int w, int h, double x0, double x1, bool invertX) {
+// Readings at stations 25 m apart from 100 m on, rows frequencies deep, with a smooth field and
+// noise as large as a band: some frequencies miss some stations, one starts late, one has no
+// reading at all.
+std::vector<Reading> Stations(int rows, int stations, uint32_t seed) {
+    std::vector<Reading> out;
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+    for (int s = 0; s < rows; ++s) {
+        if (s == rows - 2) continue;  // a frequency with no reading
+        for (int k = 0; k < stations; ++k) {
+            if (s == 3 && k < stations / 5) continue;  // starts late
+            if ((k * 7 + s * 3) % 11 == 0) continue;   // missed here and there
+            const float m = 100.0f + k * 25.0f;
+            const float y = -(4.7f + 0.69f * s + 0.01f * jitter(rng));
+            const float z =
+                20 + 15 * std::sin(m / 300.0f + s * 0.4f) + 6 * std::cos(m / 47.0f) * s / rows + jitter(rng);
+            out.push_back({s, m, y, z});
+        }
+    }
+    return out;
+}
+
+// The sample survey's readings of one field, as the section commands take them.
+std::vector<Reading> SampleReadings(float TMeasure::*field, int& rows) {
+    TDravik store;
+    std::ifstream in(ZELMO_SOURCE_DIR "/samples/sample.zel", std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    store.FileStream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    store.LoadFromStream();
+    VectorRowList kept(store.Count());
+    std::vector<Reading> out;
+    rows = 0;
+    store.ForEachKept(kept, [&](int i) {
+        const int s = store.FrequencyIndexOf(i);
+        if (s < 0) return;
+        rows = std::max(rows, s + 1);
+        out.push_back(
+            {s, store.GetMidPoint(i), -store.PseudoDepth(i), store.Measures[static_cast<size_t>(i)].get()->*field});
+    });
+    return out;
+}
+
+// The contour interval the section commands choose: 1 for a range below 50, 2 up to 99, ...
+double SectionInterval(const std::vector<Reading>& readings) {
+    float zmin = 1e8f, zmax = -1e8f;
+    for (const Reading& r : readings) zmin = std::min(zmin, r.Z), zmax = std::max(zmax, r.Z);
+    const double top = std::trunc(static_cast<double>(zmax) + 1), bottom = std::trunc(zmin);
+    return std::trunc(top - bottom) / 50 + 1;
+}
+
+// The pixel map of a plot w x h over X x0..x1 and Y y0..y1, the first Y at the top as in a
+// section; inverted X when asked.
+PixelMap SectionMap(int w, int h, double x0, double x1, double y0, double y1, bool invertX) {
     PixelMap pm;
     pm.AX = w / (x1 - x0), pm.BX = -x0 * pm.AX;
     if (invertX) pm.AX = -pm.AX, pm.BX = w - pm.BX;
-    const double y0 = -11.0, y1 = -4.5;
     pm.AY = -h / (y1 - y0), pm.BY = y1 * h / (y1 - y0);
     return pm;
 }
@@ -174,30 +223,56 @@ Drawn Draw(const ContourMesh& m, const ContourLevels& lv, const PixelMap& pm, in
 
 }  // namespace
 
-// Sections of the sample survey's size (fewer cells than pixels) and of 64000 readings (about 70
-// cells to a pixel column), whole, zoomed and with the X axis inverted, and the chart tests'
-// small meshes: the spans, the resampling and the per-pixel evaluation agree to a band edge.
+// Sections of the sample survey's size (fewer cells than pixels at 900 x 560, more at the plot
+// sizes of a 640 x 420 and a 540 x 360 window), of 64000 readings (about 70 cells to a pixel
+// column) and of 3000 and 10000 readings with a reading every ten columns of each row, noisy
+// from one to the next (the plot of an 881 x 601 window): whole, zoomed and with the X axis
+// inverted, and the chart tests' small meshes. The spans, the resampling and the per-pixel
+// evaluation agree to a band edge.
 TEST(EngineRasterPaths, AgreeToABandEdge) {
+    int sampleRows = 0;
+    const std::vector<Reading> hzIp = SampleReadings(&TMeasure::HzIp, sampleRows);
+    const std::vector<Reading> hzOp = SampleReadings(&TMeasure::HzOp, sampleRows);
+    ASSERT_EQ(sampleRows, 10);
+    ASSERT_EQ(hzIp.size(), 800u);
+    const int sampleCols = static_cast<int>(hzIp.size());
+    const SectionGrid grids[] = {
+        {10, 800, Stations(10, 80, 7), 1},
+        {10, 64000, Stations(10, 320, 7), 1},
+        {10, 8000, Stations(10, 160, 7), 1},
+        {10, 3000, Stations(10, 300, 7), 1},
+        {10, 10000, Stations(10, 1000, 7), 1},
+        {sampleRows, sampleCols, hzIp, SectionInterval(hzIp)},
+        {sampleRows, sampleCols, hzOp, SectionInterval(hzOp)},
+    };
     struct Case {
         const char* name;
-        int cols, stations, w, h;
+        int grid, w, h;
         double from, to;  // the part of the line shown, as fractions
         bool invertX;
         int resampledStrips;  // by the automatic choice: every strip of a dense grid but the
                               // ones whose columns lean: the leading gaps of the row that
                               // starts late and of the first row, which misses the first station
     } cases[] = {
-        {"sample size", 800, 80, 900, 560, 0, 1, false, 0},
-        {"64000", 64000, 320, 920, 560, 0, 1, false, 6},
-        {"64000 inverted", 64000, 320, 920, 560, 0, 1, true, 6},
-        {"64000 zoomed", 64000, 320, 920, 560, 0.40, 0.41, false, 0},
-        {"8000 on a narrow plot", 8000, 160, 300, 200, 0, 1, false, 6},
+        {"sample size", 0, 900, 560, 0, 1, false, 0},
+        {"64000", 1, 920, 560, 0, 1, false, 6},
+        {"64000 inverted", 1, 920, 560, 0, 1, true, 6},
+        {"64000 zoomed", 1, 920, 560, 0.40, 0.41, false, 0},
+        {"8000 on a narrow plot", 2, 300, 200, 0, 1, false, 6},
+        {"3000 noisy", 3, 787, 542, 0, 1, false, 6},
+        {"10000 noisy", 4, 787, 542, 0, 1, false, 5},
+        {"sample in-phase 640 x 420", 5, 581, 384, 0, 1, false, 9},
+        {"sample out-of-phase 640 x 420", 6, 581, 384, 0, 1, false, 9},
+        {"sample in-phase 540 x 360", 5, 481, 324, 0, 1, false, 9},
+        {"sample out-of-phase 540 x 360", 6, 481, 324, 0, 1, false, 9},
     };
     for (const Case& k : cases) {
-        const SectionGrid g(10, k.cols, k.stations, 7);
+        const SectionGrid& g = grids[k.grid];
         const ContourMesh m = g.Mesh();
-        const double x0 = 100.0, span = 25.0 * (k.stations - 1);
-        const PixelMap pm = SectionMap(k.w, k.h, x0 + k.from * span, x0 + k.to * span, k.invertX);
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        ASSERT_TRUE(MeshXYRange(m, x0, x1, y0, y1));
+        const double span = x1 - x0, pad = (y1 - y0) * 0.02;
+        const PixelMap pm = SectionMap(k.w, k.h, x0 + k.from * span, x0 + k.to * span, y0 - pad, y1 + pad, k.invertX);
         const std::vector<uint8_t> ref = PerPixel(m, g.Levels, pm, k.w, k.h);
         const Drawn tri = Draw(m, g.Levels, pm, k.w, k.h, RasterPath::Triangles);
         const Drawn res = Draw(m, g.Levels, pm, k.w, k.h, RasterPath::Resampled);
@@ -265,4 +340,84 @@ TEST(EngineRasterPaths, TwoPixelsOffIsAFault) {
     EXPECT_EQ(LineFaults(a, draw(0.1f), 100, 100), 0);
     EXPECT_GT(EdgeFaults(a, draw(0.2f), 100, 100, where), 0);
     EXPECT_GT(LineFaults(a, draw(0.2f), 100, 100), 0);
+}
+
+namespace {
+
+// A dense mesh: rows 50 pixels apart, ten columns to a pixel, Z rising along the rows by one
+// band every ten pixels, and the map that draws it one data unit to a pixel.
+struct DenseMesh {
+    int Rows, Cols;
+    std::vector<float> X, Y, Z;
+    ContourLevels Levels = ChooseLevels(0, 30, 1, 64);
+    PixelMap Map{1, 0, 1, 0};
+
+    DenseMesh(int rows, int cols) : Rows(rows), Cols(cols) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                X.push_back(c * 0.1f);
+                Y.push_back(r * 50.0f);
+                Z.push_back(c * 0.01f);
+            }
+    }
+    size_t At(int r, int c) const { return static_cast<size_t>(r) * Cols + c; }
+    ContourMesh Mesh() const {
+        ContourMesh m;
+        m.Rows = Rows, m.Cols = Cols, m.X = X.data(), m.Y = Y.data(), m.Z = Z.data();
+        return m;
+    }
+};
+
+}  // namespace
+
+// Where nodes have no data, in any of their values, the resampled strips leave empty what the
+// triangles leave empty: nothing is interpolated from the nodes on either side. A stretch without
+// data in every row is a hole across the section; a single node without Z, on a pixel column's
+// centre, leaves that column empty down both strips beside it.
+TEST(EngineRasterPaths, DenseStripsLeaveMissingNodesEmpty) {
+    DenseMesh d(3, 2001);
+    constexpr int gapFrom = 900, gapTo = 1100;  // pixels 90 to 110
+    for (int c = gapFrom; c < gapTo; ++c) {
+        d.X[d.At(0, c)] = -999999.0f;  // X only
+        d.Y[d.At(1, c)] = -999999.0f;  // Y only
+        d.Z[d.At(2, c)] = -999999.0f;  // Z only
+    }
+    d.Z[d.At(1, 505)] = -999999.0f;  // X 50.5
+    const ContourMesh m = d.Mesh();
+    constexpr int w = 200, h = 100;
+    const Drawn aut = Draw(m, d.Levels, d.Map, w, h, RasterPath::Auto);
+    EXPECT_EQ(aut.Resampled, 2);
+    for (int x = 0; x < w; ++x) {
+        int empty = 0;
+        for (int y = 0; y < h; ++y) empty += aut.Bands[static_cast<size_t>(y) * w + x] == kNoBand;
+        if ((x > 90 && x < 109) || x == 50) {
+            EXPECT_EQ(empty, h) << "column " << x;
+        } else if (x < 89 || x > 110) {
+            EXPECT_EQ(empty, 0) << "column " << x;
+        }
+    }
+    std::string where;
+    EXPECT_EQ(EdgeFaults(PerPixel(m, d.Levels, d.Map, w, h), aut.Bands, w, h, where), 0) << where;
+}
+
+// A row whose nodes step back for a while folds the mesh: the strips on either side of it are
+// drawn triangle by triangle, never left blank, and the strip away from it is still resampled.
+// A fold of 5 pixels; one of 0.2, whose columns lean less than the half pixel that sends a strip
+// to the triangles by itself.
+TEST(EngineRasterPaths, DenseRowThatDoublesBackIsDrawn) {
+    for (const float back : {5.0f, 0.2f}) {
+        DenseMesh d(4, 3001);
+        const int steps = static_cast<int>(std::lround(back * 10));
+        for (int c = 1500; c < d.Cols; ++c)  // back over as many columns as it went, then on again
+            d.X[d.At(1, c)] = c <= 1500 + steps ? 150 - (c - 1500) * 0.1f : 150 - back + (c - 1500 - steps) * 0.1f;
+        const ContourMesh m = d.Mesh();
+        constexpr int w = 280, h = 150;
+        const Drawn aut = Draw(m, d.Levels, d.Map, w, h, RasterPath::Auto);
+        EXPECT_EQ(aut.Resampled, 1) << back;
+        EXPECT_EQ(std::count(aut.Bands.begin(), aut.Bands.end(), kNoBand), 0) << back;
+        const std::vector<uint8_t> ref = PerPixel(m, d.Levels, d.Map, w, h);
+        std::string where;
+        EXPECT_EQ(EdgeFaults(ref, aut.Bands, w, h, where), 0) << back << " " << where;
+        EXPECT_EQ(LineFaults(ref, aut.Bands, w, h), 0) << back;
+    }
 }

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "engine_support.h"
@@ -65,23 +66,43 @@ TEST(EngineRender, PropertyWritesShowOnlyAfterReinitialise) {
     EXPECT_EQ(c.Shown().pixel(px), qRgb(0, 255, 0));
 }
 
+// A node missing in all its values or in one of them, the others valid, is missing: its cells
+// show the background, and its values take no part in the colour levels.
 TEST(EngineRender, NullCellsShowTheBackground) {
-    TestChart c;
-    std::vector<float> x, y, z;
-    for (int r = 0; r < 3; ++r)
-        for (int col = 0; col < 3; ++col) {
-            const bool centre = r == 1 && col == 1;
-            x.push_back(centre ? -999999.0f : col * 10.0f);
-            y.push_back(centre ? -999999.0f : r * 10.0f);
-            z.push_back(centre ? -999999.0f : static_cast<float>(col));
-        }
-    c.Mesh(3, 3, x.data(), y.data(), z.data());
-    EngineSetInt(c.h, PropId::GraphBackColor, 0x00FF00);
-    EngineSetInt(c.h, PropId::GridLineControl, 3);
-    const QImage img = c.Shown();
-    EXPECT_EQ(img.pixel(c.Pixel(9, 9)), qRgb(0, 255, 0));
-    EXPECT_EQ(img.pixel(c.Pixel(11, 11)), qRgb(0, 255, 0));
-    EXPECT_NE(img.pixel(c.Pixel(1, 1)), qRgb(0, 255, 0));
+    constexpr float kNull = -999999.0f, kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        float x, y, z;
+    } centres[] = {
+        {"all three", kNull, kNull, kNull}, {"Z only", 10, 10, kNull},
+        {"Z no number", 10, 10, kNaN},      {"Z infinite", 10, 10, std::numeric_limits<float>::infinity()},
+        {"X only", kNull, 10, 50},          {"Y only", 10, kNull, 50},
+    };
+    for (const auto& centre : centres) {
+        TestChart c;
+        std::vector<float> x, y, z;
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col) {
+                const bool mid = r == 1 && col == 1;
+                x.push_back(mid ? centre.x : col * 10.0f);
+                y.push_back(mid ? centre.y : r * 10.0f);
+                z.push_back(mid ? centre.z : static_cast<float>(col));
+            }
+        c.Mesh(3, 3, x.data(), y.data(), z.data());
+        c.Real(PropId::ManualZAxisLine, 1.0);
+        EngineSetInt(c.h, PropId::GraphBackColor, 0x00FF00);
+        EngineSetInt(c.h, PropId::GridLineControl, 3);
+        const QImage img = c.Shown();
+        double first = 0, step = 0;
+        int bands = 0;
+        EngineContourLevels(c.h, &first, &step, &bands);
+        EXPECT_EQ(first, 0.0) << centre.name;
+        EXPECT_EQ(bands, 2) << centre.name;
+        EXPECT_EQ(img.pixel(c.Pixel(9, 9)), qRgb(0, 255, 0)) << centre.name;
+        EXPECT_EQ(img.pixel(c.Pixel(11, 11)), qRgb(0, 255, 0)) << centre.name;
+        EXPECT_NE(img.pixel(c.Pixel(1, 1)), qRgb(0, 255, 0)) << centre.name;
+        EXPECT_NE(img.pixel(c.Pixel(19, 19)), qRgb(0, 255, 0)) << centre.name;
+    }
 }
 
 TEST(EngineRender, LegendShowsEveryBandColour) {

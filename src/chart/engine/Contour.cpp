@@ -162,57 +162,90 @@ inline void Cross(double pu, double pv, double qu, double qv, double c, double& 
     lo = std::min(lo, v), hi = std::max(hi, v);
 }
 
-// The pixels whose centres the triangle covers, each taking the band of Z interpolated there. A
-// triangle taller than wide is filled a column span at a time, another a row span at a time.
+// Z over a triangle in pixel space: a plane, kept within the corners' values so that a centre a
+// hair outside the triangle takes no value beyond them.
+struct Plane {
+    Vtx a, b, c;
+    double A = 0, B = 0, zlo = 0, zhi = 0;
+
+    // False for a triangle without area.
+    bool Make(const Vtx& p, const Vtx& q, const Vtx& r) {
+        a = p, b = q, c = r;
+        const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (area == 0 || !std::isfinite(area)) return false;
+        A = ((b.z - a.z) * (c.y - a.y) - (c.z - a.z) * (b.y - a.y)) / area;
+        B = ((c.z - a.z) * (b.x - a.x) - (b.z - a.z) * (c.x - a.x)) / area;
+        zlo = std::min({a.z, b.z, c.z}), zhi = std::max({a.z, b.z, c.z});
+        return true;
+    }
+    double ZAt(double x, double y) const { return std::clamp(a.z + A * (x - a.x) + B * (y - a.y), zlo, zhi); }
+};
+
+// The pixels of column px whose centres the triangle covers, each taking the band of Z there.
+void FillPlaneColumn(const Plane& t, int px, const ContourLevels& lv, int w, int h, uint8_t* out) {
+    const double cx = px + 0.5;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    Cross(t.a.x, t.a.y, t.b.x, t.b.y, cx, lo, hi);
+    Cross(t.b.x, t.b.y, t.c.x, t.c.y, cx, lo, hi);
+    Cross(t.c.x, t.c.y, t.a.x, t.a.y, cx, lo, hi);
+    int r0, r1;
+    if (!CentreRange(lo, hi, h, r0, r1)) return;
+    const int n = r1 - r0 + 1;
+    const double z0 = t.ZAt(cx, r0 + 0.5), dz = n > 1 ? (t.ZAt(cx, r1 + 0.5) - z0) / (n - 1) : 0.0;
+    FillSpan(out + static_cast<size_t>(r0) * static_cast<size_t>(w) + px, w, n, z0, dz, lv);
+}
+
+// The same for pixel row py.
+void FillPlaneRow(const Plane& t, int py, const ContourLevels& lv, int w, uint8_t* out) {
+    const double cy = py + 0.5;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    Cross(t.a.y, t.a.x, t.b.y, t.b.x, cy, lo, hi);
+    Cross(t.b.y, t.b.x, t.c.y, t.c.x, cy, lo, hi);
+    Cross(t.c.y, t.c.x, t.a.y, t.a.x, cy, lo, hi);
+    int c0, c1;
+    if (!CentreRange(lo, hi, w, c0, c1)) return;
+    const int n = c1 - c0 + 1;
+    const double z0 = t.ZAt(c0 + 0.5, cy), dz = n > 1 ? (t.ZAt(c1 + 0.5, cy) - z0) / (n - 1) : 0.0;
+    FillSpan(out + static_cast<size_t>(py) * static_cast<size_t>(w) + c0, 1, n, z0, dz, lv);
+}
+
+// The pixels whose centres the triangle covers. A triangle taller than wide is filled a column
+// span at a time, another a row span at a time.
 void FillTriangle(const Vtx& a, const Vtx& b, const Vtx& c, const ContourLevels& lv, int w, int h, uint8_t* out) {
-    const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    if (area == 0 || !std::isfinite(area)) return;
+    Plane t;
+    if (!t.Make(a, b, c)) return;
     const double minx = std::min({a.x, b.x, c.x}), maxx = std::max({a.x, b.x, c.x});
     const double miny = std::min({a.y, b.y, c.y}), maxy = std::max({a.y, b.y, c.y});
     if (!std::isfinite(minx + maxx + miny + maxy)) return;
     int x0, x1, y0, y1;
     if (!CentreRange(minx, maxx, w, x0, x1) || !CentreRange(miny, maxy, h, y0, y1)) return;
-    // Z = a.z + A (x - a.x) + B (y - a.y); kept within the corners' values, so that a centre a
-    // hair outside the triangle takes no value beyond them.
-    const double A = ((b.z - a.z) * (c.y - a.y) - (c.z - a.z) * (b.y - a.y)) / area;
-    const double B = ((c.z - a.z) * (b.x - a.x) - (b.z - a.z) * (c.x - a.x)) / area;
-    const double zlo = std::min({a.z, b.z, c.z}), zhi = std::max({a.z, b.z, c.z});
-    auto zAt = [&](double x, double y) { return std::clamp(a.z + A * (x - a.x) + B * (y - a.y), zlo, zhi); };
-    if (x1 - x0 <= y1 - y0) {
-        for (int px = x0; px <= x1; ++px) {
-            const double cx = px + 0.5;
-            double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-            Cross(a.x, a.y, b.x, b.y, cx, lo, hi);
-            Cross(b.x, b.y, c.x, c.y, cx, lo, hi);
-            Cross(c.x, c.y, a.x, a.y, cx, lo, hi);
-            int r0, r1;
-            if (!CentreRange(lo, hi, h, r0, r1)) continue;
-            const int n = r1 - r0 + 1;
-            const double z0 = zAt(cx, r0 + 0.5), dz = n > 1 ? (zAt(cx, r1 + 0.5) - z0) / (n - 1) : 0.0;
-            FillSpan(out + static_cast<size_t>(r0) * static_cast<size_t>(w) + px, w, n, z0, dz, lv);
-        }
-    } else {
-        for (int py = y0; py <= y1; ++py) {
-            const double cy = py + 0.5;
-            double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-            Cross(a.y, a.x, b.y, b.x, cy, lo, hi);
-            Cross(b.y, b.x, c.y, c.x, cy, lo, hi);
-            Cross(c.y, c.x, a.y, a.x, cy, lo, hi);
-            int c0, c1;
-            if (!CentreRange(lo, hi, w, c0, c1)) continue;
-            const int n = c1 - c0 + 1;
-            const double z0 = zAt(c0 + 0.5, cy), dz = n > 1 ? (zAt(c1 + 0.5, cy) - z0) / (n - 1) : 0.0;
-            FillSpan(out + static_cast<size_t>(py) * static_cast<size_t>(w) + c0, 1, n, z0, dz, lv);
-        }
-    }
+    if (x1 - x0 <= y1 - y0)
+        for (int px = x0; px <= x1; ++px) FillPlaneColumn(t, px, lv, w, h, out);
+    else
+        for (int py = y0; py <= y1; ++py) FillPlaneRow(t, py, lv, w, out);
 }
 
-// One mesh row sampled at the pixel columns' centres: Y and Z there, or nothing where the
-// row does not reach or a node on the way has no data.
+// The triangles of the cell between rows r, r + 1 and columns c, c + 1 that have data at every
+// corner, split along the diagonal from (r, c) to (r + 1, c + 1).
+template <class F>
+void CellTriangles(const ContourMesh& m, const PixelMap& map, int r, int c, F&& f) {
+    const int i00 = r * m.Cols + c, i01 = i00 + 1, i10 = i00 + m.Cols, i11 = i10 + 1;
+    const bool n00 = m.IsNull(i00), n01 = m.IsNull(i01), n10 = m.IsNull(i10), n11 = m.IsNull(i11);
+    auto vtx = [&](int i) { return Vtx{map.AX * m.X[i] + map.BX, map.AY * m.Y[i] + map.BY, m.Z[i]}; };
+    const Vtx v00 = vtx(i00), v01 = vtx(i01), v10 = vtx(i10), v11 = vtx(i11);
+    if (!n00 && !n01 && !n11) f(v00, v01, v11);
+    if (!n00 && !n11 && !n10) f(v00, v11, v10);
+    // A quad missing the diagonal node 00 or 11 still shows its other half.
+    if (n00 && !n01 && !n11 && !n10) f(v01, v11, v10);
+    if (n11 && !n00 && !n01 && !n10) f(v00, v01, v10);
+}
+
+// One mesh row located at the pixel columns' centres.
 struct SampledRow {
     std::vector<double> Px;  // the nodes' pixel X; a node without data repeats the one before
-    std::vector<double> Y, Z;
-    std::vector<uint8_t> Has;
+    // Per pixel column, the cell (the column of its first node) whose stretch of this row holds
+    // the centre: -1 before the row's first node, Cols - 1 beyond its last, in the nodes' order.
+    std::vector<int> Cell;
     bool Any = false;       // some node has data
     bool Monotone = false;  // its nodes with data run one way across the raster
     double Extent = 0;      // pixels from its first node with data to its last
@@ -223,9 +256,7 @@ void SampleRow(const ContourMesh& m, const PixelMap& map, int r, int w, SampledR
     const size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
     const float* X = m.X + base;
     s.Px.resize(static_cast<size_t>(cols));
-    s.Y.assign(static_cast<size_t>(w), 0.0);
-    s.Z.assign(static_cast<size_t>(w), 0.0);
-    s.Has.assign(static_cast<size_t>(w), 0);
+    s.Cell.resize(static_cast<size_t>(w));
     s.Monotone = false;
     s.Any = false;
     s.Extent = 0;
@@ -255,28 +286,22 @@ void SampleRow(const ContourMesh& m, const PixelMap& map, int r, int w, SampledR
     s.Extent = std::fabs(last - first);
     s.Monotone = monotone && dir != 0;
     if (!s.Monotone) return;
-    // One walk over the nodes and the pixel columns together, both in raster order.
+    // One walk over the nodes and the pixel columns together, both in raster order: position j
+    // is the stretch from the j-th node in that order to the next.
     auto node = [&](int j) { return dir > 0 ? j : cols - 1 - j; };
+    int* cell = s.Cell.data();
     int j = 0;
     for (int k = 0; k < w; ++k) {
         const double cx = k + 0.5;
         while (j + 1 < cols && px[node(j + 1)] < cx) ++j;
-        if (j + 1 >= cols || px[node(j)] > cx) continue;
-        const int ca = node(j), cb = node(j + 1);
-        const int ia = static_cast<int>(base) + ca, ib = static_cast<int>(base) + cb;
-        if (m.IsNull(ia) || m.IsNull(ib)) continue;
-        const double xa = px[ca], xb = px[cb];
-        const double t = xb != xa ? std::clamp((cx - xa) / (xb - xa), 0.0, 1.0) : 0.0;
-        const double ya = map.AY * m.Y[ia] + map.BY, yb = map.AY * m.Y[ib] + map.BY;
-        s.Y[static_cast<size_t>(k)] = ya + t * (yb - ya);
-        s.Z[static_cast<size_t>(k)] = m.Z[ia] + t * (static_cast<double>(m.Z[ib]) - m.Z[ia]);
-        s.Has[static_cast<size_t>(k)] = 1;
+        const int at = px[node(j)] > cx ? -1 : j + 1 >= cols ? cols - 1 : j;
+        cell[k] = dir > 0 ? at : cols - 2 - at;
     }
 }
 
-// Whether the strip between two sampled rows shows as the triangles would: both rows run one
-// way and the mesh's columns stand upright there, within half a pixel. A row without data
-// leaves nothing to show either way.
+// Whether the strip between two sampled rows can be filled a pixel column at a time: both rows
+// run one way and the mesh's columns stand upright there, within half a pixel, so that a pixel
+// column crosses few cells. A row without data leaves nothing to show either way.
 bool CanResample(const ContourMesh& m, const SampledRow& top, const SampledRow& bottom) {
     if (!top.Any || !bottom.Any) return true;
     if (!top.Monotone || !bottom.Monotone) return false;
@@ -287,22 +312,20 @@ bool CanResample(const ContourMesh& m, const SampledRow& top, const SampledRow& 
     return worst <= 0.5;
 }
 
-// Each pixel column of the strip is one span from the upper row's sample to the lower one's.
-void FillResampledStrip(const SampledRow& top, const SampledRow& bottom, const ContourLevels& lv, int w, int h,
-                        uint8_t* out) {
-    for (int i = 0; i < w; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        if (!top.Has[k] || !bottom.Has[k]) continue;
-        double ya = top.Y[k], yb = bottom.Y[k], za = top.Z[k], zb = bottom.Z[k];
-        if (ya == yb || !std::isfinite(ya + yb)) continue;
-        if (ya > yb) std::swap(ya, yb), std::swap(za, zb);
-        int r0, r1;
-        if (!CentreRange(ya, yb, h, r0, r1)) continue;
-        const double zlo = std::min(za, zb), zhi = std::max(za, zb);
-        auto zAt = [&](double y) { return std::clamp(za + (y - ya) / (yb - ya) * (zb - za), zlo, zhi); };
-        const int n = r1 - r0 + 1;
-        const double z0 = zAt(r0 + 0.5), dz = n > 1 ? (zAt(r1 + 0.5) - z0) / (n - 1) : 0.0;
-        FillSpan(out + static_cast<size_t>(r0) * static_cast<size_t>(w) + k, w, n, z0, dz, lv);
+// The strip between rows r and r + 1 a pixel column at a time: the column crosses the cells
+// between the one that holds its centre on the upper row and the one on the lower row, and takes
+// from their triangles what the triangle fill would, Z bending where it crosses a diagonal.
+void FillResampledStrip(const ContourMesh& m, const PixelMap& map, int r, const SampledRow& top,
+                        const SampledRow& bottom, const ContourLevels& lv, int w, int h, uint8_t* out) {
+    if (!top.Any || !bottom.Any) return;  // no triangle has all its corners
+    for (int k = 0; k < w; ++k) {
+        const int a = top.Cell[static_cast<size_t>(k)], b = bottom.Cell[static_cast<size_t>(k)];
+        const int c0 = std::max(std::min(a, b), 0), c1 = std::min(std::max(a, b), m.Cols - 2);
+        for (int c = c0; c <= c1; ++c)
+            CellTriangles(m, map, r, c, [&](const Vtx& p, const Vtx& q, const Vtx& s) {
+                Plane t;
+                if (t.Make(p, q, s)) FillPlaneColumn(t, k, lv, w, h, out);
+            });
     }
 }
 
@@ -310,22 +333,16 @@ void FillResampledStrip(const SampledRow& top, const SampledRow& bottom, const C
 // and that spans no pixel centre is passed over at once: most cells of a long section.
 void FillTriangleStrip(const ContourMesh& m, const PixelMap& map, int r, const ContourLevels& lv, int w, int h,
                        uint8_t* out) {
-    auto vtx = [&](int i) { return Vtx{map.AX * m.X[i] + map.BX, map.AY * m.Y[i] + map.BY, m.Z[i]}; };
     for (int c = 0; c + 1 < m.Cols; ++c) {
         const int i00 = r * m.Cols + c, i01 = i00 + 1, i10 = i00 + m.Cols, i11 = i10 + 1;
-        const bool n00 = m.IsNull(i00), n01 = m.IsNull(i01), n10 = m.IsNull(i10), n11 = m.IsNull(i11);
-        if (!(n00 | n01 | n10 | n11)) {
+        if (!(m.IsNull(i00) | m.IsNull(i01) | m.IsNull(i10) | m.IsNull(i11))) {
             const double a = map.AX * m.X[i00], b = map.AX * m.X[i01], d = map.AX * m.X[i10], e = map.AX * m.X[i11];
             const double lo = std::min(std::min(a, b), std::min(d, e)) + map.BX;
             const double hi = std::max(std::max(a, b), std::max(d, e)) + map.BX;
             if (std::ceil(lo - 0.5 - 1e-9) > std::floor(hi - 0.5 + 1e-9) || hi < 0 || lo > w) continue;
         }
-        const Vtx v00 = vtx(i00), v01 = vtx(i01), v10 = vtx(i10), v11 = vtx(i11);
-        if (!n00 && !n01 && !n11) FillTriangle(v00, v01, v11, lv, w, h, out);
-        if (!n00 && !n11 && !n10) FillTriangle(v00, v11, v10, lv, w, h, out);
-        // A quad missing the diagonal node 00 or 11 still shows its other half.
-        if (n00 && !n01 && !n11 && !n10) FillTriangle(v01, v11, v10, lv, w, h, out);
-        if (n11 && !n00 && !n01 && !n10) FillTriangle(v00, v01, v10, lv, w, h, out);
+        CellTriangles(m, map, r, c,
+                      [&](const Vtx& p, const Vtx& q, const Vtx& s) { FillTriangle(p, q, s, lv, w, h, out); });
     }
 }
 
@@ -346,11 +363,11 @@ int RasterizeBands(const ContourMesh& m, const ContourLevels& lv, const PixelMap
     SampleRow(m, map, 0, w, top);
     for (int r = 0; r + 1 < m.Rows; ++r) {
         SampleRow(m, map, r + 1, w, bottom);
-        // Resampled where the cells outnumber the pixels across the strip; where they are fewer,
-        // the kink of Z along a cell's diagonal is wide enough to see.
+        // A pixel column at a time where the cells outnumber the pixel columns across the strip,
+        // so that the cost follows the picture; where they are fewer, triangle by triangle.
         const bool dense = m.Cols - 1 > std::max(top.Extent, bottom.Extent);
         if ((path == RasterPath::Resampled || dense) && CanResample(m, top, bottom)) {
-            FillResampledStrip(top, bottom, lv, w, h, out);
+            FillResampledStrip(m, map, r, top, bottom, lv, w, h, out);
             ++resampled;
         } else {
             FillTriangleStrip(m, map, r, lv, w, h, out);

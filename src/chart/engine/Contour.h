@@ -8,9 +8,10 @@
 // interpolated at the pixel centre. Along any line of pixels inside a triangle Z is linear too,
 // so a span is filled as runs of one band, whatever the number of pixels.
 //
-// A section of 64000 points has some 70 cells to each pixel column: there the rows are first
-// resampled at the pixel columns' centres, and each pixel column of a strip between two rows is
-// one span. The cost then follows the picture, not the grid.
+// A section of 64000 points has some 70 cells to each pixel column: there a strip between two
+// rows is filled a pixel column at a time (resampled), each column from the one or few cells it
+// crosses, found by one walk over the rows' nodes and the pixel columns together. The cost then
+// follows the picture, not the grid, and the bands are those of the triangles.
 
 struct ContourMesh {
     int Rows = 0, Cols = 0;
@@ -59,7 +60,8 @@ constexpr uint8_t kNoBand = 255;
 
 // How the bands are filled. Auto resamples the strips between two rows that have more cells
 // than pixel columns; Triangles fills every strip triangle by triangle (the reference);
-// Resampled resamples every strip whose rows allow it (for comparing the two).
+// Resampled resamples every strip whose rows run one way with upright columns (for comparing the
+// two).
 enum class RasterPath { Auto, Triangles, Resampled };
 
 // Band index of every pixel of a width x height raster (row-major), kNoBand where no triangle
