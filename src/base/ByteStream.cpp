@@ -198,7 +198,7 @@ std::string NameUnnamed(int fd, const std::string& folder, const std::string& ma
 // Makes the rename last: the folder's entry is on the disk when the save returns. A file system
 // that cannot flush a folder (EINVAL) keeps it as well as it can.
 void FlushFolder(const std::string& folder, const std::string& path) {
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) return;
     if (::fsync(dir.get()) != 0 && errno != EINVAL) Fail("Cannot write file", path, errno);
 }
@@ -209,7 +209,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) { return ReadFileHea
 
 std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool* more) {
     if (more) *more = false;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) Fail("Cannot open file", path, errno);
     auto readSome = [&](uint8_t* into, size_t want) {
         for (;;) {
@@ -263,7 +263,7 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
         if (::fchmod(fd, mode) != 0) Fail("Cannot write file", path, errno);
         if (::fsync(fd) != 0) Fail("Cannot write file", path, errno);
     };
-    const auto replace = [&](Fd& fd, const std::string& temp) {
+    const auto replace = [&](FileDescriptor& fd, const std::string& temp) {
         try {
             if (fd.Close() != 0) Fail("Cannot write file", path, errno);
             if (::rename(temp.c_str(), target.c_str()) != 0) Fail("Cannot create file", path, errno);
@@ -276,7 +276,8 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
 
     // Without /proc an unnamed file could not be named: not worth writing.
     const bool canName = ::access(g_openFiles.c_str(), X_OK) == 0;
-    if (Fd unnamed(canName ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1); unnamed.get() >= 0) {
+    if (FileDescriptor unnamed(canName ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
+        unnamed.get() >= 0) {
         fill(unnamed.get());
         const std::string temp = NameUnnamed(unnamed.get(), folder, machine);
         if (!temp.empty()) {
@@ -289,7 +290,7 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
     std::string pattern = TempPattern(folder, machine);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    Fd named(::mkostemp(name.data(), O_CLOEXEC));
+    FileDescriptor named(::mkostemp(name.data(), O_CLOEXEC));
     if (named.get() < 0) Fail("Cannot create file", path, errno);
     const std::string temp = name.data();
     try {

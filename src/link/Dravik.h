@@ -33,7 +33,7 @@ private:
     // The next chunk; false at the end of the file.
     bool Fill();
     std::string path_;
-    Fd fd_;
+    FileDescriptor fd_;
     std::vector<uint8_t> chunk_ = std::vector<uint8_t>(64 * 1024);
     size_t next_ = 0, end_ = 0;
 };

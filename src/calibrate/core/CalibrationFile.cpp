@@ -51,7 +51,7 @@ std::vector<uint8_t> ReadCalibrationFile(const std::string& path, const Calibrat
 
     // Never blocks: should the name have become a pipe since the look above, the open returns at
     // once and the second look refuses it.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) Refuse(path, std::strerror(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) Refuse(path, std::strerror(errno));
