@@ -17,6 +17,7 @@
 
 #include "base/Exception.h"
 #include "base/FileDescriptor.h"
+#include "base/FileKind.h"
 
 void ByteStream::SetPosition(int64_t pos) { pos_ = std::max<int64_t>(0, pos); }
 
@@ -69,10 +70,6 @@ constexpr char kTempPrefix[] = ".zelmo-save-";
 // abandoned after this long.
 constexpr time_t kUntaggedLeftoverSeconds = 3600;
 
-[[noreturn]] void Fail(const char* what, const std::string& path, int err) {
-    throw Exception(std::string(what) + " \"" + path + "\". " + std::strerror(err));
-}
-
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -89,11 +86,11 @@ std::string SaveTarget(const std::string& path) {
         std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
         if (n < 0 || static_cast<size_t>(n) >= buf.size())
-            Fail("Cannot create file", path, n < 0 ? errno : ENAMETOOLONG);
+            ThrowFileError("Cannot create file", path, n < 0 ? errno : ENAMETOOLONG);
         const std::string link(buf.data(), static_cast<size_t>(n));
         target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
     }
-    Fail("Cannot create file", path, ELOOP);
+    ThrowFileError("Cannot create file", path, ELOOP);
 }
 
 // This machine's name as it may stand in a file name: bytes other than letters, digits, '.', '_'
@@ -171,7 +168,7 @@ void WriteAll(int fd, const void* data, size_t size, const std::string& path) {
         const ssize_t n = ::write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            Fail("Cannot write file", path, errno);
+            ThrowFileError("Cannot write file", path, errno);
         }
         p += n;
         size -= static_cast<size_t>(n);
@@ -200,7 +197,7 @@ std::string NameUnnamed(int fd, const std::string& folder, const std::string& ma
 void FlushFolder(const std::string& folder, const std::string& path) {
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) return;
-    if (::fsync(dir.get()) != 0 && errno != EINVAL) Fail("Cannot write file", path, errno);
+    if (::fsync(dir.get()) != 0 && errno != EINVAL) ThrowFileError("Cannot write file", path, errno);
 }
 
 }  // namespace
@@ -209,19 +206,17 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) { return ReadFileHea
 
 std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool* more) {
     if (more) *more = false;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) Fail("Cannot open file", path, errno);
+    long long size = 0;
+    const FileDescriptor fd = OpenFileToRead(path, &size);
     auto readSome = [&](uint8_t* into, size_t want) {
         for (;;) {
             const ssize_t n = ::read(fd.get(), into, want);
             if (n >= 0) return static_cast<size_t>(n);
-            if (errno != EINTR) Fail("Cannot read file", path, errno);
+            if (errno != EINTR) ThrowFileError("Cannot read file", path, errno);
         }
     };
     std::vector<uint8_t> bytes;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode))
-        bytes.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), maxBytes)));
+    bytes.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(size), maxBytes)));
     uint8_t chunk[1 << 16];
     while (bytes.size() < maxBytes) {
         const size_t n = readSome(chunk, std::min(sizeof chunk, maxBytes - bytes.size()));
@@ -260,13 +255,13 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
         if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
             // Not ours to give away (another owner or group): the file keeps ours.
         }
-        if (::fchmod(fd, mode) != 0) Fail("Cannot write file", path, errno);
-        if (::fsync(fd) != 0) Fail("Cannot write file", path, errno);
+        if (::fchmod(fd, mode) != 0) ThrowFileError("Cannot write file", path, errno);
+        if (::fsync(fd) != 0) ThrowFileError("Cannot write file", path, errno);
     };
     const auto replace = [&](FileDescriptor& fd, const std::string& temp) {
         try {
-            if (fd.Close() != 0) Fail("Cannot write file", path, errno);
-            if (::rename(temp.c_str(), target.c_str()) != 0) Fail("Cannot create file", path, errno);
+            if (fd.Close() != 0) ThrowFileError("Cannot write file", path, errno);
+            if (::rename(temp.c_str(), target.c_str()) != 0) ThrowFileError("Cannot create file", path, errno);
         } catch (...) {
             ::unlink(temp.c_str());
             throw;
@@ -291,7 +286,7 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     FileDescriptor named(::mkostemp(name.data(), O_CLOEXEC));
-    if (named.get() < 0) Fail("Cannot create file", path, errno);
+    if (named.get() < 0) ThrowFileError("Cannot create file", path, errno);
     const std::string temp = name.data();
     try {
         fill(named.get());
