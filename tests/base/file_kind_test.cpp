@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "base/ByteSource.h"
 #include "base/ByteStream.h"
 #include "base/Exception.h"
 #include "base/FileKind.h"
@@ -71,6 +72,7 @@ TEST_F(FileKindTest, EachKindOfNameIsToldInWords) {
 TEST_F(FileKindTest, ReadersRefuseWhatIsNoFileWithoutWaiting) {
     const std::function<void(const std::string&)> readers[] = {
         [](const std::string& path) { ReadFileHead(path, 1000); },
+        [](const std::string& path) { FileByteSource source(path); },
         [](const std::string& path) { OpenFileToRead(path); },
     };
     const struct {
