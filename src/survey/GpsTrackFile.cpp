@@ -5,15 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 #include "base/Exception.h"
+#include "base/FileKind.h"
 #include "base/NumberFormat.h"
 #include "base/NumberParse.h"
 #include "survey/ExportText.h"
@@ -420,16 +422,26 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 bool ReadText(const std::string& fileName, std::string& text) {
     text.clear();
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    if (static_cast<unsigned long long>(size) > kMaxTrackFileSize)
-        throw Exception("The file " + fileName + " is too large to be a GPS track");
-    in.seekg(0);
-    text.assign(static_cast<size_t>(size), '\0');
-    return static_cast<bool>(in.read(text.data(), size));
+    // Looked at first, then opened without waiting: a FIFO or a device in a track file's place
+    // would hold the program for good, and a folder is no track at all.
+    const FileLook look = LookAtFile(fileName);
+    if (look.kind == FileKind::Missing || look.kind == FileKind::DanglingLink) return false;
+    if (const std::string why = NotAFileReason(look); !why.empty()) throw Exception(CannotOpenText(fileName, why));
+    long long size = 0;
+    const FileDescriptor fd = OpenFileToRead(fileName, &size);
+    const auto tooLarge = [&] { return Exception("The file " + fileName + " is too large to be a GPS track"); };
+    if (static_cast<unsigned long long>(size) > kMaxTrackFileSize) throw tooLarge();
+    text.reserve(static_cast<size_t>(size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowFileError("Cannot read file", fileName, errno);
+        if (n == 0) return true;
+        // A file that grew past the limit since its size was taken is refused too.
+        if (text.size() + static_cast<size_t>(n) > kMaxTrackFileSize) throw tooLarge();
+        text.append(chunk, static_cast<size_t>(n));
+    }
 }
 
 bool TryStrToFloat(std::string_view text, double& value) {
