@@ -67,11 +67,6 @@ double FileNumber(std::string_view text) {
     return StrToFloat(text);
 }
 
-// A position that a map can place: finite, latitude within ±90°, longitude within ±180°.
-bool ValidPosition(double lat, double lon) {
-    return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90 && std::fabs(lon) <= 180;
-}
-
 // The three-section pattern: positive, negative (its own minus sign, on the magnitude), zero.
 std::string FormatSections(double v, std::string_view positive, std::string_view negative, std::string_view zero) {
     if (v > 0) return FormatFloat(positive, v, '.', ',');
@@ -341,8 +336,6 @@ double Coordinate(std::string_view field, char minus, Pcx5Unit unit, std::string
     return negative ? -deg : deg;
 }
 
-constexpr double kPcx5NoAltitude = -9999;
-
 // The altitude field, or kPcx5NoAltitude when the line has none or it is not a finite number.
 double Pcx5Elevation(std::string_view tail) {
     // The elevation follows the time hh:mm:ss: skip the seconds and one more character.
@@ -483,6 +476,10 @@ TrackFile ReadTrackFile(const std::string& fileName) {
     std::string text;
     if (kind == TrackKind::None || !ReadText(fileName, text)) return {};
     return ParseTrackFile(kind, text);
+}
+
+bool ValidPosition(double lat, double lon) {
+    return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90 && std::fabs(lon) <= 180;
 }
 
 bool ParsePcx5Line(const std::string& line, Pcx5Unit unit, TrackPoint& point, bool& hasElevation) {
