@@ -66,9 +66,9 @@ void ByteStream::SaveToFile(const std::string& path) const { WriteWholeFile(path
 namespace {
 
 constexpr char kTempPrefix[] = ".zelmo-save-";
-// A leftover of an older build, whose name does not say which machine made it, counts as
-// abandoned after this long.
-constexpr time_t kUntaggedLeftoverSeconds = 3600;
+// A leftover of another machine, or of an older build whose name does not say which machine made
+// it, counts as abandoned once it has not changed for this long.
+constexpr time_t kAbandonedAfterSeconds = 3600;
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -111,19 +111,41 @@ std::string MachineTag() {
     return tag;
 }
 
+// Whether a running save holds the temporary: each save keeps a lock on its own for as long as it
+// runs, which a shared folder's file system shows to the other machines too. False where no lock is
+// kept, or the file cannot be opened to ask.
+bool HeldBySave(const std::string& path) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd.get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// The lock of HeldBySave, for as long as the temporary stays open; a file system that keeps no
+// locks does not stop the save.
+void HoldWhileSaving(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    (void)::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
 // A temporary name of ours: the prefix, the machine's name, our process id, a random tail. A later
-// save on the same machine recognises the leftovers of a process that is gone by the id; a folder
-// shared with other machines holds theirs too, and whether their process runs cannot be told from
-// here, so they are left alone.
-bool LeftoverOfGoneSave(const std::string& folder, const char* name, const std::string& machine) {
+// save on the same machine recognises the leftovers of a process that is gone by the id. Whether
+// another machine's process runs cannot be told from here: its temporaries in a shared folder, and
+// the older builds' names that do not say whose they are, are abandoned once they have not changed
+// for an hour, on the clock of the folder's file system (folderNow), and no save holds them.
+bool Abandoned(const std::string& folder, const char* name, const std::string& machine, time_t folderNow) {
     if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return false;
     const std::string rest = name + sizeof kTempPrefix - 1;
     const std::string full = folder + "/" + name;
     struct stat st {};
     if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const bool old = st.st_mtime + kUntaggedLeftoverSeconds < ::time(nullptr);
-    // An older build's name, six random characters only: abandoned once it is old.
-    if (rest.size() == 6) return old;
+    const auto oldAndFree = [&] { return st.st_mtime + kAbandonedAfterSeconds < folderNow && !HeldBySave(full); };
+    // An older build's name, six random characters only.
+    if (rest.size() == 6) return oldAndFree();
     // The rest is [<machine>-]<pid>-<six characters>, read from its end.
     if (rest.size() < 9 || rest[rest.size() - 7] != '-') return false;
     const size_t pidEnd = rest.size() - 7;
@@ -132,20 +154,20 @@ bool LeftoverOfGoneSave(const std::string& folder, const char* name, const std::
     if (pidStart == pidEnd || pidEnd - pidStart > 9) return false;
     const long pid = std::strtol(rest.c_str() + pidStart, nullptr, 10);
     if (pid <= 0) return false;
-    // An older build's name without the machine: it may be another machine's, so it counts as
-    // abandoned only once it is old.
-    if (pidStart == 0) return old;
-    if (pidStart < 2 || rest[pidStart - 1] != '-' || rest.compare(0, pidStart - 1, machine) != 0) return false;
+    // An older build's name without the machine.
+    if (pidStart == 0) return oldAndFree();
+    if (pidStart < 2 || rest[pidStart - 1] != '-') return false;
+    if (rest.compare(0, pidStart - 1, machine) != 0) return oldAndFree();
     if (pid == ::getpid()) return false;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-void RemoveLeftovers(const std::string& folder, const std::string& machine) {
+void RemoveLeftovers(const std::string& folder, const std::string& machine, time_t folderNow) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     std::vector<std::string> gone;
     while (const dirent* e = ::readdir(dir))
-        if (LeftoverOfGoneSave(folder, e->d_name, machine)) gone.emplace_back(e->d_name);
+        if (Abandoned(folder, e->d_name, machine, folderNow)) gone.emplace_back(e->d_name);
     ::closedir(dir);
     for (const auto& name : gone) ::unlink((folder + "/" + name).c_str());
 }
@@ -247,7 +269,17 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
     }
 
     const std::string machine = MachineTag();
-    RemoveLeftovers(folder, machine);
+    // Each temporary is held for as long as the save runs. Once the first is made, the folder's
+    // leftovers are cleared: its time of making is the folder's own clock, which another machine
+    // sharing the folder reads as well.
+    bool cleared = false;
+    const auto begin = [&](int fd) {
+        HoldWhileSaving(fd);
+        if (cleared) return;
+        cleared = true;
+        struct stat made {};
+        RemoveLeftovers(folder, machine, ::fstat(fd, &made) == 0 ? made.st_mtime : ::time(nullptr));
+    };
 
     // The content, owner, mode and data on the disk, before the file gets a name.
     const auto fill = [&](int fd) {
@@ -273,6 +305,7 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
     const bool canName = ::access(g_openFiles.c_str(), X_OK) == 0;
     if (FileDescriptor unnamed(canName ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
         unnamed.get() >= 0) {
+        begin(unnamed.get());
         fill(unnamed.get());
         const std::string temp = NameUnnamed(unnamed.get(), folder, machine);
         if (!temp.empty()) {
@@ -289,6 +322,7 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
     if (named.get() < 0) ThrowFileError("Cannot create file", path, errno);
     const std::string temp = name.data();
     try {
+        begin(named.get());
         fill(named.get());
     } catch (...) {
         ::unlink(temp.c_str());
