@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 
@@ -27,6 +28,25 @@ QString NextFolder() {
     static const Root root{base + "/zelmo_fuzz_settings_" + QString::number(::getpid())};
     static uint64_t n = 0;
     return root.path + "/" + QString::number(n++);
+}
+
+// Values that decode to "@Variant(...)" or "@DateTime(...)" are handed by Qt's INI reader to
+// QDataStream, which takes a container's count from the bytes and reserves room for it at once:
+// four bytes ask for 128 GB, which AddressSanitizer's allocator refuses and libFuzzer reports as
+// running out of memory, within minutes of every run. That is Qt's loader, not our reader
+// (without the sanitizer the same line reads as an empty list), so such values are kept out:
+// every '@' becomes '#' but the one of "@ByteArray(" (the binary values we write and read), and the
+// backslash of every numeric escape ("\x40", "\100") becomes '/', so that no escape can make an
+// '@' either. The rest of the escapes, quotes, lists and the binary values are still fuzzed.
+std::string WithoutQtStreamValues(const uint8_t* data, size_t size) {
+    static constexpr std::string_view kByteArray = "@ByteArray(";
+    std::string text(reinterpret_cast<const char*>(data), size);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (text[i] == '\\' && (next == 'x' || (next >= '0' && next <= '7'))) text[i] = '/';
+        if (text[i] == '@' && std::string_view(text).substr(i, kByteArray.size()) != kByteArray) text[i] = '#';
+    }
+    return text;
 }
 
 void ReadAsAtStartUp(const QString& group) {
@@ -62,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QString file = Settings(Settings::kZelmoGroup).FileName();
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly)) __builtin_trap();
-        out.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+        const std::string text = WithoutQtStreamValues(data, size);
+        out.write(text.data(), static_cast<qint64>(text.size()));
     }
     ReadAsAtStartUp(Settings::kZelmoGroup);
     ReadAsAtStartUp("Initialisation/DravikCalibrate");

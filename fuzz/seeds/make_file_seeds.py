@@ -75,3 +75,11 @@ write('settings', 'hand_edited', (
     'Dravik\\Width=wide\n'
     'Dravik\\TabColumn=5\n'
     'Dravik\\LastFile=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x1)\n').encode())
+# A list value (type 9) whose count asks for 128 GB, spelled as Qt writes it and with its '@' and
+# its letters made by escapes.
+write('settings', 'variant_count', (
+    '[Initialisation]\n'
+    'Dravik\\PortNum=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)\n'
+    'Dravik\\Top=\\x40V\\x61riant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)\n'
+    'Dravik\\Left=\\100V\\zariant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)\n'
+    'Dravik\\Height="@V""ariant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)"\n').encode())

@@ -23,8 +23,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <cstring>
 
 #include "app/ColumnFit.h"
 #include "app/SelCol.h"
@@ -51,24 +49,6 @@ const char* const kReplaceUnsavedQuestion =
 
 bool ContainsNoCase(const std::string& name, const char* word) {
     return QFileInfo(Q(name)).suffix().toUpper().contains(word);
-}
-
-std::string ErrorText(int err) { return err == ENOENT ? "does not exist" : std::strerror(err); }
-
-// Why a name given as a data file is not one; empty for a regular file. Nothing else is opened.
-std::string NotAFileReason(const std::string& name) {
-    const FileLook look = LookAtFile(name);
-    switch (look.kind) {
-    case FileKind::Regular: return {};
-    case FileKind::Missing: return "it " + ErrorText(look.error) + ".";
-    case FileKind::DanglingLink:
-        return "it is a link to \"" + (look.linkTarget.empty() ? std::string("?") : look.linkTarget) + "\", which " +
-               ErrorText(look.error) + ".";
-    case FileKind::Folder: return "it is a folder, not a file.";
-    case FileKind::Pipe: return "it is a FIFO (named pipe), not a file.";
-    case FileKind::Device: return "it is a device, not a file.";
-    default: return "it is not a regular file.";
-    }
 }
 
 // Why the bytes of a .zel file are no survey file; empty when they are one.
@@ -737,12 +717,12 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
     }
     if (chosen.empty()) return;
     // What is refused leaves the survey shown, and the name "Save as..." shows for it, as they were.
-    std::string refusal = NotAFileReason(chosen);
+    std::string refusal = NotAFileReason(LookAtFile(chosen));
     const bool instrumentFile = ContainsNoCase(chosen, "DVK");
     if (refusal.empty() && !instrumentFile && !ContainsNoCase(chosen, "ZEL"))
         refusal = "it is neither a survey file (.zel) nor an instrument data file (.dvk).";
     if (!refusal.empty()) {
-        MessageBox("Cannot open \"" + chosen + "\": " + refusal, "Open", MsgButtons::Ok, MsgIcon::Error);
+        MessageBox(CannotOpenText(chosen, refusal), "Open", MsgButtons::Ok, MsgIcon::Error);
         return;
     }
     // A close asked for while the new survey is listed or offered for saving waits for the whole command.
@@ -769,7 +749,7 @@ void TMainFrm::OpenSurveyFile(const std::string& name) {
     }
     const std::string refusal = SurveyFileRefusal(buffer);
     if (!refusal.empty()) {
-        MessageBox("Cannot open \"" + name + "\": " + refusal, "Open", MsgButtons::Ok, MsgIcon::Error);
+        MessageBox(CannotOpenText(name, refusal), "Open", MsgButtons::Ok, MsgIcon::Error);
         return;
     }
     // On No the survey stays, and so does the name "Save as..." shows for it.
@@ -867,7 +847,7 @@ void TMainFrm::Add1Click() {
     if (!TypedDataLoaded() || Busy()) return;
     std::string file;
     if (!files_->OpenFile(S(QDir::currentPath()), "Zelmo  (*.zel)|*.zel", file)) return;
-    std::string refusal = NotAFileReason(file);
+    std::string refusal = NotAFileReason(LookAtFile(file));
     if (refusal.empty() && !ContainsNoCase(file, "ZEL")) refusal = "it is not a survey file (.zel).";
     if (!refusal.empty()) {
         MessageBox("Cannot add \"" + file + "\": " + refusal, "Add", MsgButtons::Ok, MsgIcon::Error);

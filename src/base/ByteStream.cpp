@@ -17,6 +17,7 @@
 
 #include "base/Exception.h"
 #include "base/FileDescriptor.h"
+#include "base/FileKind.h"
 
 void ByteStream::SetPosition(int64_t pos) { pos_ = std::max<int64_t>(0, pos); }
 
@@ -65,13 +66,9 @@ void ByteStream::SaveToFile(const std::string& path) const { WriteWholeFile(path
 namespace {
 
 constexpr char kTempPrefix[] = ".zelmo-save-";
-// A leftover of an older build, whose name does not say which machine made it, counts as
-// abandoned after this long.
-constexpr time_t kUntaggedLeftoverSeconds = 3600;
-
-[[noreturn]] void Fail(const char* what, const std::string& path, int err) {
-    throw Exception(std::string(what) + " \"" + path + "\". " + std::strerror(err));
-}
+// A leftover of another machine, or of an older build whose name does not say which machine made
+// it, counts as abandoned once it has not changed for this long.
+constexpr time_t kAbandonedAfterSeconds = 3600;
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -89,11 +86,11 @@ std::string SaveTarget(const std::string& path) {
         std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
         if (n < 0 || static_cast<size_t>(n) >= buf.size())
-            Fail("Cannot create file", path, n < 0 ? errno : ENAMETOOLONG);
+            ThrowFileError("Cannot create file", path, n < 0 ? errno : ENAMETOOLONG);
         const std::string link(buf.data(), static_cast<size_t>(n));
         target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
     }
-    Fail("Cannot create file", path, ELOOP);
+    ThrowFileError("Cannot create file", path, ELOOP);
 }
 
 // This machine's name as it may stand in a file name: bytes other than letters, digits, '.', '_'
@@ -114,19 +111,41 @@ std::string MachineTag() {
     return tag;
 }
 
+// Whether a running save holds the temporary: each save keeps a lock on its own for as long as it
+// runs, which a shared folder's file system shows to the other machines too. False where no lock is
+// kept, or the file cannot be opened to ask.
+bool HeldBySave(const std::string& path) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd.get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// The lock of HeldBySave, for as long as the temporary stays open; a file system that keeps no
+// locks does not stop the save.
+void HoldWhileSaving(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    (void)::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
 // A temporary name of ours: the prefix, the machine's name, our process id, a random tail. A later
-// save on the same machine recognises the leftovers of a process that is gone by the id; a folder
-// shared with other machines holds theirs too, and whether their process runs cannot be told from
-// here, so they are left alone.
-bool LeftoverOfGoneSave(const std::string& folder, const char* name, const std::string& machine) {
+// save on the same machine recognises the leftovers of a process that is gone by the id. Whether
+// another machine's process runs cannot be told from here: its temporaries in a shared folder, and
+// the older builds' names that do not say whose they are, are abandoned once they have not changed
+// for an hour, on the clock of the folder's file system (folderNow), and no save holds them.
+bool Abandoned(const std::string& folder, const char* name, const std::string& machine, time_t folderNow) {
     if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return false;
     const std::string rest = name + sizeof kTempPrefix - 1;
     const std::string full = folder + "/" + name;
     struct stat st {};
     if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const bool old = st.st_mtime + kUntaggedLeftoverSeconds < ::time(nullptr);
-    // An older build's name, six random characters only: abandoned once it is old.
-    if (rest.size() == 6) return old;
+    const auto oldAndFree = [&] { return st.st_mtime + kAbandonedAfterSeconds < folderNow && !HeldBySave(full); };
+    // An older build's name, six random characters only.
+    if (rest.size() == 6) return oldAndFree();
     // The rest is [<machine>-]<pid>-<six characters>, read from its end.
     if (rest.size() < 9 || rest[rest.size() - 7] != '-') return false;
     const size_t pidEnd = rest.size() - 7;
@@ -135,20 +154,20 @@ bool LeftoverOfGoneSave(const std::string& folder, const char* name, const std::
     if (pidStart == pidEnd || pidEnd - pidStart > 9) return false;
     const long pid = std::strtol(rest.c_str() + pidStart, nullptr, 10);
     if (pid <= 0) return false;
-    // An older build's name without the machine: it may be another machine's, so it counts as
-    // abandoned only once it is old.
-    if (pidStart == 0) return old;
-    if (pidStart < 2 || rest[pidStart - 1] != '-' || rest.compare(0, pidStart - 1, machine) != 0) return false;
+    // An older build's name without the machine.
+    if (pidStart == 0) return oldAndFree();
+    if (pidStart < 2 || rest[pidStart - 1] != '-') return false;
+    if (rest.compare(0, pidStart - 1, machine) != 0) return oldAndFree();
     if (pid == ::getpid()) return false;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-void RemoveLeftovers(const std::string& folder, const std::string& machine) {
+void RemoveLeftovers(const std::string& folder, const std::string& machine, time_t folderNow) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     std::vector<std::string> gone;
     while (const dirent* e = ::readdir(dir))
-        if (LeftoverOfGoneSave(folder, e->d_name, machine)) gone.emplace_back(e->d_name);
+        if (Abandoned(folder, e->d_name, machine, folderNow)) gone.emplace_back(e->d_name);
     ::closedir(dir);
     for (const auto& name : gone) ::unlink((folder + "/" + name).c_str());
 }
@@ -171,7 +190,7 @@ void WriteAll(int fd, const void* data, size_t size, const std::string& path) {
         const ssize_t n = ::write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            Fail("Cannot write file", path, errno);
+            ThrowFileError("Cannot write file", path, errno);
         }
         p += n;
         size -= static_cast<size_t>(n);
@@ -198,9 +217,9 @@ std::string NameUnnamed(int fd, const std::string& folder, const std::string& ma
 // Makes the rename last: the folder's entry is on the disk when the save returns. A file system
 // that cannot flush a folder (EINVAL) keeps it as well as it can.
 void FlushFolder(const std::string& folder, const std::string& path) {
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) return;
-    if (::fsync(dir.get()) != 0 && errno != EINVAL) Fail("Cannot write file", path, errno);
+    if (::fsync(dir.get()) != 0 && errno != EINVAL) ThrowFileError("Cannot write file", path, errno);
 }
 
 }  // namespace
@@ -209,19 +228,17 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) { return ReadFileHea
 
 std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool* more) {
     if (more) *more = false;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) Fail("Cannot open file", path, errno);
+    long long size = 0;
+    const FileDescriptor fd = OpenFileToRead(path, &size);
     auto readSome = [&](uint8_t* into, size_t want) {
         for (;;) {
             const ssize_t n = ::read(fd.get(), into, want);
             if (n >= 0) return static_cast<size_t>(n);
-            if (errno != EINTR) Fail("Cannot read file", path, errno);
+            if (errno != EINTR) ThrowFileError("Cannot read file", path, errno);
         }
     };
     std::vector<uint8_t> bytes;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode))
-        bytes.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), maxBytes)));
+    bytes.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(size), maxBytes)));
     uint8_t chunk[1 << 16];
     while (bytes.size() < maxBytes) {
         const size_t n = readSome(chunk, std::min(sizeof chunk, maxBytes - bytes.size()));
@@ -252,7 +269,17 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
     }
 
     const std::string machine = MachineTag();
-    RemoveLeftovers(folder, machine);
+    // Each temporary is held for as long as the save runs. Once the first is made, the folder's
+    // leftovers are cleared: its time of making is the folder's own clock, which another machine
+    // sharing the folder reads as well.
+    bool cleared = false;
+    const auto begin = [&](int fd) {
+        HoldWhileSaving(fd);
+        if (cleared) return;
+        cleared = true;
+        struct stat made {};
+        RemoveLeftovers(folder, machine, ::fstat(fd, &made) == 0 ? made.st_mtime : ::time(nullptr));
+    };
 
     // The content, owner, mode and data on the disk, before the file gets a name.
     const auto fill = [&](int fd) {
@@ -260,13 +287,13 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
         if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
             // Not ours to give away (another owner or group): the file keeps ours.
         }
-        if (::fchmod(fd, mode) != 0) Fail("Cannot write file", path, errno);
-        if (::fsync(fd) != 0) Fail("Cannot write file", path, errno);
+        if (::fchmod(fd, mode) != 0) ThrowFileError("Cannot write file", path, errno);
+        if (::fsync(fd) != 0) ThrowFileError("Cannot write file", path, errno);
     };
-    const auto replace = [&](Fd& fd, const std::string& temp) {
+    const auto replace = [&](FileDescriptor& fd, const std::string& temp) {
         try {
-            if (fd.Close() != 0) Fail("Cannot write file", path, errno);
-            if (::rename(temp.c_str(), target.c_str()) != 0) Fail("Cannot create file", path, errno);
+            if (fd.Close() != 0) ThrowFileError("Cannot write file", path, errno);
+            if (::rename(temp.c_str(), target.c_str()) != 0) ThrowFileError("Cannot create file", path, errno);
         } catch (...) {
             ::unlink(temp.c_str());
             throw;
@@ -276,7 +303,9 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
 
     // Without /proc an unnamed file could not be named: not worth writing.
     const bool canName = ::access(g_openFiles.c_str(), X_OK) == 0;
-    if (Fd unnamed(canName ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1); unnamed.get() >= 0) {
+    if (FileDescriptor unnamed(canName ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
+        unnamed.get() >= 0) {
+        begin(unnamed.get());
         fill(unnamed.get());
         const std::string temp = NameUnnamed(unnamed.get(), folder, machine);
         if (!temp.empty()) {
@@ -289,10 +318,11 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
     std::string pattern = TempPattern(folder, machine);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    Fd named(::mkostemp(name.data(), O_CLOEXEC));
-    if (named.get() < 0) Fail("Cannot create file", path, errno);
+    FileDescriptor named(::mkostemp(name.data(), O_CLOEXEC));
+    if (named.get() < 0) ThrowFileError("Cannot create file", path, errno);
     const std::string temp = name.data();
     try {
+        begin(named.get());
         fill(named.get());
     } catch (...) {
         ::unlink(temp.c_str());

@@ -50,8 +50,8 @@ std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool
 // mounted); the folder is flushed after the rename. A symbolic link is followed and stays a link; an
 // existing file keeps its permissions and owner; a write-protected file is not replaced (Exception).
 // Temporaries of this machine's saves that were killed are removed by its next save into the same
-// folder; other machines' temporaries in a shared folder are left alone. Throws Exception with the
-// path.
+// folder; other machines' temporaries in a shared folder once they have not changed for an hour and
+// no running save holds them. Throws Exception with the path.
 void WriteWholeFile(const std::string& path, const void* data, size_t size);
 // For tests: the folder through which an unnamed file is named ("/proc/self/fd"); one that does not
 // exist stands for a system without /proc.

@@ -2,8 +2,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "base/Exception.h"
 
 FileKind KindOfMode(unsigned mode) {
     if (S_ISREG(mode)) return FileKind::Regular;
@@ -31,4 +35,48 @@ FileLook LookAtFile(const std::string& path) {
     }
     look.kind = KindOfMode(st.st_mode);
     return look;
+}
+
+std::string SystemReason(int err) { return std::strerror(err); }
+
+std::string LookFailureReason(const FileLook& look, const std::string& whenMissing) {
+    if (look.kind != FileKind::Missing && look.kind != FileKind::DanglingLink) return {};
+    if (look.error != ENOENT) return SystemReason(look.error);
+    if (look.kind == FileKind::Missing) return whenMissing;
+    return "it is a link to \"" + (look.linkTarget.empty() ? std::string("?") : look.linkTarget) +
+           "\", which does not exist";
+}
+
+std::string NotAFileReason(FileKind kind) {
+    switch (kind) {
+    case FileKind::Regular: return {};
+    case FileKind::Folder: return "it is a folder, not a file.";
+    case FileKind::Pipe: return "it is a FIFO (named pipe), not a file.";
+    case FileKind::Device: return "it is a device, not a file.";
+    default: return "it is not a regular file.";
+    }
+}
+
+std::string NotAFileReason(const FileLook& look) {
+    const std::string failed = LookFailureReason(look, "it does not exist");
+    return failed.empty() ? NotAFileReason(look.kind) : failed + ".";
+}
+
+std::string CannotOpenText(const std::string& path, const std::string& why) {
+    return "Cannot open \"" + path + "\": " + why;
+}
+
+void ThrowFileError(const char* what, const std::string& path, int err) {
+    throw Exception(std::string(what) + " \"" + path + "\". " + SystemReason(err) + ".");
+}
+
+FileDescriptor OpenFileToRead(const std::string& path, long long* size) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) ThrowFileError("Cannot open file", path, errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) ThrowFileError("Cannot open file", path, errno);
+    if (const std::string why = NotAFileReason(KindOfMode(st.st_mode)); !why.empty())
+        throw Exception(CannotOpenText(path, why));
+    if (size) *size = static_cast<long long>(st.st_size);
+    return fd;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "base/FileDescriptor.h"
+
 // What a name given as a file to read stands for, looked at without opening it: a FIFO or a device
 // would hold the reader in its open or read for good. A link is followed.
 enum class FileKind { Regular, Missing, DanglingLink, Folder, Pipe, Device, Socket, Other };
@@ -16,3 +18,29 @@ FileLook LookAtFile(const std::string& path);
 
 // The kind of a mode from stat, for a second look at an opened file.
 FileKind KindOfMode(unsigned mode);
+
+// The system's reason for a failed call, as a sentence of its own ("Not a directory"): never glued
+// into one of ours, where it would read "it Not a directory".
+std::string SystemReason(int err);
+
+// Why a look found no file behind a name (Missing, DanglingLink), to stand after a colon, without
+// a final stop: a link to nothing names where it points; a name that does not exist reads
+// `whenMissing`; any other failure is the system's reason. Empty for a look that found something.
+std::string LookFailureReason(const FileLook& look, const std::string& whenMissing);
+
+// Why a name given as a file to read is none, in the words that follow "Cannot open "<name>": ",
+// with the final stop; empty for a regular file.
+std::string NotAFileReason(const FileLook& look);
+std::string NotAFileReason(FileKind kind);
+
+// "Cannot open "<path>": <why>", the refusal of Zelmo's readers.
+std::string CannotOpenText(const std::string& path, const std::string& why);
+
+// "<what> "<path>". <the system's reason>.", the failure of a call on a file.
+[[noreturn]] void ThrowFileError(const char* what, const std::string& path, int err);
+
+// Opens a name to read it without ever waiting on it (a FIFO or a device put in a file's place), and
+// looks again at what was opened, since the name may have been replaced after an earlier look.
+// Throws Exception: CannotOpenText for what is not a regular file, ThrowFileError's text when the
+// open fails. *size gets the file's size.
+FileDescriptor OpenFileToRead(const std::string& path, long long* size = nullptr);

@@ -1,10 +1,7 @@
 #include "link/Dravik.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <functional>
 #include <cstring>
 
@@ -297,58 +294,6 @@ void EraseRecords(TPortVirt& port, int first, int last, DownloadView* view) {
         v.SetProgressPosition(v.ProgressPosition() + 1);
         port.GetCom();
     }
-}
-
-namespace {
-class StreamSource : public ByteSource {
-public:
-    explicit StreamSource(ByteStream& s) : s_(s) {}
-    int64_t Read(void* buffer, int64_t count) override { return s_.Read(buffer, count); }
-
-private:
-    ByteStream& s_;
-};
-
-[[noreturn]] void FailFile(const char* what, const std::string& path, int err) {
-    throw Exception(std::string(what) + " \"" + path + "\". " + std::strerror(err));
-}
-}  // namespace
-
-// The first chunk is read here, so a file that cannot be read at all fails before any reading
-// starts, as a file loaded whole would.
-FileByteSource::FileByteSource(const std::string& path) : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_.get() < 0) FailFile("Cannot open file", path_, errno);
-    Fill();
-}
-
-bool FileByteSource::Fill() {
-    for (;;) {
-        const ssize_t n = ::read(fd_.get(), chunk_.data(), chunk_.size());
-        if (n >= 0) {
-            next_ = 0;
-            end_ = static_cast<size_t>(n);
-            return n > 0;
-        }
-        if (errno != EINTR) FailFile("Cannot read file", path_, errno);
-    }
-}
-
-int64_t FileByteSource::Read(void* buffer, int64_t count) {
-    auto* p = static_cast<uint8_t*>(buffer);
-    int64_t got = 0;
-    while (got < count) {
-        if (next_ == end_ && !Fill()) break;
-        const size_t take = std::min(end_ - next_, static_cast<size_t>(count - got));
-        std::memcpy(p + got, chunk_.data() + next_, take);
-        next_ += take;
-        got += static_cast<int64_t>(take);
-    }
-    return got;
-}
-
-bool TDravik::ReadInstrumentFile(ByteStream& source) {
-    StreamSource s(source);
-    return ReadInstrumentFile(s);
 }
 
 bool TDravik::ReadInstrumentFile(ByteSource& source) {

@@ -5,38 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteStream.h"
-#include "base/FileDescriptor.h"
+#include "base/ByteSource.h"
 #include "link/Portvirt.h"
 #include "survey/Corvex.h"
 
 constexpr int kInstrumentRecordSize = 360;
 constexpr int kRecordNameSize = 12;
-
-// What an instrument data file is read from: a stream in memory, or a file read as the reader goes,
-// so that records the reader skips (erased, bad checksum) never count against what it can store.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // Up to count bytes; fewer only at the end. Throws Exception when the source cannot be read.
-    virtual int64_t Read(void* buffer, int64_t count) = 0;
-};
-
-// A file read as it goes, in chunks: a huge file costs no more memory than a chunk. Throws
-// Exception naming the file when it cannot be opened or read.
-class FileByteSource : public ByteSource {
-public:
-    explicit FileByteSource(const std::string& path);
-    int64_t Read(void* buffer, int64_t count) override;
-
-private:
-    // The next chunk; false at the end of the file.
-    bool Fill();
-    std::string path_;
-    Fd fd_;
-    std::vector<uint8_t> chunk_ = std::vector<uint8_t>(64 * 1024);
-    size_t next_ = 0, end_ = 0;
-};
 
 // How a download ended. Only Complete lets the instrument's readings be erased: after any other
 // ending the receiver is not waiting for the erase byte and takes it for something else.
@@ -81,12 +55,12 @@ public:
     DownloadOutcome DownloadRecords(TPortVirt& port, int first, int last, const std::string& nameFilter,
                                     DownloadView* view = nullptr);
 
-    // Fills the store from an instrument data file (.dvk) read from source's current position.
+    // Fills the store from an instrument data file (.dvk) read from source's current position (a
+    // FileByteSource of the file, as the main window's import opens it).
     // True when the file held more usable readings than the store keeps: the first 64000 were
     // stored and at least one more was left out. Skipped records (erased, bad checksum) and bytes
     // after the last record leave nothing out.
     bool ReadInstrumentFile(ByteSource& source);
-    bool ReadInstrumentFile(ByteStream& source);
 
     static const std::array<uint16_t, 10> FrequencyTable;
 

@@ -9,7 +9,9 @@
 
 // The program's settings: an INI file per user, organisation "Veva Zuduvuruzev", one group per
 // program ("Initialisation/Dravik" for Zelmo). Readers normalise what they get, since the file
-// may have been edited by hand.
+// may have been edited by hand. A name that stands for no file to read (a folder, a FIFO, a
+// device) is never opened: the settings read as absent, nothing is written, and one line on
+// stderr says so.
 class Settings {
 public:
     static constexpr const char* kOrganisation = "Veva Zuduvuruzev";
@@ -39,7 +41,9 @@ public:
 
 private:
     QString Key(const QString& name) const { return group_ + "/" + name; }
-    std::unique_ptr<QSettings> settings_;
+    void Write(const QString& name, const QVariant& value);
+    QString fileName_;
+    std::unique_ptr<QSettings> settings_;  // none when the file is not used
     QString group_;
 };
 

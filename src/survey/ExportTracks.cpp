@@ -3,6 +3,7 @@
 
 #include "survey/Corvex.h"
 #include "survey/ExportText.h"
+#include "survey/GpsTrackFile.h"
 
 using namespace exporttext;
 
@@ -28,15 +29,13 @@ void AppendLeft(std::string& out, double value, int width) {
     if (len < static_cast<size_t>(width)) out.append(static_cast<size_t>(width) - len, ' ');
 }
 
-// Signed degrees of a reading's position; false when either is not a finite number.
+// Signed degrees of a reading's position; false for a position that the track readers would
+// skip: not a finite number, or beyond ±90° or ±180° (-17960.0 converts to -180.000015).
 bool Position(const TMeasure& m, float& lat, float& lon) {
     lat = DegreesFromDdmm(m.Latitude);
     lon = DegreesFromDdmm(m.Longitude);
-    return std::isfinite(lat) && std::isfinite(lon);
+    return gps::ValidPosition(lat, lon);
 }
-
-// PCX5's altitude of a point without one.
-constexpr double kPcx5NoAltitude = -9999;
 
 }  // namespace
 
@@ -116,7 +115,7 @@ int TCorvex::ExportPcx5(const RowList& rows) {
         AppendLeft(out, std::fabs(lon), 11);
         out += " 01-JAN-01 00:00:00 ";
         std::string alt;
-        AppendFixed(alt, std::isfinite(m.ZRx) ? m.ZRx : kPcx5NoAltitude, 2);
+        AppendFixed(alt, std::isfinite(m.ZRx) ? m.ZRx : gps::kPcx5NoAltitude, 2);
         if (alt.size() < 10) out.append(10 - alt.size(), ' ');
         out += alt;
         out += "\r\n";
@@ -151,7 +150,8 @@ int TCorvex::ExportGpx(const RowList& rows) {
         out += "      <trkpt lat=\"";
         AppendFixed(out, lat, 6);
         out += "\" lon=\"";
-        AppendFixed(out, lon, 6);
+        // GPX longitudes lie below 180 (maxExclusive): 180 E is written as the same meridian, 180 W.
+        AppendFixed(out, lon == 180 ? -180.0f : lon, 6);
         out += "\">\r\n";
         if (std::isfinite(m.ZRx)) {
             out += "        <ele>";

@@ -5,15 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 #include "base/Exception.h"
+#include "base/FileKind.h"
 #include "base/NumberFormat.h"
 #include "base/NumberParse.h"
 #include "survey/ExportText.h"
@@ -63,11 +65,6 @@ double FileNumber(std::string_view text) {
             return std::numeric_limits<double>::quiet_NaN();
     }
     return StrToFloat(text);
-}
-
-// A position that a map can place: finite, latitude within ±90°, longitude within ±180°.
-bool ValidPosition(double lat, double lon) {
-    return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90 && std::fabs(lon) <= 180;
 }
 
 // The three-section pattern: positive, negative (its own minus sign, on the magnitude), zero.
@@ -339,8 +336,6 @@ double Coordinate(std::string_view field, char minus, Pcx5Unit unit, std::string
     return negative ? -deg : deg;
 }
 
-constexpr double kPcx5NoAltitude = -9999;
-
 // The altitude field, or kPcx5NoAltitude when the line has none or it is not a finite number.
 double Pcx5Elevation(std::string_view tail) {
     // The elevation follows the time hh:mm:ss: skip the seconds and one more character.
@@ -420,16 +415,26 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 bool ReadText(const std::string& fileName, std::string& text) {
     text.clear();
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    if (static_cast<unsigned long long>(size) > kMaxTrackFileSize)
-        throw Exception("The file " + fileName + " is too large to be a GPS track");
-    in.seekg(0);
-    text.assign(static_cast<size_t>(size), '\0');
-    return static_cast<bool>(in.read(text.data(), size));
+    // Looked at first, then opened without waiting: a FIFO or a device in a track file's place
+    // would hold the program for good, and a folder is no track at all.
+    const FileLook look = LookAtFile(fileName);
+    if (look.kind == FileKind::Missing || look.kind == FileKind::DanglingLink) return false;
+    if (const std::string why = NotAFileReason(look); !why.empty()) throw Exception(CannotOpenText(fileName, why));
+    long long size = 0;
+    const FileDescriptor fd = OpenFileToRead(fileName, &size);
+    const auto tooLarge = [&] { return Exception("The file " + fileName + " is too large to be a GPS track"); };
+    if (static_cast<unsigned long long>(size) > kMaxTrackFileSize) throw tooLarge();
+    text.reserve(static_cast<size_t>(size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowFileError("Cannot read file", fileName, errno);
+        if (n == 0) return true;
+        // A file that grew past the limit since its size was taken is refused too.
+        if (text.size() + static_cast<size_t>(n) > kMaxTrackFileSize) throw tooLarge();
+        text.append(chunk, static_cast<size_t>(n));
+    }
 }
 
 bool TryStrToFloat(std::string_view text, double& value) {
@@ -471,6 +476,10 @@ TrackFile ReadTrackFile(const std::string& fileName) {
     std::string text;
     if (kind == TrackKind::None || !ReadText(fileName, text)) return {};
     return ParseTrackFile(kind, text);
+}
+
+bool ValidPosition(double lat, double lon) {
+    return std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90 && std::fabs(lon) <= 180;
 }
 
 bool ParsePcx5Line(const std::string& line, Pcx5Unit unit, TrackPoint& point, bool& hasElevation) {

@@ -65,6 +65,13 @@ TrackFile ParseTrackFile(TrackKind kind, std::string_view text);
 // By the file's extension; an empty TrackFile for a missing file or another extension.
 TrackFile ReadTrackFile(const std::string& fileName);
 
+// A position that a map can place: finite, latitude within ±90°, longitude within ±180°. The
+// readers skip any other, and the track writers leave it out.
+bool ValidPosition(double lat, double lon);
+
+// PCX5's altitude of a point without one.
+constexpr double kPcx5NoAltitude = -9999;
+
 // PCX5 "U" line units of the coordinates.
 enum class Pcx5Unit { Deg, Dm, Dms };
 

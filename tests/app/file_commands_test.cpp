@@ -87,6 +87,7 @@ TEST_F(AppTest, RefusedFilesSayWhyAndKeepTheSurvey) {
     const std::string fifo = Path("pipe.dvk");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(::symlink(Path("gone.zel").c_str(), Path("dangling.zel").c_str()), 0);
+    ASSERT_EQ(::symlink("loop.zel", Path("loop.zel").c_str()), 0);
     WriteWholeFile(Path("notes.txt"), "abc", 3);
     WriteReadingsFile(Path("type9.zel"), GenerateReadings(SmallSpec()), 9);
     const auto survey = SurveyFileImage(SmallSpec());
@@ -117,6 +118,8 @@ TEST_F(AppTest, RefusedFilesSayWhyAndKeepTheSurvey) {
     const Case cases[] = {
         {Path("missing.zel"), "it does not exist."},
         {Path("dangling.zel"), "it is a link to \"" + Path("gone.zel") + "\", which does not exist."},
+        {Path("notes.txt/x.zel"), "Not a directory."},
+        {Path("loop.zel"), "Too many levels of symbolic links."},
         {folder, "it is a folder, not a file."},
         {fifo, "it is a FIFO (named pipe), not a file."},
         {"/dev/null", "it is a device, not a file."},
@@ -153,7 +156,7 @@ TEST_F(AppTest, RefusedFilesSayWhyAndKeepTheSurvey) {
     EXPECT_EQ(host.messages[0].Text, Path("other.dvk") + ":\nthis file is not a Dravik datafile.");
     EXPECT_EQ(f.SurveyData.get(), before);
     // "Add..." refuses what is not a file the same way, without waiting on a FIFO.
-    for (const Case& c : {cases[3], cases[2]}) {
+    for (const Case& c : {cases[5], cases[4]}) {
         host.messages.clear();
         host.AnswerFile(c.file);
         f.Add1Click();

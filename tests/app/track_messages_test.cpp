@@ -1,5 +1,7 @@
 // What the user is told when a track export leaves readings out, and when a track read skips
 // points.
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QLineEdit>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include "app/InsertGPS.h"
 #include "app/topography.h"
 #include "app_support.h"
+#include "support/PipeWatchdog.h"
 
 namespace {
 
@@ -38,49 +41,58 @@ size_t Count(const std::string& text, const std::string& what) {
 
 class TrackMessages : public AppTest {};
 
+// Positions that are no number and positions beyond the poles or the date line count alike.
 TEST_F(TrackMessages, ExportsSayHowManyReadingsWereLeftOut) {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     TMainFrm& f = Make();
-    Open(WriteReadingsFile(
-        Path("s.zel"),
-        {Placed(0, 4530.5f, 130.25f), Placed(10, nan, 130.25f), Placed(20, 4530.6f, nan), Placed(30, 4530.7f, 130.35f)},
-        kSystemDravik10));
-    ASSERT_EQ(f.DataItems.Count(), 4);
-
-    host.AnswerFile(Path("t.gpx"));
-    f.Trackgpx1Click();
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].Text, "2 readings without a valid GPS position were left out of the track");
-    EXPECT_EQ(host.messages[0].Icon, MsgIcon::Warning);
-    const std::string gpx = FileText(Path("t.gpx"));
-    EXPECT_EQ(Count(gpx, "<trkpt "), 2u);
-    EXPECT_EQ(gpx.find("nan"), std::string::npos);
-
-    host.messages.clear();
-    host.AnswerFile(Path("t.trk"));
-    f.TrackPcx51Click();
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].Text, "2 readings without a valid GPS position were left out of the track");
-    EXPECT_EQ(Count(FileText(Path("t.trk")), "\nT  "), 2u);
-
-    host.messages.clear();
-    f.ViewonGoogleEarth1Click();
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].Text, "2 readings without a valid GPS position were left out of the track");
-    EXPECT_EQ(shell.opened.size(), 1);
-
-    // One reading alone, and none: no message at all.
-    Open(WriteReadingsFile(Path("one.zel"), {Placed(0, 4530.5f, 130.25f), Placed(10, nan, nan)}, kSystemDravik10));
-    host.messages.clear();
-    host.AnswerFile(Path("one.gpx"));
-    f.Trackgpx1Click();
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].Text, "1 reading without a valid GPS position was left out of the track");
-    Open(WriteReadingsFile(Path("good.zel"), {Placed(0, 4530.5f, 130.25f)}, kSystemDravik10));
-    host.messages.clear();
-    host.AnswerFile(Path("good.gpx"));
-    f.Trackgpx1Click();
-    EXPECT_TRUE(host.messages.empty());
+    struct Export {
+        const char* file;  // the name the save dialog is given; none for KML, which is saved beside the survey
+        void (TMainFrm::*command)();
+        const char* point;  // how a written reading starts in the file
+    };
+    const Export exports[] = {
+        {"t.gpx", &TMainFrm::Trackgpx1Click, "<trkpt "},
+        {"t.trk", &TMainFrm::TrackPcx51Click, "\nT  "},
+        {nullptr, &TMainFrm::ViewonGoogleEarth1Click, ",0 "},
+    };
+    const struct {
+        std::vector<TMeasure> readings;
+        std::string message;  // none when nothing was left out
+        size_t written;
+    } surveys[] = {
+        {{Placed(0, 4530.5f, 130.25f), Placed(10, nan, 130.25f), Placed(20, 4530.6f, nan), Placed(30, 9100, 130.25f),
+          Placed(40, 4530.6f, -17960), Placed(50, 4530.7f, 130.35f)},
+         "4 readings without a valid GPS position were left out of the track",
+         2},
+        {{Placed(0, 4530.5f, 130.25f), Placed(10, 4530.5f, 18030)},
+         "1 reading without a valid GPS position was left out of the track",
+         1},
+        {{Placed(0, 4530.5f, 130.25f), Placed(10, -9000, 18000)}, "", 2},
+    };
+    int n = 0;
+    for (const auto& survey : surveys) {
+        Open(WriteReadingsFile(Path("s" + std::to_string(++n) + ".zel"), survey.readings, kSystemDravik10));
+        ASSERT_EQ(f.DataItems.Count(), static_cast<int>(survey.readings.size()));
+        for (const Export& e : exports) {
+            SCOPED_TRACE(std::to_string(n) + " " + (e.file ? e.file : "kml"));
+            host.messages.clear();
+            shell.opened.clear();
+            if (e.file) host.AnswerFile(Path(e.file));
+            (f.*e.command)();
+            if (survey.message.empty()) {
+                EXPECT_TRUE(host.messages.empty());
+            } else {
+                ASSERT_EQ(host.messages.size(), 1u);
+                EXPECT_EQ(host.messages[0].Text, survey.message);
+                EXPECT_EQ(host.messages[0].Icon, MsgIcon::Warning);
+            }
+            const std::string written = e.file ? Path(e.file) : shell.opened.value(0).toStdString();
+            ASSERT_FALSE(written.empty());
+            const std::string text = FileText(written);
+            EXPECT_EQ(Count(text, e.point), survey.written);
+            EXPECT_EQ(text.find("nan"), std::string::npos);
+        }
+    }
 }
 
 class TopographyMessages : public AppTest {
@@ -102,41 +114,43 @@ protected:
 // Longitude of a point x m east of 0 E on the equator.
 std::string East(double x) { return QString::number(x / 6378137.0 * 180 / M_PI, 'f', 9).toStdString(); }
 
-TEST_F(TopographyMessages, ReadSaysHowManyPointsWereSkipped) {
+std::string Trkpt(const std::string& lat, double x, int ele) {
+    return "<trkpt lat=\"" + lat + "\" lon=\"" + East(x) + "\"><ele>" + std::to_string(ele) + "</ele></trkpt>\n";
+}
+
+// What "Insert GPS data" tells of the track it read: the points it skipped, or why it read none.
+TEST_F(TopographyMessages, ReadSaysHowManyPointsWereSkippedOrWhyNoneWasRead) {
     std::vector<TSpacing> nodes = {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}};
     auto w = Window(nodes);
-    const std::string track = Path("t.gpx");
-    WriteText(track,
-              "<gpx><trk><trkseg>\n"
-              "<trkpt lat=\"0\" lon=\"" +
-                  East(0) +
-                  "\"><ele>101</ele></trkpt>\n"
-                  "<trkpt lat=\"nan\" lon=\"" +
-                  East(50) +
-                  "\"><ele>150</ele></trkpt>\n"
-                  "<trkpt lat=\"95\" lon=\"" +
-                  East(50) +
-                  "\"><ele>151</ele></trkpt>\n"
-                  "<trkpt lat=\"0\" lon=\"" +
-                  East(100) +
-                  "\"><ele>199</ele></trkpt>\n"
-                  "</trkseg></trk></gpx>\n");
-    host.AnswerFile(track);
-    w->InsertGPSDataClick();
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].Text,
-              "2 GPS points read, 2 of 3 rows got an elevation\n"
-              "2 GPS points were skipped: their position is not a valid number or out of range");
-
-    // Nothing left: the skipped point is still named.
-    host.messages.clear();
-    WriteText(track, "<gpx><trk><trkseg>\n<trkpt lat=\"0\" lon=\"inf\"><ele>5</ele></trkpt>\n</trkseg></trk></gpx>\n");
-    host.AnswerFile(track);
-    w->InsertGPSDataClick();
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].Text,
-              "Valid GPS value not found\n"
-              "1 GPS point was skipped: its position is not a valid number or out of range");
+    const std::string folder = Path("folder.gpx"), fifo = Path("pipe.gpx");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string file, text;  // the track's text, written into file; none for what is no file
+        std::string message;
+        MsgIcon icon;
+    } cases[] = {
+        {Path("t.gpx"), Trkpt("0", 0, 101) + Trkpt("nan", 50, 150) + Trkpt("95", 50, 151) + Trkpt("0", 100, 199),
+         "2 GPS points read, 2 of 3 rows got an elevation\n"
+         "2 GPS points were skipped: their position is not a valid number or out of range",
+         MsgIcon::Information},
+        // Nothing left: the skipped point is still named.
+        {Path("t.gpx"), "<trkpt lat=\"0\" lon=\"inf\"><ele>5</ele></trkpt>\n",
+         "Valid GPS value not found\n1 GPS point was skipped: its position is not a valid number or out of range",
+         MsgIcon::Warning},
+        {folder, "", "Cannot open \"" + folder + "\": it is a folder, not a file.", MsgIcon::Error},
+        {fifo, "", "Cannot open \"" + fifo + "\": it is a FIFO (named pipe), not a file.", MsgIcon::Error},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (!c.text.empty()) WriteText(c.file, "<gpx><trk><trkseg>\n" + c.text + "</trkseg></trk></gpx>\n");
+        host.messages.clear();
+        host.AnswerFile(c.file);
+        EXPECT_FALSE(WaitedOnPipe(fifo, [&] { w->InsertGPSDataClick(); }));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].Text, c.message);
+        EXPECT_EQ(host.messages[0].Icon, c.icon);
+    }
 }
 
 }  // namespace

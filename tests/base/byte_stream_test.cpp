@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,9 +189,25 @@ void MakeOld(const fs::path& p) {
     ::utime(p.c_str(), &old);
 }
 
-// Only this machine's temporaries of saves that are gone are cleared: in a folder shared with other
-// machines, theirs may belong to a save that runs now.
-TEST(WholeFileSave, ClearsTheTemporariesOfThisMachinesSavesThatWereKilled) {
+// Holds a temporary as a running save does, on a machine of its own.
+class RunningSave {
+public:
+    explicit RunningSave(const fs::path& p) : fd_(::open(p.c_str(), O_RDWR | O_CLOEXEC)) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &lock), 0) << p;
+    }
+    ~RunningSave() { ::close(fd_); }
+
+private:
+    int fd_;
+};
+
+// This machine's temporaries of saves that are gone are cleared; in a folder shared with other
+// machines, theirs and the untagged ones once they have not changed for an hour, unless a save still
+// holds them.
+TEST(WholeFileSave, ClearsTheTemporariesOfSavesThatEnded) {
     const fs::path dir = FreshDir("leftovers");
     const std::string here = ".zelmo-save-" + Machine() + "-";
     const std::string gone = std::to_string(GonePid());
@@ -199,23 +217,57 @@ TEST(WholeFileSave, ClearsTheTemporariesOfThisMachinesSavesThatWereKilled) {
     const std::string running = here + "1-g7H8i9";  // process 1 is always there
     const std::string elsewhere = ".zelmo-save-" + Machine() + "x-" + gone + "-j1K2l3";
     const std::string elsewhereLongAgo = ".zelmo-save-other-pc-" + gone + "-m4N5o6";
+    const std::string elsewhereStillSaving = ".zelmo-save-other-pc-" + gone + "-v7W8x9";
     // An earlier build's names: the process id alone, or nothing but the random tail.
     const std::string byPid = ".zelmo-save-" + gone + "-p7Q8r9";
     const std::string byPidLongAgo = ".zelmo-save-" + gone + "-s1T2u3";
     const std::string oldUntagged = ".zelmo-save-Q1w2E3";
+    const std::string oldUntaggedStillSaving = ".zelmo-save-Z9x8C7";
     const std::string freshUntagged = ".zelmo-save-R4t5Y6";
     const std::string notOurs = ".zelmo-save-notes.txt";
-    for (const auto& name : {goneHere, goneHereLongAgo, mine, running, elsewhere, elsewhereLongAgo, byPid, byPidLongAgo,
-                             oldUntagged, freshUntagged, notOurs})
+    for (const auto& name :
+         {goneHere, goneHereLongAgo, mine, running, elsewhere, elsewhereLongAgo, elsewhereStillSaving, byPid,
+          byPidLongAgo, oldUntagged, oldUntaggedStillSaving, freshUntagged, notOurs})
         Put(dir / name, "x");
-    for (const auto& name : {goneHereLongAgo, elsewhereLongAgo, byPidLongAgo, oldUntagged}) MakeOld(dir / name);
+    for (const auto& name :
+         {goneHereLongAgo, elsewhereLongAgo, elsewhereStillSaving, byPidLongAgo, oldUntagged, oldUntaggedStillSaving})
+        MakeOld(dir / name);
 
-    WriteWholeFile((dir / "survey.zel").string(), "abc", 3);
+    {
+        const RunningSave saving(dir / elsewhereStillSaving), untaggedSaving(dir / oldUntaggedStillSaving);
+        WriteWholeFile((dir / "survey.zel").string(), "abc", 3);
+    }
     std::vector<std::string> left = Temporaries(dir);
     std::sort(left.begin(), left.end());
-    std::vector<std::string> kept = {mine, running, elsewhere, elsewhereLongAgo, byPid, freshUntagged, notOurs};
+    std::vector<std::string> kept = {
+        mine, running, elsewhere, elsewhereStillSaving, byPid, oldUntaggedStillSaving, freshUntagged, notOurs};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(left, kept);
+
+    // A save holds its own temporary while it runs: the lock other machines' saves look for.
+    SetOpenFilesFolderForTests((dir / "no-proc").string());
+    bool heldWhileSaving = false;
+    std::thread watcher([&] {
+        for (int i = 0; i < 2000 && !heldWhileSaving; ++i) {
+            for (const std::string& name : Temporaries(dir)) {
+                const int fd = ::open((dir / name).c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0 || name.find("-" + std::to_string(::getpid()) + "-") == std::string::npos) {
+                    if (fd >= 0) ::close(fd);
+                    continue;
+                }
+                struct flock lock {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                heldWhileSaving |= ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_WRLCK;
+                ::close(fd);
+            }
+        }
+    });
+    const std::string big(20'000'000, 'b');
+    for (int i = 0; i < 20 && !heldWhileSaving; ++i) WriteWholeFile((dir / "big.zel").string(), big.data(), big.size());
+    watcher.join();
+    SetOpenFilesFolderForTests("/proc/self/fd");
+    EXPECT_TRUE(heldWhileSaving);
     fs::remove_all(dir);
 }
 

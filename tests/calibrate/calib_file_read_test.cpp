@@ -2,35 +2,27 @@
 // with a message that names the file and what is wrong with it.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 #include "calibrate/core/CalibrationFile.h"
 #include "calibrate/core/DravikTx.h"
 #include "sim/ScriptedHost.h"
+#include "support/PipeWatchdog.h"
+#include "support/ScratchFolder.h"
 
 using namespace calib;
 
 namespace {
 
-// A folder of the test's own, unique to the run.
 class CalibFileRead : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "calib-read-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    std::string Path(const std::string& name) const { return scratch.File(name); }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream(Path(name), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -45,7 +37,7 @@ protected:
         }
         return {};
     }
-    std::string dir;
+    const ScratchFolder scratch{"calib-read"};
 };
 
 std::vector<uint8_t> Drx(uint8_t type) {
@@ -86,23 +78,12 @@ TEST_F(CalibFileRead, AHugeFileIsRefusedWithoutBeingRead) {
                                            "calibration file (.drx) holds exactly 1177.");
 }
 
-// A pipe nobody writes into would hold an open for ever: refused at once. Should the read ever wait,
-// a writer opened after a while releases it and the test fails instead of hanging.
+// A pipe nobody writes into would hold an open for ever: refused at once.
 TEST_F(CalibFileRead, APipeIsRefusedWithoutWaiting) {
     const std::string path = Path("pipe.dtx");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    std::atomic<bool> done{false}, released{false};
-    std::thread watchdog([&] {
-        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (done) return;
-        released = true;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) ::close(fd);
-    });
-    const std::string why = Refusal(path, kDtxFile);
-    done = true;
-    watchdog.join();
-    EXPECT_FALSE(released) << "the read waited on the pipe";
+    std::string why;
+    EXPECT_FALSE(WaitedOnPipe(path, [&] { why = Refusal(path, kDtxFile); })) << "the read waited on the pipe";
     EXPECT_EQ(why, "The file \"" + path + "\" cannot be opened: it is a pipe, not a transmitter calibration file.");
 }
 
@@ -111,6 +92,7 @@ TEST_F(CalibFileRead, WhatIsNotARegularFileIsNamed) {
     std::filesystem::create_symlink(Path("gone.drx"), Path("dangling.drx"));
     std::filesystem::create_symlink("/dev/null", Path("null.dtx"));
     std::filesystem::create_symlink(Path("folder.dtx"), Path("to-folder.dtx"));
+    std::filesystem::create_symlink("loop.drx", Path("loop.drx"));
     struct Case {
         std::string name, why;
         const CalibrationFileKind& kind;
@@ -120,6 +102,7 @@ TEST_F(CalibFileRead, WhatIsNotARegularFileIsNamed) {
         {"to-folder.dtx", "it is a folder, not a transmitter calibration file", kDtxFile},
         {"dangling.drx", "it is a link to \"" + Path("gone.drx") + "\", which does not exist", kDrxFile},
         {"null.dtx", "it is a device, not a transmitter calibration file", kDtxFile},
+        {"loop.drx", "Too many levels of symbolic links", kDrxFile},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Refusal(Path(c.name), c.kind), "The file \"" + Path(c.name) + "\" cannot be opened: " + c.why + ".");

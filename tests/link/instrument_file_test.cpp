@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "base/ByteStream.h"
 #include "base/LittleEndian.h"
 #include "link/link_rigs.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -16,15 +18,17 @@ std::vector<uint8_t> Readings(const TDravik& store) {
     return std::vector<uint8_t>(img.begin() + kFileHeaderSize, img.end());
 }
 
+// The bytes read as the main window's import reads them: from a file, as it goes.
 struct FileRig {
     ScriptedHost host;
     TDravik store{host};
     // True when readings were left out.
     bool Read(const std::vector<uint8_t>& bytes) {
-        ByteStream s;
-        s.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-        s.SetPosition(0);
-        return store.ReadInstrumentFile(s);
+        static const ScratchFolder folder("zelmo-dvk");
+        const std::string path = folder.File("read.dvk");
+        WriteWholeFile(path, bytes.data(), bytes.size());
+        FileByteSource source(path);
+        return store.ReadInstrumentFile(source);
     }
 };
 

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <functional>
 
 #include "base/LittleEndian.h"
 #include "platform/FtdiLib.h"
 #include "platform/Help.h"
 #include "platform/Settings.h"
+#include "support/PipeWatchdog.h"
 
 namespace {
 class SettingsTest : public ::testing::Test {
@@ -81,6 +88,55 @@ TEST_F(SettingsTest, FileNamesKeepTheirBytes) {
         return QByteArray("absent");
     };
     EXPECT_EQ(line("Dravik\\Other"), line("Dravik\\Older"));
+}
+
+// A settings file that is no file to read would hold both programs at start (a FIFO for good): they
+// start with the defaults, one line on stderr says why, and the name is left as it was. (No device
+// here: a program that wrote its settings through a link to one would replace the device itself.)
+TEST_F(SettingsTest, ANameThatIsNoFileIsNeitherReadNorWritten) {
+    const QString file = Settings().FileName();
+    const std::string path = QFile::encodeName(file).toStdString();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        std::string why;
+    } cases[] = {
+        {"FIFO", [&] { return ::mkfifo(path.c_str(), 0600) == 0; }, "it is a FIFO (named pipe), not a file."},
+        {"folder", [&] { return ::mkdir(path.c_str(), 0700) == 0; }, "it is a folder, not a file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        ::testing::internal::CaptureStderr();
+        const bool waited = WaitedOnPipe(path, [&] {
+            for (const char* group : {Settings::kZelmoGroup, "Initialisation/DravikCalibrate"}) {
+                Settings s(group);
+                EXPECT_FALSE(s.KeyExists());
+                EXPECT_EQ(s.ReadInteger("PortNum"), std::nullopt);
+                s.WriteInteger("PortNum", 3);
+                EXPECT_FALSE(s.Flush());
+                EXPECT_EQ(s.FileName(), file);
+            }
+            EXPECT_EQ(UsbIdsFromSettings("Initialisation/DravikCalibrate").vendor, 0);
+        });
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(waited);
+        EXPECT_EQ(said, "The settings file \"" + path + "\" is not read: " + c.why +
+                            " The defaults are used and no setting is saved.\n");
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        ASSERT_EQ(std::filesystem::remove(path), true);
+    }
+    // A file again: read and written as ever.
+    Settings s;
+    s.WriteInteger("PortNum", 3);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(Settings().ReadInteger("PortNum"), 3);
 }
 
 TEST(PortNumber, NormalisedToAUsablePort) {

@@ -1,9 +1,6 @@
 // The writers at their edges: spreadsheet cells that a CSV reader would split or join, and track
-// positions and elevations that are not numbers.
-#include <stdlib.h>
-
+// positions that are not numbers or lie beyond the poles and the date line.
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,28 +8,11 @@
 #include "export_fixture.h"
 #include "survey/Columns.h"
 #include "survey/GpsTrackFile.h"
+#include "support/ScratchFolder.h"
 
 using namespace exporttest;
 
 namespace {
-
-// A folder of this test's own, made unique per run, removed after it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "zelmo_edges_XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    bool Ok() const { return !path_.empty(); }
-    std::string File(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
-
-private:
-    std::string path_;
-};
 
 // The names a user can type that a CSV reader would misread unquoted.
 const std::vector<std::string> kAwkwardNames = {"\"A\"B",   "\"lead", "two\r\nlines", "cr\ronly",
@@ -78,8 +58,7 @@ std::string Json(const std::string& s) {
 
 TEST(ExportSpreadsheetEdges, ACsvReaderReadsEveryNameBackForEverySeparator) {
     if (!HaveTool("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
-    ScratchDir dir;
-    ASSERT_TRUE(dir.Ok());
+    const ScratchFolder dir("zelmo-edges");
     TCorvex store;
     std::vector<R> readings;
     for (size_t i = 0; i < kAwkwardNames.size(); ++i)
@@ -129,19 +108,43 @@ std::vector<R> EdgeSurvey() {
     };
 }
 
-TEST(ExportTracksEdges, PointsWithoutAFinitePositionAreLeftOutAndCounted) {
-    TCorvex store;
-    auto rows = Fill(store, EdgeSurvey());
-    EXPECT_EQ(store.ExportGpx(rows), 4);
-    EXPECT_EQ(store.ExportStream.Text(), Golden("track_edges.gpx"));
-    EXPECT_EQ(store.ExportPcx5(rows), 4);
-    EXPECT_EQ(store.ExportStream.Text(), Golden("track_edges.trk"));
-    EXPECT_EQ(store.ExportKml(rows, "/data/edges.kml"), 4);
-    EXPECT_EQ(store.ExportStream.Text(), Golden("track_edges.kml"));
+// Positions beyond the poles and the date line, which the track readers skip, and the edges
+// themselves, which they read.
+std::vector<R> RangeSurvey() {
+    return {
+        {.z = 12.5f, .lat = -4530.5f, .lon = 130.25f},
+        {.z = 1, .lat = 9100, .lon = 130.25f},       // 91 N: left out
+        {.z = 2, .lat = 4530.5f, .lon = 18030},      // 180.5 E: left out
+        {.z = 3, .lat = 4530.5f, .lon = -17960.0f},  // -180.000015: left out
+        {.z = 4, .lat = 4530.5f, .lon = 18000},      // 180 E: GPX writes it as 180 W
+        {.z = 5, .lat = -9000, .lon = -18000},       // 90 S, 180 W
+        {.kept = false, .lat = 9100},                // not written, not counted
+    };
+}
+
+const struct TrackCase {
+    const char* golden;
+    std::vector<R> (*survey)();
+    int leftOut;
+} kTrackCases[] = {{"track_edges", EdgeSurvey, 4}, {"track_range", RangeSurvey, 3}};
+
+TEST(ExportTracksEdges, PositionsTheReadersWouldSkipAreLeftOutAndCounted) {
+    for (const TrackCase& c : kTrackCases) {
+        SCOPED_TRACE(c.golden);
+        TCorvex store;
+        auto rows = Fill(store, c.survey());
+        EXPECT_EQ(store.ExportGpx(rows), c.leftOut);
+        EXPECT_EQ(store.ExportStream.Text(), Golden(std::string(c.golden) + ".gpx"));
+        EXPECT_EQ(store.ExportPcx5(rows), c.leftOut);
+        EXPECT_EQ(store.ExportStream.Text(), Golden(std::string(c.golden) + ".trk"));
+        EXPECT_EQ(store.ExportKml(rows, std::string("/data/") + (c.golden + 6) + ".kml"), c.leftOut);
+        EXPECT_EQ(store.ExportStream.Text(), Golden(std::string(c.golden) + ".kml"));
+    }
 
     // Nothing left to write: PCX5 stays empty, as without kept readings.
-    auto bad = Fill(store, {{.lat = std::numeric_limits<float>::quiet_NaN()}});
-    EXPECT_EQ(store.ExportPcx5(bad), 1);
+    TCorvex store;
+    auto bad = Fill(store, {{.lat = std::numeric_limits<float>::quiet_NaN()}, {.lat = 9000.5f}});
+    EXPECT_EQ(store.ExportPcx5(bad), 2);
     EXPECT_EQ(store.ExportStream.Size(), 0);
 
     // A survey without such readings gives no count.
@@ -151,34 +154,46 @@ TEST(ExportTracksEdges, PointsWithoutAFinitePositionAreLeftOutAndCounted) {
     EXPECT_EQ(store.ExportKml(good, "a.kml"), 0);
 }
 
-TEST(ExportTracksEdges, GpxWithBadReadingsValidatesAndReadsBack) {
+// Every GPX written validates against the GPX 1.1 schema, and our own readers skip nothing the
+// writers wrote.
+TEST(ExportTracksEdges, TracksWithBadReadingsValidateAndReadBack) {
+    for (const TrackCase& c : kTrackCases) {
+        SCOPED_TRACE(c.golden);
+        TCorvex store;
+        auto rows = Fill(store, c.survey());
+        store.ExportGpx(rows);
+        const std::string gpx = store.ExportStream.Text();
+        if (HaveTool("xmllint")) {
+            const ScratchFolder dir("zelmo-edges");
+            const std::string path = dir.File("track.gpx");
+            WriteFile(path, gpx);
+            std::string out;
+            EXPECT_TRUE(RunCommand(
+                "xmllint --noout --schema '" + std::string(ZELMO_TEST_DATA) + "/schemas/gpx11.xsd' '" + path + "' 2>&1",
+                out))
+                << out;
+        }
+        const int written =
+            static_cast<int>(c.survey().size()) - 1 - c.leftOut;  // all but the ignored and the left out
+        const gps::TrackFile f = gps::ParseTrackFile(gps::TrackKind::Gpx, gpx);
+        EXPECT_TRUE(f.Problem.empty()) << f.Problem;
+        EXPECT_EQ(f.PointCount, written);
+        EXPECT_EQ(f.Skipped, 0);
+
+        store.ExportPcx5(rows);
+        const gps::TrackFile trk = gps::ParseTrackFile(gps::TrackKind::Pcx5, store.ExportStream.Text());
+        EXPECT_EQ(trk.PointCount, written);
+        EXPECT_EQ(trk.Skipped, 0);
+    }
+    // Which of them carry an elevation.
     TCorvex store;
     auto rows = Fill(store, EdgeSurvey());
     store.ExportGpx(rows);
-    const std::string gpx = store.ExportStream.Text();
-    if (HaveTool("xmllint")) {
-        ScratchDir dir;
-        ASSERT_TRUE(dir.Ok());
-        const std::string path = dir.File("edges.gpx");
-        WriteFile(path, gpx);
-        std::string out;
-        EXPECT_TRUE(RunCommand(
-            "xmllint --noout --schema '" + std::string(ZELMO_TEST_DATA) + "/schemas/gpx11.xsd' '" + path + "' 2>&1",
-            out))
-            << out;
-    }
-    // Our own reader: three points, one with an elevation; nothing to skip.
-    const gps::TrackFile f = gps::ParseTrackFile(gps::TrackKind::Gpx, gpx);
-    EXPECT_TRUE(f.Problem.empty()) << f.Problem;
-    EXPECT_EQ(f.PointCount, 3);
-    EXPECT_EQ(f.Skipped, 0);
+    const gps::TrackFile f = gps::ParseTrackFile(gps::TrackKind::Gpx, store.ExportStream.Text());
     ASSERT_EQ(f.Points.size(), 1u);
     EXPECT_FLOAT_EQ(f.Points[0].Elevation, 12.5f);
-
     store.ExportPcx5(rows);
     const gps::TrackFile trk = gps::ParseTrackFile(gps::TrackKind::Pcx5, store.ExportStream.Text());
-    EXPECT_EQ(trk.PointCount, 3);
-    EXPECT_EQ(trk.Skipped, 0);
     ASSERT_EQ(trk.Points.size(), 1u);
     EXPECT_FLOAT_EQ(trk.Points[0].Elevation, 12.5f);
 }

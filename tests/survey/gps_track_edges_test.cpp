@@ -122,22 +122,27 @@ TEST(GpsTrackEdges, Pcx5PointLinesWithoutAUsablePositionAreSkippedAndCounted) {
 }
 
 TEST(GpsTrackEdges, Pcx5MinutesAndSecondsOf60OrMoreAreNoPosition) {
-    const gps::TrackFile dm = Pcx5(
-        "U  LAT LON DM\r\n"
-        "T  N4559.9990 E00500.0000 01-JAN-01 00:00:00 1\r\n"
-        "T  N4560.0000 E00500.0000 01-JAN-01 00:00:00 2\r\n"
-        "T  N4500.0000 W00575.0000 01-JAN-01 00:00:00 3\r\n");
-    EXPECT_EQ(dm.Skipped, 2);
-    ASSERT_EQ(dm.Points.size(), 1u);
-    EXPECT_NEAR(dm.Points[0].Latitude, 45 + 59.999 / 60, 1e-5);
-    const gps::TrackFile dms = Pcx5(
-        "U  LAT LON DMS\r\n"
-        "T  N455959.9 E0050000.0 01-JAN-01 00:00:00 1\r\n"
-        "T  N456000.0 E0050000.0 01-JAN-01 00:00:00 2\r\n"
-        "T  N450060.0 E0050000.0 01-JAN-01 00:00:00 3\r\n");
-    EXPECT_EQ(dms.Skipped, 2);
-    ASSERT_EQ(dms.Points.size(), 1u);
-    EXPECT_NEAR(dms.Points[0].Latitude, 45 + 59.0 / 60 + 59.9 / 3600, 1e-5);
+    const struct {
+        const char* lines;
+        double lat;  // of the one point read
+    } cases[] = {
+        {"U  LAT LON DM\r\n"
+         "T  N4559.9990 E00500.0000 01-JAN-01 00:00:00 1\r\n"
+         "T  N4560.0000 E00500.0000 01-JAN-01 00:00:00 2\r\n"
+         "T  N4500.0000 W00575.0000 01-JAN-01 00:00:00 3\r\n",
+         45 + 59.999 / 60},
+        {"U  LAT LON DMS\r\n"
+         "T  N455959.9 E0050000.0 01-JAN-01 00:00:00 1\r\n"
+         "T  N456000.0 E0050000.0 01-JAN-01 00:00:00 2\r\n"
+         "T  N450060.0 E0050000.0 01-JAN-01 00:00:00 3\r\n",
+         45 + 59.0 / 60 + 59.9 / 3600},
+    };
+    for (const auto& c : cases) {
+        const gps::TrackFile f = Pcx5(c.lines);
+        EXPECT_EQ(f.Skipped, 2) << c.lines;
+        ASSERT_EQ(f.Points.size(), 1u) << c.lines;
+        EXPECT_NEAR(f.Points[0].Latitude, c.lat, 1e-5) << c.lines;
+    }
 }
 
 TEST(GpsTrackEdges, Pcx5DegreesMinutesTruncateTheDegrees) {

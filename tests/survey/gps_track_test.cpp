@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -9,6 +12,7 @@
 #include "survey/Corvex.h"
 #include "survey/GpsTrackFile.h"
 #include "survey/RowList.h"
+#include "support/PipeWatchdog.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -251,15 +255,40 @@ TEST(GpsTrackFile, Pcx5LinesTable) {
     }
 }
 
-TEST(GpsTrackFile, OversizedFileRefused) {
+// What is no track file is refused in the words of the other readers, and a FIFO is never waited
+// on (the topography window would hang for good); a missing file gives nothing, as before.
+TEST(GpsTrackFile, NamesThatAreNoTrackFileAreRefused) {
     const ScratchFolder scratch;
-    const std::string path = scratch.File("big_track.gpx");
+    const std::string folder = scratch.File("x.gpx"), fifo = scratch.File("pipe.trk");
+    const std::string device = scratch.File("null.gpx"), big = scratch.File("big_track.gpx");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
     {
-        std::ofstream out(path, std::ios::binary);
+        std::ofstream out(big, std::ios::binary);
         out.seekp(static_cast<std::streamoff>(gps::kMaxTrackFileSize));
         out.put('x');
     }
-    EXPECT_THROW(gps::ReadTrackFile(path), Exception);
+    const struct {
+        std::string name, message;
+    } cases[] = {
+        {folder, "Cannot open \"" + folder + "\": it is a folder, not a file."},
+        {fifo, "Cannot open \"" + fifo + "\": it is a FIFO (named pipe), not a file."},
+        {device, "Cannot open \"" + device + "\": it is a device, not a file."},
+        {big, "The file " + big + " is too large to be a GPS track"},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        const bool waited = WaitedOnPipe(fifo, [&] {
+            try {
+                gps::ReadTrackFile(c.name);
+            } catch (const Exception& e) {
+                message = e.Message();
+            }
+        });
+        EXPECT_FALSE(waited) << c.name;
+        EXPECT_EQ(message, c.message);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "calibrate/core/CalibrationFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,19 +41,15 @@ std::string NotAFile(FileKind fileKind, const CalibrationFileKind& kind) {
 
 std::vector<uint8_t> ReadCalibrationFile(const std::string& path, const CalibrationFileKind& kind) {
     const FileLook look = LookAtFile(path);
-    if (look.kind == FileKind::Missing) Refuse(path, std::strerror(look.error));
-    if (look.kind == FileKind::DanglingLink) {
-        if (look.error == ENOENT) Refuse(path, "it is a link to \"" + look.linkTarget + "\", which does not exist");
-        Refuse(path, std::strerror(look.error));
-    }
+    if (std::string why = LookFailureReason(look, SystemReason(ENOENT)); !why.empty()) Refuse(path, why);
     if (std::string why = NotAFile(look.kind, kind); !why.empty()) Refuse(path, why);
 
     // Never blocks: should the name have become a pipe since the look above, the open returns at
     // once and the second look refuses it.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) Refuse(path, std::strerror(errno));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) Refuse(path, SystemReason(errno));
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) Refuse(path, std::strerror(errno));
+    if (::fstat(fd.get(), &st) != 0) Refuse(path, SystemReason(errno));
     if (std::string why = NotAFile(KindOfMode(st.st_mode), kind); !why.empty()) Refuse(path, why);
 
     // One byte more than the kind holds tells a longer file.
@@ -63,7 +58,7 @@ std::vector<uint8_t> ReadCalibrationFile(const std::string& path, const Calibrat
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Refuse(path, std::strerror(errno));
+        if (n < 0) Refuse(path, SystemReason(errno));
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
