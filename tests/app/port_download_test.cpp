@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include "link/Portusb.h"
 #include "platform/SerialControlQt.h"
 #include "sim/FakeFtdi.h"
+#include "sim/ForeignLock.h"
 #include "sim/SimPty.h"
 #include "sim/MemoryLink.h"
 #include "sim/SimReceiver.h"
@@ -123,6 +125,12 @@ TEST_F(DownloadTest, APortThatDoesNotOpenEndsInOneMessageAndKeepsTheSurvey) {
     holder->SetProperty(SerialControl::PortNumber, 7);
     ASSERT_GT(holder->Open(), 0);
     const std::string absent = Path("rfcomm7");
+    // A terminal program holds another port by its lock file alone.
+    Pty terminal;
+    ForeignProcess program;
+    const std::string locks = Path("locks");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(locks)));
+    const std::string lock = WriteLockFile(locks, terminal.SlavePath(), program.Pid(), LockFormat::Padded);
     struct Case {
         const char* what;
         int port;
@@ -143,6 +151,16 @@ TEST_F(DownloadTest, APortThatDoesNotOpenEndsInOneMessageAndKeepsTheSurvey) {
          "Bluetooth COM 7 (" + held.SlavePath() +
              ") could not be opened: it is in use by another program or held "
              "by a lock file (lock file "},
+        {"locked by a terminal program",
+         7,
+         [&] {
+             return std::make_unique<SerialControlQt>([&](int) { return terminal.SlavePath(); }, TtyDriver::Kernel(),
+                                                      std::vector<std::string>{locks});
+         },
+         {IdOk},
+         "Bluetooth COM 7 (" + terminal.SlavePath() +
+             ") could not be opened: it is in use by another program or held by a lock file (lock file " + lock +
+             ", process " + std::to_string(program.Pid()) + " (sleep))."},
         {"permission denied",
          1,
          [&] {
