@@ -170,7 +170,7 @@ TEST_F(DownloadTest, APortThatDoesNotOpenEndsInOneMessageAndKeepsTheSurvey) {
              return c;
          },
          {IdOk},
-         "COM 1 (/dev/ttyS0) could not be opened: permission denied (Permission denied)."},
+         "COM 1 (/dev/ttyS0) could not be opened: permission denied."},
         {"no USB adapter",
          kUsbPortNumber,
          nullptr,

@@ -63,7 +63,7 @@ protected:
                  c->Failure = {OpenFailure::PermissionDenied, "/dev/ttyS1", false, "Permission denied"};
                  return c;
              },
-             "COM 2 (/dev/ttyS1) could not be opened: permission denied (Permission denied)."},
+             "COM 2 (/dev/ttyS1) could not be opened: permission denied."},
             {"no USB adapter", kUsbPortNumber, nullptr,
              "The USB adapter could not be opened: no USB adapter was found."},
         };
