@@ -154,8 +154,7 @@ void TDravikFrm::Download() {
     if (!LinkPort || LinkPort->Open(portNumber_, SelectedRate(), 0, "", false, "") != portNumber_) {
         running_ = false;
         // Why the port did not open, naming it; the user's Cancel of the connect prompt needs no word.
-        if (const std::string text = LinkPort ? LinkPort->OpenFailureText(portNumber_) : ""; !text.empty())
-            host_.MessageBox(text, "Communication", MsgButtons::Ok, MsgIcon::Error);
+        if (LinkPort) LinkPort->ShowOpenFailure(portNumber_);
         if (!cancelled_) accept();
         return;
     }

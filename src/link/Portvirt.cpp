@@ -34,6 +34,16 @@ int AskBluetoothPort(Host& host, int portNum) {
 
 TPortVirt::TPortVirt(Host& h) : host(h) {}
 
+bool TPortVirt::ShowOpenFailure(int port) {
+    OpenFailureInfo failure = LastOpenFailure;
+    // Open failed without a word of why: still a failure to tell.
+    if (failure.Reason == OpenFailure::None) failure.Reason = OpenFailure::Other;
+    const std::string text = OpenFailureMessage(port, failure);
+    if (text.empty()) return false;
+    host.MessageBox(text, "Communication", MsgButtons::Ok, MsgIcon::Error);
+    return true;
+}
+
 TPortVirt::~TPortVirt() = default;
 
 void TPortVirt::WaitSeconds(int s) { clock().SleepMs(s * 1000); }

@@ -121,6 +121,9 @@ public:
     // The message that ends a command whose Open of `port` failed; empty after a success or the
     // user's Cancel of the connect prompt.
     std::string OpenFailureText(int port) const { return OpenFailureMessage(port, LastOpenFailure); }
+    // Ends a command whose Open of `port` failed with the one message of both programs, naming the
+    // port and why; nothing after the user's own Cancel. True when it said something.
+    bool ShowOpenFailure(int port);
     // Told of each wake-up attempt of Synchronize, by the window that waits for it; empty: nobody.
     SyncProgress SyncAttempts;
 
