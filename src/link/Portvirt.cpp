@@ -243,10 +243,14 @@ bool TPortVirt::SetCmd(uint8_t cmd, int timeoutMs) {
     return true;
 }
 
-std::string SyncAttemptText(int attempt, int attempts, int64_t msLeft) {
+std::string AttemptsText(int attempt, int attempts, int64_t msLeft) {
     const int64_t seconds = (std::max<int64_t>(msLeft, 0) + 999) / 1000;
-    return "Synchronization... attempt " + std::to_string(attempt) + " / " + std::to_string(attempts) +
-           ", at most " + std::to_string(seconds) + " s left";
+    return "attempt " + std::to_string(attempt) + " / " + std::to_string(attempts) + ", at most " +
+           std::to_string(seconds) + " s left";
+}
+
+std::string SyncAttemptText(int attempt, int attempts, int64_t msLeft) {
+    return "Synchronization... " + AttemptsText(attempt, attempts, msLeft);
 }
 
 bool TPortVirt::Synchronize(std::string& systemName, std::string& speed) {

@@ -40,6 +40,9 @@ constexpr int kSyncAttemptMs = 100 + kSyncReadMs;
 // Told before each wake-up attempt: the attempt (from 1), the attempts in all, and the most the
 // attempts left may take, in ms. The waits show it, so that a long wake-up says what it waits for.
 using SyncProgress = std::function<void(int attempt, int attempts, int64_t msLeft)>;
+// How far a bounded wake-up has come, for the wake-ups of both programs: "attempt 3 / 20, at most
+// 92 s left" (the time rounded up to whole seconds).
+std::string AttemptsText(int attempt, int attempts, int64_t msLeft);
 // The status text of a wake-up attempt: "Synchronization... attempt 3 / 20, at most 92 s left".
 std::string SyncAttemptText(int attempt, int attempts, int64_t msLeft);
 
