@@ -185,7 +185,7 @@ void TDravikFrm::Download() {
 // Only a receiver that has sent its end mark waits for the erase byte; any other would take it for
 // an acknowledgement and erase nothing, so the user is told instead.
 void TDravikFrm::Erase(int first, int last) {
-    // A download cancelled before its records has said so; nothing was erased, as the user expects.
+    // A cancelled download has said so; nothing is erased, as the user expects.
     if (outcome_ == DownloadOutcome::Cancelled) return;
     const std::string refusal = EraseRefusal(outcome_);
     if (!refusal.empty() || !LinkPort || LinkPort->GetState() <= 0) {

@@ -260,7 +260,9 @@ TEST_F(DownloadTest, DownloadEndsInTheOfferToSave) {
     EXPECT_EQ((ReadWholeFile(Path("again.zel")).size() - kFileHeaderSize) / kMeasureSize, 6u);
 }
 
-TEST_F(DownloadTest, CancelDuringTheTransferKeepsWhatArrived) {
+// A Cancel in the records is the user's act: it says so, and no more, with erase ticked too (nothing is
+// erased); what arrived is kept and offered for saving.
+TEST_F(DownloadTest, CancelDuringTheTransferSaysSoAndKeepsWhatArrived) {
     Receiver r(host, 40);
     TMainFrm& f = MakeWith(r);
     host.Answer(IdOk);
@@ -289,8 +291,10 @@ TEST_F(DownloadTest, CancelDuringTheTransferKeepsWhatArrived) {
     EXPECT_EQ(f.LastFile, "");
     EXPECT_GE(f.DataItems.Count(), 9);
     EXPECT_LT(f.DataItems.Count(), 40);
-    EXPECT_FALSE(r.sim.EraseReceived);  // never erase after a broken transfer, and say so
-    EXPECT_EQ(host.messages.back().Text, EraseRefusal(DownloadOutcome::Failed));
+    EXPECT_FALSE(r.sim.EraseReceived);
+    // The connect and download prompts, then the one word on the Cancel.
+    ASSERT_EQ(host.messages.size(), 3u);
+    EXPECT_EQ(host.messages.back().Text, kDownloadCancelled);
     EXPECT_FALSE(f.DataSaved);
     ASSERT_FALSE(host.fileDialogs.empty());
     EXPECT_EQ(host.fileDialogs.back().Kind, "save");
