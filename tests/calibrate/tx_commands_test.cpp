@@ -98,9 +98,13 @@ TEST(TxCommands, DownloadWakeUpCancelledByStop) {
         }
     };
     EXPECT_FALSE(RunTxDownload(rig.tx, rig.view));
-    EXPECT_EQ(rig.view.host.messages.back().Text, "Failed To Download From Dravik Tx");
-    EXPECT_EQ(rig.view.host.messages.back().Icon, MsgIcon::Error);
-    EXPECT_EQ(rig.view.log.back().Text, "Failed To Download From Dravik Tx");
+    ASSERT_EQ(rig.view.host.messages.size(), 1u);
+    EXPECT_EQ(rig.view.host.messages.back().Text, "Download From Dravik Tx Stopped");
+    EXPECT_EQ(rig.view.host.messages.back().Icon, MsgIcon::Information);
+    ASSERT_EQ(rig.view.log.size(), 1u);
+    EXPECT_EQ(rig.view.log.back().Text, "Download From Dravik Tx Stopped");
+    EXPECT_FALSE(rig.view.log.back().Bold);
+    EXPECT_EQ(rig.view.log.back().Colour, kColourBlack);
     // At once (the serial port's own one-second close aside), and nothing but the three wake-up
     // bytes went out: no calibration mode to leave on a transmitter that never answered.
     EXPECT_LT(rig.Now() - stopAt, 1000 + 100);

@@ -31,20 +31,28 @@ void Check(int result, const char* failureText) {
     if (result != TxOk) throw Exception(failureText);
 }
 
-// A failure before the transmitter answered anything: there is no calibration mode to leave.
-struct NoAnswer : Exception {
+// The operator's STOP while the transmitter had not answered yet: no failure, and no calibration
+// mode to leave.
+struct Stopped : Exception {
     using Exception::Exception;
 };
 
 // The failure catch of every transmitter command.
-void Fail(TDravikTx& tx, TxView& view, const std::string& text, const std::string* logText, bool leaveCalibMode) {
+void Fail(TDravikTx& tx, TxView& view, const std::string& text, const std::string* logText) {
     if (logText != nullptr) view.AppendLog(*logText, true, kColourRed);
     try {
-        if (leaveCalibMode) tx.ExitCalibMode(view);
+        tx.ExitCalibMode(view);
     } catch (const std::exception&) {
         // the port is going away anyway
     }
     view.MessageBox(text, "", MsgButtons::Ok, MsgIcon::Error);
+    if (::TPortVirt* port = view.Port()) port->Close();
+}
+
+// A STOP is told as the operator's own act, in the log's regular lines.
+void Stop(TxView& view, const std::string& text) {
+    view.AppendLog(text, false, kColourBlack);
+    view.MessageBox(text, "", MsgButtons::Ok, MsgIcon::Information);
     if (::TPortVirt* port = view.Port()) port->Close();
 }
 
@@ -94,11 +102,14 @@ bool Guarded(TDravikTx& tx, TxView& view, bool logIt, const std::string& fixedLo
     try {
         body();
         return true;
+    } catch (const Stopped& e) {
+        Stop(view, e.what());
+        return false;
     } catch (const std::exception& e) {
         before.RestoreIfMixed(tx, imageBefore.data());
         const std::string text = e.what();
         const std::string& log = fixedLog.empty() ? text : fixedLog;
-        Fail(tx, view, text, logIt ? &log : nullptr, dynamic_cast<const NoAnswer*>(&e) == nullptr);
+        Fail(tx, view, text, logIt ? &log : nullptr);
         return false;
     }
 }
@@ -146,7 +157,7 @@ bool RunTxDownload(TDravikTx& tx, TxView& view) {
     return Guarded(tx, view, true, "Failed To Download From Dravik Tx", [&] {
         const int woken = tx.WakeUp(view);
         // STOP during the wake-up: nothing more goes to a transmitter that never answered.
-        if (woken == TxRefused) throw NoAnswer("Failed To Download From Dravik Tx");
+        if (woken == TxRefused) throw Stopped("Download From Dravik Tx Stopped");
         Check(woken, "Communication Error - EnterCalibMode()");
         Check(tx.EnterCalibMode(view), "Communication Error - EnterCalibMode()");
         Check(tx.GetNum(view), "Communication Error - GetNum()");

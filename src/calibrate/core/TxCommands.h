@@ -16,7 +16,9 @@ namespace calib {
 bool TxCommandRunning();
 
 // Wake-up, EnterCalibMode, GetNum, GetBat, Import_EEP, ExitCalibMode, the events-log line. On
-// failure the log line is "Failed To Download From Dravik Tx" and the caller drops the record.
+// failure the log line is "Failed To Download From Dravik Tx" and the caller drops the record; the
+// operator's STOP in the wake-up is told as "Download From Dravik Tx Stopped", no failure, and the
+// record is dropped as well.
 bool RunTxDownload(TDravikTx& tx, TxView& view);
 
 // After the operator confirmed: EnterCalibMode, Export_EEP, ExitCalibMode, then the port closes.
