@@ -198,11 +198,16 @@ TEST_F(FilesTest, OpenDialogAndFilesThatOpenNothing) {
               "Dravik Tx calibration (*.dtx)|*.dtx|Dravik Rx calibration (*.drx)|*.drx|All (*.*)|*.*");
     EXPECT_EQ(prompts.openAsked[0].filterIndex, 1);
     EXPECT_EQ(prompts.openAsked[0].defaultExt, "drx");
-    f.Ouvrir1Click();  // another extension: nothing
-    EXPECT_TRUE(prompts.host.messages.empty());
-    f.Ouvrir1Click();  // a calibration file that is not there: said
+    f.Ouvrir1Click();  // another extension, under "All (*.*)": said
     ASSERT_EQ(prompts.host.messages.size(), 1u);
     EXPECT_EQ(prompts.host.messages[0].Text,
+              "The file \"" + Path("x.cal").toStdString() +
+                  "\" cannot be opened: it is neither a transmitter calibration file (.dtx) nor a receiver calibration "
+                  "file (.drx).");
+    EXPECT_EQ(prompts.host.messages[0].Icon, MsgIcon::Error);
+    f.Ouvrir1Click();  // a calibration file that is not there: said
+    ASSERT_EQ(prompts.host.messages.size(), 2u);
+    EXPECT_EQ(prompts.host.messages[1].Text,
               "The file \"" + Path("missing.dtx").toStdString() + "\" cannot be opened: No such file or directory.");
     EXPECT_EQ(f.windowTitle(), "Calibration monitor");
     EXPECT_TRUE(f.PageControlDravikTx->isHidden());
