@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -214,6 +215,26 @@ TEST_F(FilesTest, OpenDialogAndFilesThatOpenNothing) {
     // "Save..." with nothing loaded writes nothing.
     f.EnregistrerSousClick();
     EXPECT_TRUE(CalibrationFiles().isEmpty());
+}
+
+// An upload with no receiver record says so, and the transmitter pages shown stay.
+TEST_F(FilesTest, ReceiverUploadWithNoRecordSaysSo) {
+    auto& f = Make();
+    WriteFile(Path("shown.dtx"), GoldenDtx(55));
+    f.OpenCalibrationFile(Path("shown.dtx").toStdString(), true);
+    ASSERT_FALSE(f.PageControlDravikTx->isHidden());
+    int dialogs = 0;
+    f.RxDialog = [&](QDialog&) { ++dialogs; };
+    f.UploadDravikRxClick();
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(prompts.host.messages.size(), 1u);
+    EXPECT_EQ(prompts.host.messages[0].Text,
+              "There is no receiver calibration to upload: open a receiver calibration file (.drx) or download one "
+              "from the receiver first.");
+    EXPECT_EQ(prompts.host.messages[0].Caption, "Upload");
+    EXPECT_FALSE(f.PageControlDravikTx->isHidden());
+    EXPECT_FALSE(f.ToolBar2->isHidden());
+    EXPECT_TRUE(f.ReportMemo->isHidden());
 }
 
 TEST_F(FilesTest, FileGivenOnTheCommandLineOpensAtShow) {
