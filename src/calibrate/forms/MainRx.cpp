@@ -69,7 +69,7 @@ RxTransferResult TMainFrm::RunRxDialog(TDravikRx& record, bool download) {
         RxDialog(dialog);
     else
         dialog.exec();
-    return dialog.Outcome;
+    return dialog.Outcome();
 }
 
 void TMainFrm::DisplayRxRecord() {
