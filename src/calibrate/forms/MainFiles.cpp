@@ -19,6 +19,7 @@
 #include "calibrate/core/CalibrationFile.h"
 #include "calibrate/core/DravikTx.h"
 #include "calibrate/forms/CalibFiles.h"
+#include "calibrate/forms/ElidedLabel.h"
 #include "calibrate/forms/MainShared.h"
 #include "calibrate/forms/ReportDocument.h"
 
