@@ -187,6 +187,11 @@ TEST_F(CalibrateGallery, Dialogs) {
         Check(*d, "calibrate-" + d->objectName() + "-min");
         d->hide();
     }
+    // Typed, the five digits are wider than the blanks; they show whole at the minimum size too.
+    serial.MaskEditSN->setText("65535");
+    Exposed(serial);
+    serial.resize(serial.minimumSizeHint());
+    Check(serial, "calibrate-SerialNumberFrm-min-typed");
 }
 
 TEST_F(CalibrateGallery, ReceiverDialogInBothModes) {
