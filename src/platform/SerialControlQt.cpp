@@ -159,6 +159,13 @@ bool SerialControlQt::LockIsFree(const std::string& device) {
     const std::string name = LockFileName(device);
     for (const std::string& folder : lockFolders_) {
         const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) continue;
+        // A pipe under a lock's name would hold the serial library's read of it for good.
+        if (!S_ISREG(st.st_mode)) {
+            failure_ = {OpenFailure::InUse, device, false, "lock file " + path + ", which is not a regular file"};
+            return false;
+        }
         std::string bytes;
         if (!ReadSmallFile(path, bytes)) continue;
         const int pid = LockFilePid(bytes);

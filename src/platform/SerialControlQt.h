@@ -36,9 +36,9 @@ int LockFilePid(const std::string& bytes);
 // applied when it opens. Modem lines may be refused (a pty has none): that is not an error.
 // The four line-error indicators are the kernel's counts since the port opened or the last
 // ClearLineStatus; always 0 without counters.
-// A port whose lock file, in one of lockFolders, names a live process other than ours is in use:
-// it is not opened and its lock file is left as it is. A lock naming a process that is gone is
-// taken over.
+// A port whose lock file, in one of lockFolders, names a live process other than ours, or is no
+// regular file, is in use: it is not opened and its lock file is left as it is. A lock naming a
+// process that is gone is taken over.
 class SerialControlQt : public SerialControl {
 public:
     explicit SerialControlQt(PortDeviceOverride devices = {}, TtyDriver tty = TtyDriver::Kernel(),

@@ -120,6 +120,19 @@ TEST(SerialOpenFailure, APortLockedByAnotherLiveProgramIsInUseAndItsLockIsLeftAl
     }
 }
 
+// A pipe where the lock file should be is refused at once: read, it would wait for a writer for good.
+TEST(SerialOpenFailure, ALockThatIsNoFileHoldsThePortWithoutAWait) {
+    EnsureApplication();
+    LockedPty rig;
+    const std::string lock = rig.Folder() + "/" + LockFileName(rig.pty.SlavePath());
+    ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0);
+    auto control = rig.Control();
+    EXPECT_EQ(control->Open(), -1);
+    const OpenFailureInfo f = control->LastOpenFailure();
+    EXPECT_EQ(f.Reason, OpenFailure::InUse);
+    EXPECT_EQ(f.Detail, "lock file " + lock + ", which is not a regular file");
+}
+
 // A lock whose process is gone no longer holds the port.
 TEST(SerialOpenFailure, ALockOfAProcessThatIsGoneIsTakenOver) {
     EnsureApplication();
