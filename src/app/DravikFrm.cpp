@@ -154,8 +154,7 @@ void TDravikFrm::Download() {
     if (!LinkPort || LinkPort->Open(portNumber_, SelectedRate(), 0, "", false, "") != portNumber_) {
         running_ = false;
         // Why the port did not open, naming it; the user's Cancel of the connect prompt needs no word.
-        if (const std::string text = LinkPort ? LinkPort->OpenFailureText(portNumber_) : ""; !text.empty())
-            host_.MessageBox(text, "Communication", MsgButtons::Ok, MsgIcon::Error);
+        if (LinkPort) LinkPort->ShowOpenFailure(portNumber_);
         if (!cancelled_) accept();
         return;
     }
@@ -186,7 +185,7 @@ void TDravikFrm::Download() {
 // Only a receiver that has sent its end mark waits for the erase byte; any other would take it for
 // an acknowledgement and erase nothing, so the user is told instead.
 void TDravikFrm::Erase(int first, int last) {
-    // A download cancelled before its records has said so; nothing was erased, as the user expects.
+    // A cancelled download has said so; nothing is erased, as the user expects.
     if (outcome_ == DownloadOutcome::Cancelled) return;
     const std::string refusal = EraseRefusal(outcome_);
     if (!refusal.empty() || !LinkPort || LinkPort->GetState() <= 0) {

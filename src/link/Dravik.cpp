@@ -158,7 +158,6 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
         ShowMessage(kDownloadCancelled);
         return true;
     };
-    bool inRecords = false;
     try {
         const std::string noSpeed = speed;
         // The wake-up shows its attempts and the time they may still take.
@@ -206,7 +205,6 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
         v.SetProgressPosition(0);
         host.ProcessMessages();
 
-        inRecords = true;
         LoopExit onExit([&] {
             SetTypeFromCode(code, false);
             SaveToStream(TCorvex::kSaveAll, false, 0, 0);
@@ -267,7 +265,9 @@ DownloadOutcome TDravik::DownloadRecords(TPortVirt& port, int first, int last, c
             }
         }
     } catch (const Exception&) {
-        if (!inRecords && cancelled()) return DownloadOutcome::Cancelled;
+        // The port closed under the download: the user's Cancel, told as such. The readings
+        // received stay in the store, as after any failure.
+        if (cancelled()) return DownloadOutcome::Cancelled;
         ShowMessage("Error on Data: " + std::to_string(v.ProgressPosition()));
         return DownloadOutcome::Failed;
     }

@@ -19,13 +19,13 @@ enum class DownloadOutcome {
     PastLast,       // a record numbered above the last one ended the loop; no end mark came
     HeaderTimeout,  // "Time out Version/Code/Size ???"
     BadVersion,     // "Bad Version, Upload and Install new version."
-    Failed,         // "Error on Data: " (port closed, Cancel, or the instrument stopped answering)
+    Failed,         // "Error on Data: " (the instrument stopped answering, or the port failed)
     StoreFull,      // 64000 readings stored; the rest of the range was not requested
     NoAnswer,       // the wake-up failed: no echo ("Unknown Baudrate") or no identification
-    Cancelled,      // the port was closed (Cancel) before the first record was asked for
+    Cancelled,      // the port was closed (Cancel); the readings received before it stay
 };
 
-// What a download that was cancelled before its records says.
+// What a cancelled download says.
 inline constexpr char kDownloadCancelled[] = "The download was cancelled.";
 
 // Where a download shows its progress: the download dialog's bar and status line. Texts are UTF-8.

@@ -1,5 +1,7 @@
 #include "link/OpenFailure.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 
 #include "link/Portvirt.h"
@@ -31,6 +33,11 @@ const char* ReasonText(OpenFailure reason) {
     }
 }
 
+bool SameWords(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
 std::string PortName(int port, const OpenFailureInfo& failure) {
     if (failure.UsbAdapter) return "The USB adapter";
     std::string name = (IsBluetoothPort(port) ? "Bluetooth COM " : "COM ") + std::to_string(port);
@@ -44,7 +51,7 @@ std::string OpenFailureMessage(int port, const OpenFailureInfo& failure) {
     std::string reason = ReasonText(failure.Reason);
     if (reason.empty())
         reason = failure.Detail.empty() ? "the system gave no reason" : failure.Detail;
-    else if (!failure.Detail.empty())
+    else if (!failure.Detail.empty() && !SameWords(failure.Detail, reason))  // said once: "permission denied"
         reason += " (" + failure.Detail + ")";
     return PortName(port, failure) + " could not be opened: " + reason + ".";
 }

@@ -34,6 +34,16 @@ int AskBluetoothPort(Host& host, int portNum) {
 
 TPortVirt::TPortVirt(Host& h) : host(h) {}
 
+bool TPortVirt::ShowOpenFailure(int port) {
+    OpenFailureInfo failure = LastOpenFailure;
+    // Open failed without a word of why: still a failure to tell.
+    if (failure.Reason == OpenFailure::None) failure.Reason = OpenFailure::Other;
+    const std::string text = OpenFailureMessage(port, failure);
+    if (text.empty()) return false;
+    host.MessageBox(text, "Communication", MsgButtons::Ok, MsgIcon::Error);
+    return true;
+}
+
 TPortVirt::~TPortVirt() = default;
 
 void TPortVirt::WaitSeconds(int s) { clock().SleepMs(s * 1000); }
@@ -233,10 +243,14 @@ bool TPortVirt::SetCmd(uint8_t cmd, int timeoutMs) {
     return true;
 }
 
-std::string SyncAttemptText(int attempt, int attempts, int64_t msLeft) {
+std::string AttemptsText(int attempt, int attempts, int64_t msLeft) {
     const int64_t seconds = (std::max<int64_t>(msLeft, 0) + 999) / 1000;
-    return "Synchronization... attempt " + std::to_string(attempt) + " / " + std::to_string(attempts) +
-           ", at most " + std::to_string(seconds) + " s left";
+    return "attempt " + std::to_string(attempt) + " / " + std::to_string(attempts) + ", at most " +
+           std::to_string(seconds) + " s left";
+}
+
+std::string SyncAttemptText(int attempt, int attempts, int64_t msLeft) {
+    return "Synchronization... " + AttemptsText(attempt, attempts, msLeft);
 }
 
 bool TPortVirt::Synchronize(std::string& systemName, std::string& speed) {

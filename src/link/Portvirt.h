@@ -40,6 +40,9 @@ constexpr int kSyncAttemptMs = 100 + kSyncReadMs;
 // Told before each wake-up attempt: the attempt (from 1), the attempts in all, and the most the
 // attempts left may take, in ms. The waits show it, so that a long wake-up says what it waits for.
 using SyncProgress = std::function<void(int attempt, int attempts, int64_t msLeft)>;
+// How far a bounded wake-up has come, for the wake-ups of both programs: "attempt 3 / 20, at most
+// 92 s left" (the time rounded up to whole seconds).
+std::string AttemptsText(int attempt, int attempts, int64_t msLeft);
 // The status text of a wake-up attempt: "Synchronization... attempt 3 / 20, at most 92 s left".
 std::string SyncAttemptText(int attempt, int attempts, int64_t msLeft);
 
@@ -121,6 +124,9 @@ public:
     // The message that ends a command whose Open of `port` failed; empty after a success or the
     // user's Cancel of the connect prompt.
     std::string OpenFailureText(int port) const { return OpenFailureMessage(port, LastOpenFailure); }
+    // Ends a command whose Open of `port` failed with the one message of both programs, naming the
+    // port and why; nothing after the user's own Cancel. True when it said something.
+    bool ShowOpenFailure(int port);
     // Told of each wake-up attempt of Synchronize, by the window that waits for it; empty: nobody.
     SyncProgress SyncAttempts;
 

@@ -1,16 +1,21 @@
 #include "platform/SerialControlQt.h"
 
+#include <QDir>
 #include <QSerialPort>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "base/FileDescriptor.h"
 
 namespace {
 using Ms = std::chrono::milliseconds;
@@ -45,8 +50,11 @@ TtyDriver TtyDriver::Kernel() {
     return tty;
 }
 
-SerialControlQt::SerialControlQt(PortDeviceOverride devices, TtyDriver tty)
-    : devices_(std::move(devices)), tty_(std::move(tty)), port_(std::make_unique<QSerialPort>()) {
+SerialControlQt::SerialControlQt(PortDeviceOverride devices, TtyDriver tty, std::vector<std::string> lockFolders)
+    : devices_(std::move(devices)),
+      tty_(std::move(tty)),
+      lockFolders_(std::move(lockFolders)),
+      port_(std::make_unique<QSerialPort>()) {
     props_[PortNumber] = 1;
     props_[BaudRate] = 9600;
     props_[DataBits] = 8;
@@ -58,52 +66,136 @@ SerialControlQt::~SerialControlQt() = default;
 bool SerialControlQt::IsOpen() const { return port_->isOpen(); }
 
 namespace {
-// The lock file another program holds on a device, as the serial library names them: "LCK.."
-// followed by the path below /dev with '/' as '_', in the first lock folder there is. Empty when
-// there is none.
-std::string LockFileOf(const std::string& device) {
+// A lock file's name for a device, as the serial library makes it: "LCK.." followed by the path
+// below /dev with '/' as '_'.
+std::string LockFileName(const std::string& device) {
     std::string name = device.rfind("/dev/", 0) == 0 ? device.substr(5) : device;
     std::replace(name.begin(), name.end(), '/', '_');
-    for (const char* folder :
-         {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp", "/run/lock"}) {
-        const std::string path = std::string(folder) + "/LCK.." + name;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0) return path;
+    return "LCK.." + name;
+}
+
+// The first bytes of a small regular file; false for anything else. Never waits, whatever the name
+// turns out to be: a lock folder is anyone's to write.
+bool ReadSmallFile(const std::string& path, std::string& bytes) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    char buf[128];
+    ssize_t n;
+    do n = ::read(fd.get(), buf, sizeof buf);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return false;
+    bytes.assign(buf, static_cast<size_t>(n));
+    return true;
+}
+
+std::string Trimmed(std::string s) {
+    s.erase(0, s.find_first_not_of(" \t\r"));
+    s.erase(s.find_last_not_of(" \t\r") + 1);
+    return s;
+}
+
+enum class Holder { Unknown, Alive, Gone };
+
+Holder HolderOf(int pid) {
+    if (pid <= 0) return Holder::Unknown;
+    if (::kill(pid, 0) == 0 || errno == EPERM) return Holder::Alive;
+    return errno == ESRCH ? Holder::Gone : Holder::Unknown;
+}
+
+// The program a lock names on its second line, as the serial library writes it; else the name the
+// system gives the process.
+std::string ProgramOf(const std::string& bytes, int pid) {
+    if (const size_t nl = bytes.find('\n'); nl != std::string::npos) {
+        const std::string second = Trimmed(bytes.substr(nl + 1, bytes.find('\n', nl + 1) - nl - 1));
+        if (!second.empty() && std::all_of(second.begin(), second.end(), [](char c) { return c >= 0x20; }))
+            return second;
     }
+    std::string comm;
+    if (ReadSmallFile("/proc/" + std::to_string(pid) + "/comm", comm)) return Trimmed(comm.substr(0, comm.find('\n')));
     return {};
 }
 
 // "lock file <path>, process <pid> (<program>)" from what the lock file holds.
-std::string DescribeLock(const std::string& path) {
-    std::ifstream in(path);
-    std::string pid, program;
-    std::getline(in, pid);
-    std::getline(in, program);
-    auto trim = [](std::string& s) {
-        s.erase(0, s.find_first_not_of(" \t"));
-        s.erase(s.find_last_not_of(" \t\r") + 1);
-    };
-    trim(pid);
-    trim(program);
+std::string DescribeLock(const std::string& path, const std::string& bytes) {
     std::string text = "lock file " + path;
-    if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) {
-        text += ", process " + pid;
-        if (!program.empty()) text += " (" + program + ")";
+    if (const int pid = LockFilePid(bytes); pid > 0) {
+        text += ", process " + std::to_string(pid);
+        if (const std::string program = ProgramOf(bytes, pid); !program.empty()) text += " (" + program + ")";
     }
     return text;
 }
 }  // namespace
 
+std::vector<std::string> SystemLockFolders() {
+    std::vector<std::string> folders = {"/var/lock", "/etc/locks", "/var/spool/locks",  "/var/spool/uucp",
+                                        "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock"};
+    const std::string temp = QDir::tempPath().toStdString();
+    if (std::find(folders.begin(), folders.end(), temp) == folders.end()) folders.push_back(temp);
+    return folders;
+}
+
+int LockFilePid(const std::string& bytes) {
+    // A pid is at most 2^22 on Linux: a binary one has a NUL in its high byte, which no text has.
+    constexpr int64_t kPidLimit = 1 << 22;
+    if (bytes.size() == 4 && bytes.find_first_not_of("0123456789 \t\r\n") != std::string::npos) {
+        int32_t pid = 0;
+        std::memcpy(&pid, bytes.data(), 4);
+        return pid > 0 && pid <= kPidLimit ? pid : 0;
+    }
+    // Digits after blanks, ended by a blank or the end: some programs add their name and user.
+    const size_t start = bytes.find_first_not_of(" \t");
+    if (start == std::string::npos) return 0;
+    size_t end = start;
+    while (end < bytes.size() && end - start <= 10 && std::isdigit(static_cast<unsigned char>(bytes[end]))) ++end;
+    if (end == start || end - start > 10) return 0;
+    if (end < bytes.size() && !std::isspace(static_cast<unsigned char>(bytes[end]))) return 0;
+    const int64_t pid = std::stoll(bytes.substr(start, end - start));
+    return pid > 0 && pid <= kPidLimit ? static_cast<int>(pid) : 0;
+}
+
+bool SerialControlQt::LockIsFree(const std::string& device) {
+    const std::string name = LockFileName(device);
+    for (const std::string& folder : lockFolders_) {
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) continue;
+        // A pipe under a lock's name would hold the serial library's read of it for good.
+        if (!S_ISREG(st.st_mode)) {
+            failure_ = {OpenFailure::InUse, device, false, "lock file " + path + ", which is not a regular file"};
+            return false;
+        }
+        std::string bytes;
+        if (!ReadSmallFile(path, bytes)) continue;
+        const int pid = LockFilePid(bytes);
+        // Our own locks, and those that name no process, are the serial library's to judge.
+        if (pid == ::getpid()) continue;
+        switch (HolderOf(pid)) {
+        case Holder::Alive: failure_ = {OpenFailure::InUse, device, false, DescribeLock(path, bytes)}; return false;
+        case Holder::Gone: ::unlink(path.c_str()); break;  // stale: taken over
+        case Holder::Unknown: break;
+        }
+    }
+    return true;
+}
+
 OpenFailureInfo SerialControlQt::Diagnose(const std::string& device, int serialPortError,
-                                          const std::string& errorText) {
+                                          const std::string& errorText) const {
     OpenFailureInfo f{OpenFailure::Other, device, false, errorText};
     switch (serialPortError) {
     case QSerialPort::DeviceNotFoundError: f.Reason = OpenFailure::NoDevice; break;
     case QSerialPort::OpenError: f.Reason = OpenFailure::InUse; break;
     case QSerialPort::PermissionError: {
-        if (const std::string lock = LockFileOf(device); !lock.empty()) {
+        std::string lock, bytes;
+        for (const std::string& folder : lockFolders_)
+            if (const std::string path = folder + "/" + LockFileName(device); ReadSmallFile(path, bytes)) {
+                lock = path;
+                break;
+            }
+        if (!lock.empty()) {
             f.Reason = OpenFailure::InUse;
-            f.Detail = DescribeLock(lock);
+            f.Detail = DescribeLock(lock, bytes);
         } else if (::access(device.c_str(), R_OK | W_OK) != 0) {
             const int err = errno;
             f.Reason = OpenFailureFromErrno(err);
@@ -127,6 +219,9 @@ int SerialControlQt::Open() {
     Close();
     failure_ = {};
     const std::string device = PortDevicePath(props_[PortNumber], devices_);
+    // Checked before the serial library sees the port: it would rewrite a lock it cannot read with
+    // our pid, while its holder still runs.
+    if (!LockIsFree(device)) return -1;
     port_->setPortName(QString::fromStdString(device));
     if (!port_->open(QIODevice::ReadWrite)) {
         failure_ = Diagnose(device, port_->error(), port_->errorString().toStdString());

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "link/SerialControl.h"
 #include "platform/PortDevices.h"
@@ -21,13 +23,26 @@ struct TtyDriver {
     static TtyDriver Kernel();
 };
 
+// The folders where programs leave their lock files on serial devices ("LCK..ttyS0"), in the order
+// the serial library looks through them.
+std::vector<std::string> SystemLockFolders();
+
+// The process a lock file names: ten space-padded ASCII digits and a newline, as terminal programs
+// write it, plain ASCII digits (a program's name may follow), or a 4-byte binary pid. 0 when the
+// bytes name none.
+int LockFilePid(const std::string& bytes);
+
 // The serial-port control over QSerialPort. Line settings are kept while the port is closed and
 // applied when it opens. Modem lines may be refused (a pty has none): that is not an error.
 // The four line-error indicators are the kernel's counts since the port opened or the last
 // ClearLineStatus; always 0 without counters.
+// A port whose lock file, in one of lockFolders, names a live process other than ours, or is no
+// regular file, is in use: it is not opened and its lock file is left as it is. A lock naming a
+// process that is gone is taken over.
 class SerialControlQt : public SerialControl {
 public:
-    explicit SerialControlQt(PortDeviceOverride devices = {}, TtyDriver tty = TtyDriver::Kernel());
+    explicit SerialControlQt(PortDeviceOverride devices = {}, TtyDriver tty = TtyDriver::Kernel(),
+                             std::vector<std::string> lockFolders = SystemLockFolders());
     ~SerialControlQt() override;
 
     int Open() override;
@@ -43,11 +58,14 @@ public:
     void SetProperty(int index, int value) override;
     OpenFailureInfo LastOpenFailure() const override { return failure_; }
 
+private:
     // Why a device did not open, from the serial library's error and a look at the device and its
     // lock file (the library reports a lock held by another program as a permission error).
-    static OpenFailureInfo Diagnose(const std::string& device, int serialPortError, const std::string& errorText);
+    OpenFailureInfo Diagnose(const std::string& device, int serialPortError, const std::string& errorText) const;
+    // False, with the reason noted, when another live process holds the device's lock; locks of
+    // processes that are gone are removed on the way.
+    bool LockIsFree(const std::string& device);
 
-private:
     bool IsOpen() const;
     void Apply(int index);
     int Available();
@@ -57,6 +75,7 @@ private:
 
     PortDeviceOverride devices_;
     TtyDriver tty_;
+    std::vector<std::string> lockFolders_;
     LineErrorCounts cleared_;
     OpenFailureInfo failure_;
     std::unique_ptr<QSerialPort> port_;

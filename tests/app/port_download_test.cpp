@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include "link/Portusb.h"
 #include "platform/SerialControlQt.h"
 #include "sim/FakeFtdi.h"
+#include "sim/ForeignLock.h"
 #include "sim/SimPty.h"
 #include "sim/MemoryLink.h"
 #include "sim/SimReceiver.h"
@@ -123,6 +125,12 @@ TEST_F(DownloadTest, APortThatDoesNotOpenEndsInOneMessageAndKeepsTheSurvey) {
     holder->SetProperty(SerialControl::PortNumber, 7);
     ASSERT_GT(holder->Open(), 0);
     const std::string absent = Path("rfcomm7");
+    // A terminal program holds another port by its lock file alone.
+    Pty terminal;
+    ForeignProcess program;
+    const std::string locks = Path("locks");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(locks)));
+    const std::string lock = WriteLockFile(locks, terminal.SlavePath(), program.Pid(), LockFormat::Padded);
     struct Case {
         const char* what;
         int port;
@@ -143,6 +151,16 @@ TEST_F(DownloadTest, APortThatDoesNotOpenEndsInOneMessageAndKeepsTheSurvey) {
          "Bluetooth COM 7 (" + held.SlavePath() +
              ") could not be opened: it is in use by another program or held "
              "by a lock file (lock file "},
+        {"locked by a terminal program",
+         7,
+         [&] {
+             return std::make_unique<SerialControlQt>([&](int) { return terminal.SlavePath(); }, TtyDriver::Kernel(),
+                                                      std::vector<std::string>{locks});
+         },
+         {IdOk},
+         "Bluetooth COM 7 (" + terminal.SlavePath() +
+             ") could not be opened: it is in use by another program or held by a lock file (lock file " + lock +
+             ", process " + std::to_string(program.Pid()) + " (sleep))."},
         {"permission denied",
          1,
          [&] {
@@ -152,7 +170,7 @@ TEST_F(DownloadTest, APortThatDoesNotOpenEndsInOneMessageAndKeepsTheSurvey) {
              return c;
          },
          {IdOk},
-         "COM 1 (/dev/ttyS0) could not be opened: permission denied (Permission denied)."},
+         "COM 1 (/dev/ttyS0) could not be opened: permission denied."},
         {"no USB adapter",
          kUsbPortNumber,
          nullptr,
@@ -242,7 +260,9 @@ TEST_F(DownloadTest, DownloadEndsInTheOfferToSave) {
     EXPECT_EQ((ReadWholeFile(Path("again.zel")).size() - kFileHeaderSize) / kMeasureSize, 6u);
 }
 
-TEST_F(DownloadTest, CancelDuringTheTransferKeepsWhatArrived) {
+// A Cancel in the records is the user's act: it says so, and no more, with erase ticked too (nothing is
+// erased); what arrived is kept and offered for saving.
+TEST_F(DownloadTest, CancelDuringTheTransferSaysSoAndKeepsWhatArrived) {
     Receiver r(host, 40);
     TMainFrm& f = MakeWith(r);
     host.Answer(IdOk);
@@ -271,8 +291,10 @@ TEST_F(DownloadTest, CancelDuringTheTransferKeepsWhatArrived) {
     EXPECT_EQ(f.LastFile, "");
     EXPECT_GE(f.DataItems.Count(), 9);
     EXPECT_LT(f.DataItems.Count(), 40);
-    EXPECT_FALSE(r.sim.EraseReceived);  // never erase after a broken transfer, and say so
-    EXPECT_EQ(host.messages.back().Text, EraseRefusal(DownloadOutcome::Failed));
+    EXPECT_FALSE(r.sim.EraseReceived);
+    // The connect and download prompts, then the one word on the Cancel.
+    ASSERT_EQ(host.messages.size(), 3u);
+    EXPECT_EQ(host.messages.back().Text, kDownloadCancelled);
     EXPECT_FALSE(f.DataSaved);
     ASSERT_FALSE(host.fileDialogs.empty());
     EXPECT_EQ(host.fileDialogs.back().Kind, "save");

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -198,17 +199,42 @@ TEST_F(FilesTest, OpenDialogAndFilesThatOpenNothing) {
               "Dravik Tx calibration (*.dtx)|*.dtx|Dravik Rx calibration (*.drx)|*.drx|All (*.*)|*.*");
     EXPECT_EQ(prompts.openAsked[0].filterIndex, 1);
     EXPECT_EQ(prompts.openAsked[0].defaultExt, "drx");
-    f.Ouvrir1Click();  // another extension: nothing
-    EXPECT_TRUE(prompts.host.messages.empty());
-    f.Ouvrir1Click();  // a calibration file that is not there: said
+    f.Ouvrir1Click();  // another extension, under "All (*.*)": said
     ASSERT_EQ(prompts.host.messages.size(), 1u);
     EXPECT_EQ(prompts.host.messages[0].Text,
+              "The file \"" + Path("x.cal").toStdString() +
+                  "\" cannot be opened: it is neither a transmitter calibration file (.dtx) nor a receiver calibration "
+                  "file (.drx).");
+    EXPECT_EQ(prompts.host.messages[0].Icon, MsgIcon::Error);
+    f.Ouvrir1Click();  // a calibration file that is not there: said
+    ASSERT_EQ(prompts.host.messages.size(), 2u);
+    EXPECT_EQ(prompts.host.messages[1].Text,
               "The file \"" + Path("missing.dtx").toStdString() + "\" cannot be opened: No such file or directory.");
     EXPECT_EQ(f.windowTitle(), "Calibration monitor");
     EXPECT_TRUE(f.PageControlDravikTx->isHidden());
     // "Save..." with nothing loaded writes nothing.
     f.EnregistrerSousClick();
     EXPECT_TRUE(CalibrationFiles().isEmpty());
+}
+
+// An upload with no receiver record says so, and the transmitter pages shown stay.
+TEST_F(FilesTest, ReceiverUploadWithNoRecordSaysSo) {
+    auto& f = Make();
+    WriteFile(Path("shown.dtx"), GoldenDtx(55));
+    f.OpenCalibrationFile(Path("shown.dtx").toStdString(), true);
+    ASSERT_FALSE(f.PageControlDravikTx->isHidden());
+    int dialogs = 0;
+    f.RxDialog = [&](QDialog&) { ++dialogs; };
+    f.UploadDravikRxClick();
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(prompts.host.messages.size(), 1u);
+    EXPECT_EQ(prompts.host.messages[0].Text,
+              "There is no receiver calibration to upload: open a receiver calibration file (.drx) or download one "
+              "from the receiver first.");
+    EXPECT_EQ(prompts.host.messages[0].Caption, "Upload");
+    EXPECT_FALSE(f.PageControlDravikTx->isHidden());
+    EXPECT_FALSE(f.ToolBar2->isHidden());
+    EXPECT_TRUE(f.ReportMemo->isHidden());
 }
 
 TEST_F(FilesTest, FileGivenOnTheCommandLineOpensAtShow) {

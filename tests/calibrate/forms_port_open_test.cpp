@@ -9,6 +9,7 @@
 #include "link/Ftdi.h"
 #include "platform/SerialControlQt.h"
 #include "sim/FakeFtdi.h"
+#include "sim/ForeignLock.h"
 #include "sim/MemoryLink.h"
 #include "sim/SimPty.h"
 
@@ -45,6 +46,16 @@ protected:
              "Bluetooth COM 7 (" + held.SlavePath() +
                  ") could not be opened: it is in use by another program or "
                  "held by a lock file (lock file "},
+            {"locked by a terminal program", 7,
+             [this] {
+                 const std::string path = terminal.SlavePath(), folder = LockFolder();
+                 return std::make_unique<SerialControlQt>([path](int) { return path; }, TtyDriver::Kernel(),
+                                                          std::vector<std::string>{folder});
+             },
+             "Bluetooth COM 7 (" + terminal.SlavePath() +
+                 ") could not be opened: it is in use by another program or held by a lock file (lock file " +
+                 LockFolder() + "/" + LockFileName(terminal.SlavePath()) + ", process " +
+                 std::to_string(program.Pid()) + " (sleep))."},
             {"permission denied", 2,
              [this] {
                  auto c = std::make_unique<MemorySerialControl>(link);
@@ -52,13 +63,17 @@ protected:
                  c->Failure = {OpenFailure::PermissionDenied, "/dev/ttyS1", false, "Permission denied"};
                  return c;
              },
-             "COM 2 (/dev/ttyS1) could not be opened: permission denied (Permission denied)."},
+             "COM 2 (/dev/ttyS1) could not be opened: permission denied."},
             {"no USB adapter", kUsbPortNumber, nullptr,
              "The USB adapter could not be opened: no USB adapter was found."},
         };
     }
+    // A terminal program holds a port by its lock file alone, in a lock folder of the test's own.
+    std::string LockFolder() const { return Path("locks").toStdString(); }
     // The main window on the case's port; Zelmo holds COM 7 all along.
     calib::TMainFrm& MakeOn(const Case& c) {
+        if (QDir().mkpath(Path("locks")))
+            WriteLockFile(LockFolder(), terminal.SlavePath(), program.Pid(), LockFormat::Plain);
         if (!holder) {
             holder = std::make_unique<SerialControlQt>([this](int) { return held.SlavePath(); });
             holder->SetProperty(SerialControl::PortNumber, 7);
@@ -88,6 +103,8 @@ protected:
 
     Pty held;
     std::unique_ptr<SerialControlQt> holder;
+    Pty terminal;
+    ForeignProcess program;
     MemoryLink link{prompts.host.virtualClock, [](uint8_t, std::vector<uint8_t>&) {}};
 };
 

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolBar>
 
 #include "calibrate/forms/DravikRxFrm.h"
 #include "forms_rig.h"
@@ -105,7 +106,8 @@ TEST_F(RxFormsTest, DownloadThroughTheDialogThenSavedAndShown) {
 
 // A download that did not complete is no calibration: nothing is saved, and the record and report
 // shown before stay as they were, whether the operator cancelled at the menu prompt, in the middle,
-// or the receiver fell silent.
+// or the receiver fell silent. The view comes back too: here the transmitter pages of a file opened
+// after the receiver's report.
 TEST_F(RxFormsTest, ADownloadThatDidNotCompleteSavesNothingAndLeavesTheReport) {
     enum How { PromptCancelled, CancelledInTheMiddle, ReceiverFellSilent };
     struct Case {
@@ -136,6 +138,9 @@ TEST_F(RxFormsTest, ADownloadThatDidNotCompleteSavesNothingAndLeavesTheReport) {
         const calib::TCorvex* before = f.RxRecord.get();
         const QString report = f.ReportMemo->toPlainText();
         ASSERT_FALSE(report.isEmpty());
+        WriteFile(Path("unit.dtx"), QByteArray(480, '\0'));
+        f.OpenCalibrationFile(Path("unit.dtx").toStdString(), true);
+        ASSERT_FALSE(f.PageControlDravikTx->isHidden());
         prompts.host.messages.clear();
 
         sim = SimRxCalibration();
@@ -160,6 +165,9 @@ TEST_F(RxFormsTest, ADownloadThatDidNotCompleteSavesNothingAndLeavesTheReport) {
         EXPECT_EQ(CalibrationFiles().size(), 1);
         EXPECT_EQ(f.RxRecord.get(), before);
         EXPECT_EQ(f.ReportMemo->toPlainText(), report);
+        EXPECT_TRUE(f.ReportMemo->isHidden());
+        EXPECT_FALSE(f.PageControlDravikTx->isHidden());
+        EXPECT_FALSE(f.ToolBar2->isHidden());
         EXPECT_EQ(f.StatusText(1), c.status);
         frm.reset();
         QDir(Path("Calibration")).removeRecursively();

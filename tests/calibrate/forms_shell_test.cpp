@@ -49,7 +49,14 @@ TEST_F(ShellTest, StartsInNormalOrSuperUserModeByTheFirstArgument) {
             EXPECT_EQ(TabShown(f, tab), c.superUser);
         EXPECT_TRUE(TabShown(f, f.TabSheetLoop0Capas));
         EXPECT_EQ(f.SpeedButtonEditSerialNumber->isHidden(), !c.superUser);
-        // A name that is no calibration file opens nothing; a missing one says so.
+        // A name of another extension opens nothing, and says why; a missing calibration file says so.
+        if (c.args == QStringList{"/kw"}) {
+            ASSERT_EQ(prompts.host.messages.size(), 1u);
+            EXPECT_EQ(prompts.host.messages[0].Text,
+                      "The file \"/kw\" cannot be opened: it is neither a transmitter calibration file (.dtx) nor a "
+                      "receiver calibration file (.drx).");
+            prompts.host.messages.clear();
+        }
         if (c.args == QStringList{"x.dtx"}) {
             ASSERT_EQ(prompts.host.messages.size(), 1u);
             EXPECT_EQ(prompts.host.messages[0].Text, "The file \"x.dtx\" cannot be opened: No such file or directory.");

@@ -209,21 +209,23 @@ TEST_F(TxFormsTest, DownloadWaitShowsWhatItWaitsForAndItsStopButtonEndsIt) {
     EXPECT_FALSE(highlighted);  // nor any command button enabled
     ASSERT_GE(stopAt, 0);
     EXPECT_LT(clock.TickMs() - stopAt, 1100);  // the port's one-second close aside
-    EXPECT_EQ(LastMessage().Text, "Failed To Download From Dravik Tx");
-    EXPECT_EQ(LastLog().text, "Failed To Download From Dravik Tx");
+    // The operator's own act, said as such: no failure.
+    EXPECT_EQ(LastMessage().Text, "Download From Dravik Tx Stopped");
+    EXPECT_EQ(LastMessage().Icon, MsgIcon::Information);
+    EXPECT_EQ(LastLog().text, "Download From Dravik Tx Stopped");
+    EXPECT_FALSE(LastLog().bold);
     EXPECT_EQ(f.TxRecord, nullptr);
     EXPECT_TRUE(f.PageControlDravikTx->isHidden());
     EXPECT_TRUE(f.BtnStopDownload->isHidden());
     EXPECT_TRUE(f.StatusText(1).isEmpty());
 
-    // Bold red marks the failure line only: the next download's line is regular black again.
+    // The unit switched on, the next download goes through.
     prompts.host.onProcessMessages = nullptr;
     sim.Silent = false;
     prompts.host.Answer(IdOk);
     f.DownloadDravikTxClick();
     EXPECT_EQ(LastLog().text, "Download From Dravik Tx #1234");
-    EXPECT_FALSE(LastLog().bold);
-    EXPECT_EQ(LastLog().colour, QColor(0, 0, 0));
+    ASSERT_NE(f.TxRecord, nullptr);
 }
 
 TEST_F(TxFormsTest, SilentTransmitterEndsInAMessage) {
@@ -231,7 +233,16 @@ TEST_F(TxFormsTest, SilentTransmitterEndsInAMessage) {
     auto& f = Downloaded();
     EXPECT_EQ(f.TxRecord, nullptr);
     EXPECT_EQ(LastLog().text, "Failed To Download From Dravik Tx");
+    EXPECT_TRUE(LastLog().bold);
     EXPECT_EQ(LastMessage().Icon, MsgIcon::Error);
+
+    // Bold red marks the failure line only: the next download's line is regular black again.
+    sim.Silent = false;
+    prompts.host.Answer(IdOk);
+    f.DownloadDravikTxClick();
+    EXPECT_EQ(LastLog().text, "Download From Dravik Tx #1234");
+    EXPECT_FALSE(LastLog().bold);
+    EXPECT_EQ(LastLog().colour, QColor(0, 0, 0));
 }
 
 TEST_F(TxFormsTest, AllGainsWithStopAfterTheFrequencyInProgress) {
@@ -625,7 +636,7 @@ TEST_F(TxFormsTest, CloseDuringACommandWaitsForItsEnd) {
     prompts.host.onProcessMessages = nullptr;
     EXPECT_TRUE(closeAsked);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(LastMessage().Text, "Failed To Download From Dravik Tx");
+    EXPECT_EQ(LastMessage().Text, "Download From Dravik Tx Stopped");
     for (int i = 0; i < 100 && f.isVisible(); ++i) QTest::qWait(5);
     EXPECT_FALSE(f.isVisible());
 }

@@ -86,7 +86,9 @@ TEST(TxCommands, DownloadFailures) {
     }
 }
 
-TEST(TxCommands, DownloadWakeUpCancelledByStop) {
+// STOP is the operator's act: told as such in a regular log line and an information box, not as a
+// failure.
+TEST(TxCommands, DownloadWakeUpStoppedSaysItWasStopped) {
     TxRig rig;
     rig.sim.Silent = true;
     int64_t stopAt = -1;
@@ -98,9 +100,13 @@ TEST(TxCommands, DownloadWakeUpCancelledByStop) {
         }
     };
     EXPECT_FALSE(RunTxDownload(rig.tx, rig.view));
-    EXPECT_EQ(rig.view.host.messages.back().Text, "Failed To Download From Dravik Tx");
-    EXPECT_EQ(rig.view.host.messages.back().Icon, MsgIcon::Error);
-    EXPECT_EQ(rig.view.log.back().Text, "Failed To Download From Dravik Tx");
+    ASSERT_EQ(rig.view.host.messages.size(), 1u);
+    EXPECT_EQ(rig.view.host.messages.back().Text, "Download From Dravik Tx Stopped");
+    EXPECT_EQ(rig.view.host.messages.back().Icon, MsgIcon::Information);
+    ASSERT_EQ(rig.view.log.size(), 1u);
+    EXPECT_EQ(rig.view.log.back().Text, "Download From Dravik Tx Stopped");
+    EXPECT_FALSE(rig.view.log.back().Bold);
+    EXPECT_EQ(rig.view.log.back().Colour, kColourBlack);
     // At once (the serial port's own one-second close aside), and nothing but the three wake-up
     // bytes went out: no calibration mode to leave on a transmitter that never answered.
     EXPECT_LT(rig.Now() - stopAt, 1000 + 100);
@@ -173,6 +179,63 @@ TEST(TxCommands, AFailureAfterAnotherUnitAnsweredLeavesTheRecordAsItWas) {
     EXPECT_EQ(rig.tx.Ident.SerialNumber, 1234u);
     EXPECT_EQ(rig.tx.Eeprom.Bytes(), image);
     EXPECT_EQ(rig.tx.PrevIdent.SerialNumber, prev);
+}
+
+// The other side: another unit answered and its image came; a later step failed. The record is the
+// new unit's, identification and image, even when its image reads like the first unit's.
+TEST(TxCommands, AFailureAfterAnotherUnitSentItsImageKeepsTheNewUnit) {
+    for (bool sameImage : {false, true}) {
+        SCOPED_TRACE(sameImage ? "an image like the first unit's" : "its own image");
+        TxRig rig;
+        ASSERT_TRUE(RunTxDownload(rig.tx, rig.view));
+        rig.sim.SerialNumber = 999;  // exchanged for another unit
+        if (!sameImage) {
+            rig.sim.Eeprom[148] = 0x22;  // a gain of its own
+            rig.sim.SealEeprom();
+        }
+        std::vector<uint8_t> image(rig.sim.Eeprom.begin(), rig.sim.Eeprom.end());
+        rig.sim.WrongEcho[CmdCalibGains] = 0;  // the procedure fails after the image came
+        EXPECT_FALSE(RunTxCalibration(rig.tx, rig.view, TxCalibration::Gains, 2));
+        EXPECT_EQ(rig.view.log.back().Text, "Communication Error - Calib_Gains()");
+        EXPECT_EQ(rig.sim.ImageReads, 2);
+        EXPECT_EQ(rig.tx.Ident.SerialNumber, 999u);
+        EXPECT_EQ(rig.tx.Eeprom.Bytes(), image);
+    }
+}
+
+// A serial number written into the unit is what the unit holds, whatever fails after it: the record
+// keeps the new number, not the one it had before the command.
+TEST(TxCommands, AfterASerialChangeTheRecordHoldsTheNewSerial) {
+    struct Case {
+        const char* what;
+        std::function<void(SimTransmitter&)> fault;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"the image read fails",
+         [](SimTransmitter& s) {
+             s.BadChecksumReads = 1000;
+             s.NoisyImageReads = 1000;
+         },
+         "Communication Error - Import_EEP()"},
+        {"the number is never read back", [](SimTransmitter& s) { s.WrongEcho[CmdGetNum] = 0; },
+         "Communication Error - GetNum()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TxRig rig;
+        ASSERT_TRUE(RunTxDownload(rig.tx, rig.view));
+        const auto image = rig.tx.Eeprom.Bytes();
+        c.fault(rig.sim);
+        EXPECT_FALSE(RunTxSerialChange(rig.tx, rig.view, 7));
+        EXPECT_EQ(rig.sim.SerialNumber, 7u);
+        ASSERT_GE(rig.view.log.size(), 2u);
+        EXPECT_EQ(rig.view.log[rig.view.log.size() - 2].Text, "Serial Number Changed");
+        EXPECT_EQ(rig.view.log.back().Text, c.text);
+        EXPECT_EQ(rig.tx.Ident.SerialNumber, 7u);
+        EXPECT_EQ(rig.tx.Eeprom.Bytes(), image);  // the image as last read: none came
+        EXPECT_EQ(rig.tx.WrittenMask[ItemSerial], 1u);
+    }
 }
 
 TEST(TxCommands, CalibrationPreconditionsInOrderBeforeAnyProcedureByte) {

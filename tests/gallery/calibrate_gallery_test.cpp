@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "app/about.h"
 #include "calibrate/core/DravikTx.h"
 #include "calibrate/forms/DravikRxFrm.h"
+#include "calibrate/forms/ElidedLabel.h"
 #include "calibrate/forms/SerialNumber.h"
 #include "calibrate/forms_tx_rig.h"
 #include "sim/MemoryLink.h"
@@ -135,6 +137,43 @@ TEST_F(CalibrateGallery, TransmitterPagesDuringTheWakeUp) {
     EXPECT_TRUE(pictured);
 }
 
+// The end of the wake-up line, the time left, stays in sight at the default size also in a desktop
+// font larger than the pictures' own, where the whole line is wider than its panel.
+TEST_F(CalibrateGallery, TheWakeUpLineKeepsItsTimeLeftInALargerFont) {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(12);
+    QApplication::setFont(large);
+    auto& f = Shown({"/KW"});
+    EXPECT_EQ(f.size(), QSize(872, 594));
+    sim = SimTransmitter();
+    sim.Silent = true;
+    VirtualClock& clock = prompts.host.virtualClock;
+    const int64_t begun = clock.TickMs();
+    bool pictured = false;
+    prompts.host.onProcessMessages = [&] {
+        if (pictured || clock.TickMs() - begun < 5000) return;
+        pictured = true;
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Shoot(&f, "calibrate-KW-waking-large-font").isEmpty());
+        const QLabel* line = f.StatusPanel1;
+        EXPECT_TRUE(f.StatusText(1).startsWith("Waiting For Dravik TX")) << f.StatusText(1).toStdString();
+        // Drawn whole or shortened in its middle: its start and its time left in sight.
+        EXPECT_TRUE(line->text().startsWith("Waiting For")) << line->text().toStdString();
+        EXPECT_TRUE(line->text().endsWith(" s left")) << line->text().toStdString();
+        EXPECT_EQ(TextOverflows(f.statusBar()), QStringList());
+        if (line->text() != f.StatusText(1)) {
+            EXPECT_EQ(line->toolTip(), f.StatusText(1));  // the whole line
+        }
+        f.BtnStopDownload->click();
+    };
+    prompts.host.Answer(IdOk);
+    f.DownloadDravikTxClick();
+    prompts.host.onProcessMessages = nullptr;
+    QApplication::setFont(before);
+    EXPECT_TRUE(pictured);
+}
+
 TEST_F(CalibrateGallery, Dialogs) {
     auto& f = Make();
     calib::TSerialNumberFrm serial(&f, prompts);
@@ -148,6 +187,11 @@ TEST_F(CalibrateGallery, Dialogs) {
         Check(*d, "calibrate-" + d->objectName() + "-min");
         d->hide();
     }
+    // Typed, the five digits are wider than the blanks; they show whole at the minimum size too.
+    serial.MaskEditSN->setText("65535");
+    Exposed(serial);
+    serial.resize(serial.minimumSizeHint());
+    Check(serial, "calibrate-SerialNumberFrm-min-typed");
 }
 
 TEST_F(CalibrateGallery, ReceiverDialogInBothModes) {

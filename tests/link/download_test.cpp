@@ -223,14 +223,16 @@ TEST(Download, WakeUpShowsItsAttemptsAndACancelBeforeTheRecordsSaysSo) {
     EXPECT_EQ(SyncAttemptText(3, 20, 91001), "Synchronization... attempt 3 / 20, at most 92 s left");
 }
 
-TEST(Download, CancelAtRecordKKeepsTheReadingsBefore) {
+// A Cancel in the records is the user's act, told as such, not as a failure at a position.
+TEST(Download, CancelAtRecordKSaysSoAndKeepsTheReadingsBefore) {
     DownloadRig rig(false, 50);
     const int k = 23;
     rig.host.onProcessMessages = [&] {
         if (rig.store.Count() == k && rig.port->GetState() > 0) rig.port->Close();
     };
-    EXPECT_EQ(rig.Run(0, 49), DownloadOutcome::Failed);
-    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Error on Data: " + std::to_string(k - 1)});
+    EXPECT_EQ(rig.Run(0, 49), DownloadOutcome::Cancelled);
+    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{kDownloadCancelled});
+    EXPECT_EQ(rig.host.statusTexts.back(), kDownloadCancelled);
     ASSERT_EQ(rig.store.Count(), k);
     std::vector<std::vector<uint8_t>> expected;
     for (int i = 0; i < k; ++i) expected.push_back(ExpectedReading(rig.sim.Records[static_cast<size_t>(i)], true));
@@ -389,10 +391,10 @@ TEST(Download, CancelDuringARecordEndsWithinASecond) {
                 rig.port->Close();
             }
         };
-        EXPECT_EQ(rig.Run(0, 19), DownloadOutcome::Failed);
+        EXPECT_EQ(rig.Run(0, 19), DownloadOutcome::Cancelled);
         ASSERT_GE(cancelledAt, 0);
         EXPECT_LE(rig.host.virtualClock.TickMs() - cancelledAt, 1000);
-        EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Error on Data: 4"});
+        EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{kDownloadCancelled});
         EXPECT_EQ(rig.store.Count(), 5);
     }
 }

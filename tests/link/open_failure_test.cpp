@@ -25,7 +25,11 @@ TEST(OpenFailure, MessageNamesThePortAndTheReason) {
          "(lock file /var/lock/LCK..ttyS0, process 12 (Zelmo))."},
         {3,
          {OpenFailure::PermissionDenied, "/dev/ttyS2", false, "Permission denied"},
-         "COM 3 (/dev/ttyS2) could not be opened: permission denied (Permission denied)."},
+         "COM 3 (/dev/ttyS2) could not be opened: permission denied."},
+        // The system's words say more than the reason: they stay.
+        {3,
+         {OpenFailure::PermissionDenied, "/dev/ttyS2", false, "Operation not permitted"},
+         "COM 3 (/dev/ttyS2) could not be opened: permission denied (Operation not permitted)."},
         {99, {OpenFailure::NoAdapter, "", true, ""}, "The USB adapter could not be opened: no USB adapter was found."},
         // The kind decides, not the number: a USB port keeps whatever number the menu held.
         {1,

@@ -109,7 +109,7 @@ TEST(LinkOverPty, RequestBytesForTheFilterCases) {
     EXPECT_TRUE(rig.host.messages.empty());
 }
 
-TEST(LinkOverPty, CancelAtRecordKKeepsTheReadingsBeforeAndSkipsTheErase) {
+TEST(LinkOverPty, CancelAtRecordKSaysSoKeepsTheReadingsBeforeAndSkipsTheErase) {
     PtyRig rig(200);
     ASSERT_EQ(rig.Open(115200), 7);
     TDravik store(rig.host);
@@ -118,11 +118,11 @@ TEST(LinkOverPty, CancelAtRecordKKeepsTheReadingsBeforeAndSkipsTheErase) {
         if (store.Count() == k && rig.port->GetState() > 0) rig.port->Close();
     };
     const DownloadOutcome outcome = store.DownloadRecords(*rig.port, 0, 199, "");
-    EXPECT_EQ(outcome, DownloadOutcome::Failed);
+    EXPECT_EQ(outcome, DownloadOutcome::Cancelled);
     // The dialog erases only after a complete download.
     if (outcome == DownloadOutcome::Complete) EraseRecords(*rig.port, 0, 199);
     rig.pty->Stop();
-    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{"Error on Data: " + std::to_string(k - 1)});
+    EXPECT_EQ(Texts(rig.host.messages), std::vector<std::string>{kDownloadCancelled});
     ASSERT_EQ(store.Count(), k);
     for (int i = 0; i < k; ++i)
         EXPECT_EQ(std::memcmp(store.Measures[static_cast<size_t>(i)].get(),

@@ -75,6 +75,11 @@ std::vector<uint8_t> ReadCalibrationFile(const std::string& path, const Calibrat
     return bytes;
 }
 
+std::string OtherExtensionRefusal(const std::string& path) {
+    return "The file " + Quoted(path) + " cannot be opened: it is neither a " + kDtxFile.what + " (" +
+           kDtxFile.extension + ") nor a " + kDrxFile.what + " (" + kDrxFile.extension + ").";
+}
+
 int RxTypeCode(const std::vector<uint8_t>& image) { return image.size() >= 5 ? image[4] : -1; }
 
 std::vector<uint8_t> ReadRxCalibrationFile(const std::string& path) {

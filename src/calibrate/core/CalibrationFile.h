@@ -21,6 +21,9 @@ extern const CalibrationFileKind kDrxFile;
 // which is opened in a way that could wait), unreadable, or shorter or longer than its kind.
 std::vector<uint8_t> ReadCalibrationFile(const std::string& path, const CalibrationFileKind& kind);
 
+// Why a name of another extension is not opened: it is neither calibration file.
+std::string OtherExtensionRefusal(const std::string& path);
+
 // The type code of a receiver calibration image (byte 4), -1 when the image is shorter.
 int RxTypeCode(const std::vector<uint8_t>& image);
 // A receiver calibration file as a record can take it: its bytes when its type code is 1 to 3,

@@ -243,10 +243,9 @@ int TDravikTx::WakeUp(TxView& view) {
     view.SetProgressRange(0, kTxWakeUpAttempts);
     int result = TxLinkFailure;
     for (int attempt = 1; attempt <= kTxWakeUpAttempts && result == TxLinkFailure; ++attempt) {
-        const int secondsLeft = (kTxWakeUpAttempts - attempt + 1) * kTxEchoTimeoutMs / 1000;
-        view.SetStatusText("Waiting For Dravik TX to answer (switch it ON)... attempt " + std::to_string(attempt) +
-                           " / " + std::to_string(kTxWakeUpAttempts) + ", at most " + std::to_string(secondsLeft) +
-                           " s left");
+        const int64_t msLeft = int64_t{kTxWakeUpAttempts - attempt + 1} * kTxEchoTimeoutMs;
+        view.SetStatusText("Waiting For Dravik TX to answer (switch it ON)... " +
+                           AttemptsText(attempt, kTxWakeUpAttempts, msLeft));
         view.SetProgressPosition(attempt - 1);
         port->WriteByte(CmdEnterCalibMode);
         const int b = ReadByteOrStop(view, *port, kTxEchoTimeoutMs);

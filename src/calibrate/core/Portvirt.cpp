@@ -52,10 +52,7 @@ bool OpenLinkPort(Host& host, bool useUsb, int port) {
     TPortVirt& link = AcquireLinkPort(host, useUsb);
     // A failed Open returns 0, which no port number may pass for.
     if (link.Open(port, kCalibBaud, 0, "", false, "") == port && port > 0) return true;
-    // Every command ends on a port that did not open with this one message, naming it and why.
-    std::string text = link.OpenFailureText(port);
-    if (text.empty()) text = "COM " + std::to_string(port) + " could not be opened.";
-    host.MessageBox(text, "Communication", MsgButtons::Ok, MsgIcon::Error);
+    link.ShowOpenFailure(port);
     return false;
 }
 

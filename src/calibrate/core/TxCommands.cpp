@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 
 #include "base/Exception.h"
 #include "base/NumberFormat.h"
@@ -31,20 +33,28 @@ void Check(int result, const char* failureText) {
     if (result != TxOk) throw Exception(failureText);
 }
 
-// A failure before the transmitter answered anything: there is no calibration mode to leave.
-struct NoAnswer : Exception {
+// The operator's STOP while the transmitter had not answered yet: no failure, and no calibration
+// mode to leave.
+struct Stopped : Exception {
     using Exception::Exception;
 };
 
 // The failure catch of every transmitter command.
-void Fail(TDravikTx& tx, TxView& view, const std::string& text, const std::string* logText, bool leaveCalibMode) {
+void Fail(TDravikTx& tx, TxView& view, const std::string& text, const std::string* logText) {
     if (logText != nullptr) view.AppendLog(*logText, true, kColourRed);
     try {
-        if (leaveCalibMode) tx.ExitCalibMode(view);
+        tx.ExitCalibMode(view);
     } catch (const std::exception&) {
         // the port is going away anyway
     }
     view.MessageBox(text, "", MsgButtons::Ok, MsgIcon::Error);
+    if (::TPortVirt* port = view.Port()) port->Close();
+}
+
+// A STOP is told as the operator's own act, in the log's regular lines.
+void Stop(TxView& view, const std::string& text) {
+    view.AppendLog(text, false, kColourBlack);
+    view.MessageBox(text, "", MsgButtons::Ok, MsgIcon::Information);
     if (::TPortVirt* port = view.Port()) port->Close();
 }
 
@@ -59,9 +69,7 @@ struct RunningCommand {
     RunningCommand& operator=(const RunningCommand&) = delete;
 };
 
-// Runs `body`; a failure goes through the failure catch and gives false. Refused, with nothing
-// done, while another command runs.
-// What the record held when the command began.
+// What the record held when the command began, and what the command learnt of the unit since.
 struct RecordSnapshot {
     explicit RecordSnapshot(const TDravikTx& tx)
         : eeprom(tx.Eeprom), ident(tx.Ident), prevIdent(tx.PrevIdent), supply(tx.SupplyStatus) {
@@ -69,10 +77,14 @@ struct RecordSnapshot {
     }
     // A command that failed after another transmitter answered, before its image came, would leave
     // one unit's identification over another's calibration: the record goes back to what it was.
-    void RestoreIfMixed(TDravikTx& tx, const uint8_t* imageBefore) const {
-        if (tx.Ident.SerialNumber == ident.SerialNumber) return;
-        const auto image = tx.Eeprom.Bytes();
-        if (std::memcmp(image.data(), imageBefore, image.size()) != 0) return;  // the new unit's image came
+    void RestoreIfMixed(TDravikTx& tx) const {
+        // The unit this command wrote a serial number into holds that number now, whether or not it
+        // was read back: it is no other unit.
+        if (serialWritten && (tx.Ident.SerialNumber == ident.SerialNumber || tx.Ident.SerialNumber == *serialWritten)) {
+            tx.Ident.SerialNumber = *serialWritten;
+            return;
+        }
+        if (tx.Ident.SerialNumber == ident.SerialNumber || imageRead) return;
         tx.Eeprom = eeprom;
         tx.Ident = ident;
         tx.PrevIdent = prevIdent;
@@ -83,24 +95,43 @@ struct RecordSnapshot {
     TTxIdent ident, prevIdent;
     TTxSupply supply;
     uint8_t trailer[4];
+    // The image of the unit that answered came in this command.
+    bool imageRead = false;
+    // The serial number this command wrote into the unit.
+    std::optional<uint32_t> serialWritten;
 };
 
+// Runs `body` (given the snapshot when it takes one); a failure goes through the failure catch and
+// gives false. Refused, with nothing done, while another command runs.
 template <typename Body>
 bool Guarded(TDravikTx& tx, TxView& view, bool logIt, const std::string& fixedLog, Body body) {
     if (commandRunning) return false;
     RunningCommand running;
-    const RecordSnapshot before(tx);
-    const auto imageBefore = tx.Eeprom.Bytes();
+    RecordSnapshot before(tx);
     try {
-        body();
+        if constexpr (std::is_invocable_v<Body, RecordSnapshot&>)
+            body(before);
+        else
+            body();
         return true;
+    } catch (const Stopped& e) {
+        Stop(view, e.what());
+        return false;
     } catch (const std::exception& e) {
-        before.RestoreIfMixed(tx, imageBefore.data());
+        before.RestoreIfMixed(tx);
         const std::string text = e.what();
         const std::string& log = fixedLog.empty() ? text : fixedLog;
-        Fail(tx, view, text, logIt ? &log : nullptr, dynamic_cast<const NoAnswer*>(&e) == nullptr);
+        Fail(tx, view, text, logIt ? &log : nullptr);
         return false;
     }
+}
+
+// Import_EEP, any result but 0 a failure, noting for the restore that the image of the unit that
+// answered reached the record (a bad image that came twice alike does).
+void Import(TDravikTx& tx, TxView& view, RecordSnapshot& before) {
+    const int result = tx.Import_EEP(view);
+    if (result == TxOk || result == TxBadImage) before.imageRead = true;
+    Check(result, "Communication Error - Import_EEP()");
 }
 
 void EnterBatNum(TDravikTx& tx, TxView& view) {
@@ -109,8 +140,8 @@ void EnterBatNum(TDravikTx& tx, TxView& view) {
     Check(tx.GetNum(view), "Communication Error - GetNum()");
 }
 
-void ImportExit(TDravikTx& tx, TxView& view) {
-    Check(tx.Import_EEP(view), "Communication Error - Import_EEP()");
+void ImportExit(TDravikTx& tx, TxView& view, RecordSnapshot& before) {
+    Import(tx, view, before);
     Check(tx.ExitCalibMode(view), "Communication Error - ExitCalibMode()");
 }
 
@@ -146,7 +177,7 @@ bool RunTxDownload(TDravikTx& tx, TxView& view) {
     return Guarded(tx, view, true, "Failed To Download From Dravik Tx", [&] {
         const int woken = tx.WakeUp(view);
         // STOP during the wake-up: nothing more goes to a transmitter that never answered.
-        if (woken == TxRefused) throw NoAnswer("Failed To Download From Dravik Tx");
+        if (woken == TxRefused) throw Stopped("Download From Dravik Tx Stopped");
         Check(woken, "Communication Error - EnterCalibMode()");
         Check(tx.EnterCalibMode(view), "Communication Error - EnterCalibMode()");
         Check(tx.GetNum(view), "Communication Error - GetNum()");
@@ -172,25 +203,25 @@ bool RunTxUpload(TDravikTx& tx, TxView& view) {
 }
 
 bool RunTxSerialChange(TDravikTx& tx, TxView& view, uint16_t serial) {
-    return Guarded(tx, view, true, "", [&] {
+    return Guarded(tx, view, true, "", [&](RecordSnapshot& before) {
         Check(tx.EnterCalibMode(view), "Communication Error - EnterCalibMode()");
         const int r = tx.GetIdent(view, serial);
         if (r == TxRefused) throw Exception("Failed To Write Serial Number");
         Check(r, "Communication Error - GetIdent()");
+        before.serialWritten = serial;
         view.AppendLog("Serial Number Changed", false, kColourBlack);
         Check(tx.GetNum(view), "Communication Error - GetNum()");
-        ImportExit(tx, view);
+        ImportExit(tx, view, before);
     });
 }
 
 bool RunTxCalibration(TDravikTx& tx, TxView& view, TxCalibration which, int tag, const std::string& shuntText) {
     const bool all = tag == 0;  // a tag beyond 10 fails in the procedure, before any byte
-    return Guarded(tx, view, true, "", [&] {
+    return Guarded(tx, view, true, "", [&](RecordSnapshot& before) {
         float shunt = 0;
         if (which == TxCalibration::Current) shunt = ShuntFromText(shuntText);
         EnterBatNum(tx, view);
-        if (tx.Ident.SerialNumber != tx.PrevIdent.SerialNumber)
-            Check(tx.Import_EEP(view), "Communication Error - Import_EEP()");
+        if (tx.Ident.SerialNumber != tx.PrevIdent.SerialNumber) Import(tx, view, before);
 
         const bool capas = which == TxCalibration::Capa0 || which == TxCalibration::Capa1;
         const int loop = which == TxCalibration::Capa1 || which == TxCalibration::Inclino1 ? 1 : 0;
@@ -256,12 +287,12 @@ bool RunTxCalibration(TDravikTx& tx, TxView& view, TxCalibration which, int tag,
         if (result == TxRefused) throw Exception(refused);
         if (result != TxOk) throw Exception(failure);
         view.AppendLog(log, false, kColourBlack);
-        ImportExit(tx, view);
+        ImportExit(tx, view, before);
     });
 }
 
 bool RunTxEmission(TDravikTx& tx, TxView& view, bool multi, int level, int deadTimeS) {
-    return Guarded(tx, view, true, "", [&] {
+    return Guarded(tx, view, true, "", [&](RecordSnapshot& before) {
         EnterBatNum(tx, view);
         if (tx.Ident.LoopNumber != 0 && tx.Ident.LoopNumber != 1)
             throw Exception(multi ? "A loop must be connected to start multi emission"
@@ -277,7 +308,7 @@ bool RunTxEmission(TDravikTx& tx, TxView& view, bool multi, int level, int deadT
         // What arrived by now is the end of the emission, not an answer to what follows.
         if (::TPortVirt* port = OpenTxPort(view)) port->ClearRx();
         Check(tx.GetNum(view), "Communication Error - GetNum()");
-        ImportExit(tx, view);
+        ImportExit(tx, view, before);
     });
 }
 

@@ -9,14 +9,18 @@ namespace calib {
 // The link work of the transmitter commands of the main window, with their failure handling. The
 // window locks and restores its controls around them and opens the port first; these run with the
 // port open. Each failure is written bold red into the events log, calibration mode is left, the
-// text is shown in a stop-icon box and the port is closed; the result is then false.
+// text is shown in a stop-icon box and the port is closed; the result is then false. A failure
+// after another unit answered, before its image came, leaves the record as it was; a serial number
+// the command wrote stays in the record.
 
 // One command at a time: while one runs (its transfers let window messages run), the others return
 // false at once and touch nothing.
 bool TxCommandRunning();
 
 // Wake-up, EnterCalibMode, GetNum, GetBat, Import_EEP, ExitCalibMode, the events-log line. On
-// failure the log line is "Failed To Download From Dravik Tx" and the caller drops the record.
+// failure the log line is "Failed To Download From Dravik Tx" and the caller drops the record; the
+// operator's STOP in the wake-up is told as "Download From Dravik Tx Stopped", no failure, and the
+// record is dropped as well.
 bool RunTxDownload(TDravikTx& tx, TxView& view);
 
 // After the operator confirmed: EnterCalibMode, Export_EEP, ExitCalibMode, then the port closes.

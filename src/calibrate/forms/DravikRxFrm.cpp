@@ -95,7 +95,7 @@ void TDravikRxFrm::Transfer(bool download) {
         go = host_.MessageBox(download ? "Select <System>/<Download calib.> and click <OK Button>"
                                        : "Select <Upload calib.> and click <OK Button>",
                               download ? "Download" : "Upload", MsgButtons::OkCancel, MsgIcon::Information) == IdOk;
-    if (!go) Outcome = RxTransferResult::Cancelled;
+    if (!go) outcome_ = RxTransferResult::Cancelled;
     if (go && RxRecord) {
         host_.ProcessMessages();
         transferring_ = true;
@@ -103,7 +103,7 @@ void TDravikRxFrm::Transfer(bool download) {
         QPushButton* action = download ? DownloadBtn : UploadBtn;
         action->setEnabled(false);
         try {
-            Outcome = download ? RxRecord->DownloadCalibration(*this) : RxRecord->UploadCalibration(*this);
+            outcome_ = download ? RxRecord->DownloadCalibration(*this) : RxRecord->UploadCalibration(*this);
         } catch (const std::exception& e) {
             host_.MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);
         }
@@ -128,7 +128,7 @@ void TDravikRxFrm::BitBtn1Click() {
         releasePending_ = true;
         return;
     }
-    Outcome = RxTransferResult::Cancelled;
+    outcome_ = RxTransferResult::Cancelled;
     FormClose();
     done(kResultAbort);
 }

@@ -46,8 +46,9 @@ public:
     void SetProgress(int position) override;
     bool CancelRequested() const override { return cancelled_; }
 
-    // How the dialog's transfer ended; Failed when none ran (the menu prompt cancelled, no port).
-    RxTransferResult Outcome = RxTransferResult::Failed;
+    // How the dialog's transfer ended; Failed when none ran (no port), Cancelled after the operator's
+    // Cancel, at the menu prompt too.
+    RxTransferResult Outcome() const { return outcome_; }
 
 public:
     void DownloadBtnClick();
@@ -70,6 +71,7 @@ private:
     bool closed_ = false;
     bool shown_ = false;  // the start-up instance is never shown and touches no port
     bool opened_ = false;
+    RxTransferResult outcome_ = RxTransferResult::Failed;
 };
 
 }  // namespace calib

@@ -15,6 +15,7 @@
 #include "app/about.h"
 #include "calibrate/core/DravikTx.h"
 #include "calibrate/core/Portvirt.h"
+#include "calibrate/forms/ElidedLabel.h"
 #include "calibrate/forms/MainShared.h"
 #include "calibrate/forms/TwoLineTabs.h"
 #include "link/Portusb.h"
@@ -110,8 +111,13 @@ TMainFrm::~TMainFrm() {
 
 QWidget* TMainFrm::Control(const QString& name) const { return findChild<QWidget*>(name); }
 QLabel* TMainFrm::Label(const QString& name) const { return findChild<QLabel*>(name); }
-QString TMainFrm::StatusText(int panel) const { return (panel == 0 ? StatusPanel0 : StatusPanel1)->text(); }
-void TMainFrm::SetStatus(int panel, const QString& text) { (panel == 0 ? StatusPanel0 : StatusPanel1)->setText(text); }
+QString TMainFrm::StatusText(int panel) const { return panel == 0 ? StatusPanel0->text() : StatusPanel1->FullText(); }
+void TMainFrm::SetStatus(int panel, const QString& text) {
+    if (panel == 0)
+        StatusPanel0->setText(text);
+    else
+        StatusPanel1->SetFullText(text);
+}
 
 void TMainFrm::ApplyUserMode() {
     for (QWidget* tab : {TabSheetGains, TabSheetCurrent, TabSheetChannels, TabSheetTestMode})
@@ -218,7 +224,7 @@ void TMainFrm::ProcessMessages() { prompts_->ProcessMessages(); }
 void TMainFrm::SetBusyCursor(bool busy) { prompts_->SetBusyCursor(busy); }
 void TMainFrm::SetProgressRange(int min, int max) { ProgressBar1->setRange(min, max); }
 void TMainFrm::SetProgressPosition(int pos) { ProgressBar1->setValue(pos); }
-void TMainFrm::SetStatusText(const std::string& text) { StatusPanel1->setText(Q(text)); }
+void TMainFrm::SetStatusText(const std::string& text) { StatusPanel1->SetFullText(Q(text)); }
 Clock& TMainFrm::GetClock() { return prompts_->GetClock(); }
 
 }  // namespace calib

@@ -29,6 +29,7 @@ namespace calib {
 class TDravikTx;
 class TDravikRx;
 class TCorvex;
+class ElidedLabel;
 enum class RxTransferResult;
 
 // The calibration program's main window: receiver report, transmitter pages, port menu with the
@@ -67,7 +68,8 @@ public:
     QToolBar *ToolBar1 = nullptr, *ToolBar2 = nullptr;
     QAction *SaveBtn = nullptr, *PrintBtn = nullptr, *FontBtn = nullptr, *SpeedButton1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
-    QLabel *StatusPanel0 = nullptr, *StatusPanel1 = nullptr, *Image2 = nullptr;
+    QLabel *StatusPanel0 = nullptr, *Image2 = nullptr;
+    ElidedLabel* StatusPanel1 = nullptr;
     QMenu *Fichier1 = nullptr, *Communication1 = nullptr, *Voir1 = nullptr, *DravikTxMnu = nullptr,
           *DravikRxMnu = nullptr, *PortMnu = nullptr;
     QAction *Ouvrir1 = nullptr, *EnregistrerSous = nullptr, *Quitter1 = nullptr, *DownloadDravikRx = nullptr,

@@ -19,6 +19,7 @@
 #include "calibrate/core/CalibrationFile.h"
 #include "calibrate/core/DravikTx.h"
 #include "calibrate/forms/CalibFiles.h"
+#include "calibrate/forms/ElidedLabel.h"
 #include "calibrate/forms/MainShared.h"
 #include "calibrate/forms/ReportDocument.h"
 
@@ -91,8 +92,9 @@ void TMainFrm::OpenCalibrationFile(const std::string& fileName, bool direct) {
         path = choice.fileName.toLocal8Bit().toStdString();
     }
     const QString name = QString::fromLocal8Bit(path);
-    // A file that cannot be taken (missing, no regular file, of another size, an unknown receiver
-    // type) is refused with a message naming it and the fault, and the window stays as it was.
+    // A file that cannot be taken (of another extension, missing, no regular file, of another size,
+    // an unknown receiver type) is refused with a message naming it and the fault, and the window
+    // stays as it was.
     try {
         switch (KindOfFile(path)) {
         case CalibFileKind::Tx: {
@@ -122,7 +124,10 @@ void TMainFrm::OpenCalibrationFile(const std::string& fileName, bool direct) {
             break;
         }
         case CalibFileKind::Rx: OpenRxFile(path); break;
-        case CalibFileKind::None: break;
+        // Chosen under "All (*.*)" or named on the command line: said, as for any file not taken.
+        case CalibFileKind::None:
+            prompts_->MessageBox(OtherExtensionRefusal(path), "", MsgButtons::Ok, MsgIcon::Error);
+            break;
         }
     } catch (const std::exception& e) {
         prompts_->MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);

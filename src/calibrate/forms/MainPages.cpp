@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "calibrate/core/TxCommands.h"
+#include "calibrate/forms/ElidedLabel.h"
 #include "calibrate/forms/MainShared.h"
 #include "calibrate/forms/SerialNumber.h"
 #include "calibrate/forms/TwoLineTabs.h"
@@ -111,7 +112,7 @@ void TMainFrm::BuildWindow() {
     StatusPanel0 = new QLabel(this);
     StatusPanel0->setAlignment(Qt::AlignCenter);
     StatusPanel0->setFixedWidth(128);
-    StatusPanel1 = new QLabel(this);
+    StatusPanel1 = new ElidedLabel(this);
     StatusPanel1->setAlignment(Qt::AlignCenter);
     StatusPanel1->setMinimumWidth(340);
     Image2 = new QLabel(this);

@@ -41,16 +41,23 @@ void TMainFrm::DownloadDravikRxClick() {
 
 void TMainFrm::UploadDravikRxClick() {
     if (Busy()) return;
-    ReportMemo->setVisible(true);
-    PageControlDravikTx->setVisible(false);
-    ToolBar2->setVisible(false);
-    if (!RxRecord) return;
+    // What cannot be uploaded is said before anything changes: the view shown stays.
+    if (!RxRecord) {
+        MessageBox(
+            "There is no receiver calibration to upload: open a receiver calibration file (.drx) or "
+            "download one from the receiver first.",
+            "Upload", MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     auto* rx = dynamic_cast<TDravikRx*>(RxRecord.get());
     if (!rx) {
         MessageBox("This receiver file holds no calibration tables to upload", "Upload", MsgButtons::Ok,
                    MsgIcon::Warning);
         return;
     }
+    ReportMemo->setVisible(true);
+    PageControlDravikTx->setVisible(false);
+    ToolBar2->setVisible(false);
     BusyScope busy(*this);
     RunRxDialog(*rx, false);
 }
@@ -62,7 +69,7 @@ RxTransferResult TMainFrm::RunRxDialog(TDravikRx& record, bool download) {
         RxDialog(dialog);
     else
         dialog.exec();
-    return dialog.Outcome;
+    return dialog.Outcome();
 }
 
 void TMainFrm::DisplayRxRecord() {

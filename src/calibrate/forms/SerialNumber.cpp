@@ -32,11 +32,21 @@ TSerialNumberFrm::TSerialNumberFrm(QWidget* owner, Prompts& prompts) : QDialog(o
 }
 
 void FitMaskedField(QLineEdit& edit) {
-    // As QLineEdit sizes itself, with the field in place of its default seventeen characters: the
-    // field, the cursor, two pixels each side, the text margins, in the style's frame.
+    // As QLineEdit sizes itself, with the field at its widest in place of its default seventeen
+    // characters: the field, the cursor, two pixels each side, the text margins, in the style's frame.
+    // At its widest, every blank place and digit is the widest digit: "88888" is wider than "_____".
     const QFontMetrics fm = edit.fontMetrics();
+    const QString mask = edit.inputMask();
+    const int semicolon = mask.lastIndexOf(';');
+    const QChar blank = semicolon >= 0 && semicolon + 1 < mask.size() ? mask[semicolon + 1] : QChar(' ');
+    QChar digit('0');
+    for (char c = '1'; c <= '9'; ++c)
+        if (fm.horizontalAdvance(QChar(c)) > fm.horizontalAdvance(digit)) digit = QChar(c);
+    QString widest = edit.displayText();
+    for (QChar& c : widest)
+        if ((c == blank || c.isDigit()) && fm.horizontalAdvance(digit) > fm.horizontalAdvance(c)) c = digit;
     const QMargins margins = edit.textMargins();
-    const QSize text(fm.horizontalAdvance(edit.displayText()) + 1 + 2 * 2 + margins.left() + margins.right(),
+    const QSize text(fm.horizontalAdvance(widest) + 1 + 2 * 2 + margins.left() + margins.right(),
                      fm.height() + margins.top() + margins.bottom());
     QStyleOptionFrame o;
     o.initFrom(&edit);

@@ -13,7 +13,8 @@ using ::Prompts;
 // A transmitter's serial number: up to five digits, blanks shown as "_".
 inline constexpr char kSerialMask[] = "00000;_";
 
-// A masked edit never narrower than its whole field, so every place of it shows.
+// A masked edit never narrower than its whole field filled with its widest digits, so every place
+// of it shows, typed or not.
 void FitMaskedField(QLineEdit& edit);
 
 // "Please Enter Serial Number": the transmitter whose saved images the upload offers.
