@@ -141,6 +141,7 @@ void TMainFrm::ViewIPwindows1Click() {
 void TMainFrm::TabMesureCLstViewSelectItem(int row, bool selected) {
     if (!ViewIpFrm || !ViewIpFrm->isVisible()) return;
     const QString caption = ListModel->data(ListModel->index(row, 0), Qt::DisplayRole).toString();
+    ViewIpFrm->SourceFile = DataLoaded() ? QString::fromStdString(LastFile) : QString();
     ViewIpFrm->SelectItem(DataLoaded() ? SurveyData.get() : nullptr, DataItems, caption, selected);
 }
 

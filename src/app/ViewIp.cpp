@@ -11,6 +11,7 @@
 #include "app/Printing.h"
 #include "base/Colour.h"
 #include "chart/line/LineChart.h"
+#include "platform/Prompts.h"
 #include "survey/Corvex.h"
 
 TLineChart* TViewIpFrm::FrequencyChart(const char* title) {
@@ -131,6 +132,8 @@ void TViewIpFrm::SelectItem(TCorvex* store, const RowList& rows, const QString& 
     sel = (ok ? sel : 0) - 1;
     if (sel < 0 || sel >= store->Count()) return;
     setWindowTitle("Sounding #" + itemCaption);
+    shownSounding_ = windowTitle();
+    shownFile_ = SourceFile;
     for (TLineChart* c : {Chartz, Chartx, Charty, Chart1})
         for (int s = 0; s < c->SeriesCount(); ++s) c->Series(s).Clear();
 
@@ -175,17 +178,47 @@ void TViewIpFrm::SelectItem(TCorvex* store, const RowList& rows, const QString& 
     Chart1->update();
 }
 
+void TViewIpFrm::PaintPage(QPainter& p, const QRect& page) const {
+    if (shownSounding_.isEmpty()) return;
+    p.save();
+    // A page taken away from the screen says what it shows.
+    QFont font = p.font();
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 1.3);
+    p.setFont(font);
+    const QFontMetrics fm = p.fontMetrics();
+    const QString heading = shownFile_.isEmpty() ? shownSounding_ : shownSounding_ + "\n" + shownFile_;
+    const QRect box = fm.boundingRect(page, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, heading);
+    p.setPen(Qt::black);
+    p.drawText(page, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, heading);
+    p.restore();
+    // The charts below, in the window's order: stacked on an upright page, two by two on a wide one.
+    const QRect rest(page.left(), box.bottom() + 1 + fm.lineSpacing() / 2, page.width(),
+                     page.bottom() - box.bottom() - fm.lineSpacing() / 2);
+    const TLineChart* const charts[] = {Chartz, Chart1, Chartx, Charty};
+    const bool wide = rest.width() > rest.height();
+    const int cols = wide ? 2 : 1, rows = wide ? 2 : 4;
+    // Side by side, the axis titles of neighbours keep some room between them.
+    const int gutter = wide ? 2 * fm.lineSpacing() : 0;
+    const int w = (rest.width() - gutter * (cols - 1)) / cols, h = rest.height() / rows;
+    for (int i = 0; i < 4; ++i) {
+        const int col = i % cols, row = i / cols;
+        charts[i]->Draw(p, QRect(rest.left() + col * (w + gutter), rest.top() + row * h, w, h));
+    }
+}
+
 void TViewIpFrm::Button1Click() {
+    if (shownSounding_.isEmpty()) {
+        QtPrompts own(this);
+        Prompts& dialogs = prompts ? *prompts : own;
+        dialogs.MessageBox("No sounding is chosen: select a reading in the list, then print.", "Print", MsgButtons::Ok,
+                           MsgIcon::Information);
+        return;
+    }
     PrintWithDialog(prompts, this, "The sounding", [this](QPrinter& printer) {
         QPainter p;
         if (!p.begin(&printer)) return false;
         const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-        bool first = true;
-        for (TLineChart* c : {Chartz, Chartx, Charty, Chart1}) {
-            if (!first && !printer.newPage()) return false;
-            first = false;
-            c->Draw(p, QRect(0, 0, page.width() - 1, page.height() - 1));
-        }
+        PaintPage(p, QRect(0, 0, page.width() - 1, page.height() - 1));
         return p.end();
     });
 }

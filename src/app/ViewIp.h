@@ -5,8 +5,10 @@
 
 class Prompts;
 class QCheckBox;
+class QPainter;
 class QPrinter;
 class QPushButton;
+class QRect;
 class RowList;
 class TCorvex;
 class TLineChart;
@@ -24,6 +26,9 @@ public:
     QCheckBox* CheckBox1 = nullptr;
     // The print dialog; real dialogs over the window when null.
     Prompts* prompts = nullptr;
+    // The survey file the list's readings come from, set by the main window; a printed page
+    // names it with the sounding shown.
+    QString SourceFile;
 
     // Shows the window at the top-left corner of the screen, not modal.
     void ShowWindow();
@@ -32,6 +37,11 @@ public:
     void SelectItem(TCorvex* store, const RowList& rows, const QString& itemCaption, bool selected);
     // The run of readings, first and count, that forms the sounding holding reading sel.
     static void SoundingRun(TCorvex& store, int sel, int& start, int& count);
+    // What the charts show: "Sounding #n" and its file; empty before a sounding is drawn.
+    QString ShownSounding() const { return shownSounding_; }
+    // The printed page: the sounding and its file above the four charts, at the page's
+    // resolution; nothing when no sounding is shown.
+    void PaintPage(QPainter& painter, const QRect& page) const;
 
 public slots:
     void CheckBox1Click();
@@ -42,4 +52,5 @@ protected:
 
 private:
     TLineChart* FrequencyChart(const char* title);
+    QString shownSounding_, shownFile_;
 };

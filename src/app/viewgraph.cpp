@@ -156,7 +156,9 @@ void TViewGraphFrm::BitBtnPrintClick() {
         QPainter p;
         if (!p.begin(&printer)) return false;
         const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-        Chart1->Draw(p, QRect(0, 0, page.width() - 1, page.height() - 1));
+        PaintPage(p, QRect(0, 0, page.width() - 1, page.height() - 1));
         return p.end();
     });
 }
+
+void TViewGraphFrm::PaintPage(QPainter& p, const QRect& page) const { Chart1->DrawPage(p, page); }

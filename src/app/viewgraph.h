@@ -9,6 +9,7 @@ class Host;
 class Prompts;
 class QLabel;
 class QListWidget;
+class QPainter;
 class QPrinter;
 class QPushButton;
 class TAxisMinMaxFrm;
@@ -40,6 +41,9 @@ public:
     Host* host = nullptr;
     std::function<int(TAxisMinMaxFrm&)> execAxisDialog;
     Prompts* prompts = nullptr;
+
+    // The printed page: the chart with its legend whole under the plot, at the page's resolution.
+    void PaintPage(QPainter& painter, const QRect& page) const;
 
 public slots:
     void FormShow();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QFile>
+#include <QPainter>
 #include <cmath>
 
 #include "app_support.h"
@@ -16,6 +17,7 @@
 #include "app/ViewLatLong.h"
 #include "app/viewgraph.h"
 #include "chart/line/LineChart.h"
+#include "support/PaintRecorder.h"
 
 namespace {
 
@@ -348,14 +350,6 @@ TEST_F(Views, SoundingWindowFollowsTheSelection) {
     frm->TabMesureCLstViewSelectItem(0, true);
     EXPECT_EQ(w.windowTitle(), "SELECT ONE #");
 
-    // Four charts, one page each.
-    const QString pdf = dir.path() + "/sounding.pdf";
-    host.printTo = pdf;
-    w.Button1Click();
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().count("/Type /Page\n"), 4);
-
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     w.CheckBox1->click();
     EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -369,6 +363,44 @@ TEST_F(Views, SoundingWindowFollowsTheSelection) {
     EXPECT_EQ(w.Chart1->height(), (800 - row) / 4);
     EXPECT_EQ(w.Charty->y(), row + 3 * ((800 - row) / 4));
     EXPECT_EQ(w.Button1->geometry().right(), 600 - 1 - 4);
+}
+
+// Print puts the sounding shown on one page, headed with its number and its file; a deselection
+// leaves the sounding shown, and printed. With none shown, Print says so and prints nothing.
+TEST_F(Views, SoundingPrintsOnOnePageOrSaysNothingIsChosen) {
+    OpenSurvey(SmallSpec(1, 3, 10));
+    frm->ViewIPwindows1Click();
+    TViewIpFrm& w = *frm->ViewIpFrm;
+    const QString pdf = dir.path() + "/sounding.pdf";
+    host.printTo = pdf;
+    w.Button1Click();
+    EXPECT_EQ(host.Texts(),
+              std::vector<std::string>{"No sounding is chosen: select a reading in the list, then print."});
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    // What the page says above the charts, as a printer receives it.
+    auto heading = [&] {
+        PaintRecorder paper(QSize(2400, 3400), 300);
+        QPainter p(&paper);
+        w.PaintPage(p, QRect(0, 0, 2399, 3399));
+        p.end();
+        std::vector<std::string> texts;
+        for (const PaintRecorder::Text& t : paper.Texts)
+            if (t.Box.top() < paper.TextsOf("Hz").at(0).Box.top()) texts.push_back(t.String.toStdString());
+        return texts;
+    };
+    const std::string file = Path("survey.zel");
+    for (bool selected : {true, false}) {
+        host.messages.clear();
+        frm->TabMesureCLstViewSelectItem(13, selected);
+        w.Button1Click();
+        EXPECT_TRUE(host.messages.empty());
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().count("/Type /Page\n"), 1);
+        EXPECT_EQ(heading(), (std::vector<std::string>{"Sounding #14", file}));
+    }
+    w.hide();
 }
 
 TEST_F(Views, SoundingWindowSkipsValuesThatAreNoNumbers) {

@@ -3,7 +3,10 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPainter>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -257,3 +260,50 @@ TEST(LineChart, BottomLabelsOfANarrowPlotDoNotOverlap) {
 }
 
 }  // namespace
+
+// A printed page names every active series whole in a block under the plot, the legend's room
+// at the right going to the plot. Colours that come round in a cycle (a profile's Hz, Hx and Hy
+// of each frequency) keep a column each; other colours fill the rows.
+TEST(LineChart, PageLegendUnderThePlotInColumns) {
+    EnsureChartApp();
+    const QColor cycle[] = {Qt::red, Qt::blue, QColor(0, 128, 0)};
+    for (const bool cycling : {true, false}) {
+        TLineChart c;
+        for (int i = 0; i < 30; ++i) {
+            TChartSeries s;
+            s.Title = QString("Hz %1").arg(110 << (i / 3));
+            s.Color = cycling ? cycle[i % 3] : TLineChart::SeriesColor(i);
+            s.Active = i / 3 != 1;  // a frequency without readings
+            s.Points = {{0, 0}, {10, static_cast<double>(i)}};
+            c.AddSeries(s);
+        }
+        c.Changed();
+        QImage page(2400, 3400, QImage::Format_RGB32);
+        page.setDotsPerMeterX(11811), page.setDotsPerMeterY(11811);  // 300 dpi
+        page.fill(Qt::white);
+        QPainter p(&page);
+        c.DrawPage(p, page.rect());
+        const std::vector<TLineChart::LegendEntry> legend = c.PageLegend(p, page.rect());
+        p.end();
+        ASSERT_EQ(legend.size(), 27u);
+        std::map<int, std::set<QRgb>> columns;
+        int lowestSample = 0;
+        for (const TLineChart::LegendEntry& e : legend) {
+            EXPECT_NE(e.Series / 3, 1);
+            EXPECT_EQ(e.Text, c.Series(e.Series).Title);
+            EXPECT_TRUE(page.rect().contains(e.TextBox));
+            columns[e.Sample.left()].insert(c.Series(e.Series).Color.rgb());
+            // The sample shows the series' colour.
+            EXPECT_EQ(page.pixel(e.Sample.left() + e.Sample.width() / 2, e.Sample.top() + e.Sample.height() / 2),
+                      c.Series(e.Series).Color.rgb());
+            lowestSample = std::max(lowestSample, e.Sample.bottom());
+        }
+        EXPECT_GT(legend.front().Sample.top(), page.height() * 3 / 4);
+        EXPECT_LE(lowestSample, page.rect().bottom());
+        EXPECT_GT(columns.size(), 3u);
+        if (cycling) {
+            EXPECT_EQ(columns.size() % 3, 0u);
+            for (const auto& [left, colours] : columns) EXPECT_EQ(colours.size(), 1u) << left;
+        }
+    }
+}

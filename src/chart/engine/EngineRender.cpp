@@ -9,6 +9,7 @@
 
 #include "base/Colour.h"
 #include "chart/engine/ChartObject.h"
+#include "chart/engine/Isolines.h"
 #include "chart/engine/PropertyTable.h"
 
 namespace {
@@ -67,13 +68,16 @@ double LineUnit(const QPainter& p) {
 // A pen width wide: the cosmetic one-pixel pen where that is one pixel or less.
 QPen LinePen(const QColor& c, double width) { return width <= 1.0 ? QPen(c) : QPen(c, width); }
 
-// The band raster of the plot area, at w x h.
-void Bands(ChartObject& o, const Layout& L, int w, int h) {
-    const Scene& s = o.S;
+ContourMesh Mesh(const Scene& s) {
     ContourMesh m;
     m.Rows = s.Rows, m.Cols = s.Cols, m.X = s.X.data(), m.Y = s.Y.data(), m.Z = s.Z.data();
     m.NullX = s.NullX, m.NullY = s.NullY;
     m.Null = s.Null.data();
+    return m;
+}
+
+// Data to the pixels of a w x h picture of the plot area.
+PixelMap PlotPixels(const Layout& L, int w, int h) {
     PixelMap pm;
     pm.AX = w / (L.X1 - L.X0);
     pm.BX = -L.X0 * pm.AX;
@@ -83,7 +87,38 @@ void Bands(ChartObject& o, const Layout& L, int w, int h) {
         pm.AY = -ky, pm.BY = L.Y1 * ky;
     else
         pm.AY = ky, pm.BY = -L.Y0 * ky;
-    RasterizeBands(m, s.Levels, pm, w, h, o.Bands);
+    return pm;
+}
+
+// The band raster of the plot area, at w x h.
+void Bands(ChartObject& o, const Layout& L, int w, int h) {
+    RasterizeBands(Mesh(o.S), o.S.Levels, PlotPixels(L, w, h), w, h, o.Bands);
+}
+
+// The isolines over the plot area P as lines pen wide, joined with round joins and simplified at
+// the device's pixel. Where the levels crowd they thin down to a third of their spacing, and
+// below half a screen pixel they are left out, as the screen leaves out the lines of bands
+// narrower than two pixels; two lines that would touch keep a device pixel apart.
+void DrawIsolines(const ChartObject& o, QPainter& p, const Layout& L, const QRect& P, QRgb colour, double pen,
+                  double unit) {
+    IsolineOptions options;
+    options.Pen = pen;
+    options.MinPen = unit / 2;
+    options.Columns = P.width();
+    const std::vector<Isoline> lines =
+        TraceIsolines(Mesh(o.S), o.S.Levels, PlotPixels(L, P.width(), P.height()), options);
+    p.save();
+    p.setClipRect(P);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setBrush(Qt::NoBrush);
+    std::vector<QPointF> points;
+    for (const Isoline& line : lines) {
+        points.clear();
+        for (const IsolinePoint& q : line.Points) points.emplace_back(P.left() + q.X, P.top() + q.Y);
+        p.setPen(QPen(QColor::fromRgba(colour), line.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (points.size() > 1) p.drawPolyline(points.data(), static_cast<int>(points.size()));
+    }
+    p.restore();
 }
 
 // The colours of the bands, and of the isolines: lines alone are drawn in the text colour, the
@@ -98,11 +133,11 @@ std::vector<QRgb> BandTable(const Scene& s, QRgb& line) {
 }
 
 // Colours row y of the w x h band raster into out; pixels without a band are left as they are.
-void ColourRow(const ChartObject& o, const std::vector<QRgb>& table, QRgb line, int y, int w, int h, QRgb* out) {
+void ColourRow(const ChartObject& o, const std::vector<QRgb>& table, QRgb line, bool lines, int y, int w, int h,
+               QRgb* out) {
     const uint8_t* row = o.Bands.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
     const uint8_t* up = y > 0 ? row - w : nullptr;
     const uint8_t* down = y + 1 < h ? row + w : nullptr;
-    const bool lines = o.S.Lines;
     for (int x = 0; x < w; ++x) {
         const uint8_t b = row[x];
         if (b == kNoBand) continue;
@@ -111,9 +146,9 @@ void ColourRow(const ChartObject& o, const std::vector<QRgb>& table, QRgb line, 
 }
 
 // The bands of the plot area P. On an image the painter paints at its own scale, they go
-// straight into its pixels; elsewhere (a printer) through an image of at most kMaxRasterPixels,
-// whose isolines are widened to unit device pixels.
-void PaintBands(ChartObject& o, const Layout& L, QPainter& p, const QRect& P, QImage* target, double unit) {
+// straight into its pixels; elsewhere (a printer) through an image of at most kMaxRasterPixels.
+// Finer than the screen, the isolines are drawn over them as lines pen wide.
+void PaintBands(ChartObject& o, const Layout& L, QPainter& p, const QRect& P, QImage* target, double unit, double pen) {
     const Scene& s = o.S;
     if (!s.HasData || P.isEmpty()) return;
     QRgb line = 0;
@@ -126,35 +161,24 @@ void PaintBands(ChartObject& o, const Layout& L, QPainter& p, const QRect& P, QI
         const int w = P.width(), h = P.height();
         Bands(o, L, w, h);
         for (int y = 0; y < h; ++y)
-            ColourRow(o, table, line, y, w, h, reinterpret_cast<QRgb*>(target->scanLine(P.top() + y)) + P.left());
+            ColourRow(o, table, line, s.Lines, y, w, h,
+                      reinterpret_cast<QRgb*>(target->scanLine(P.top() + y)) + P.left());
         return;
     }
+    const bool drawnLines = s.Lines && unit > 1.0;
     const double px = static_cast<double>(P.width()) * P.height();
     const double f = px > kMaxRasterPixels ? std::sqrt(kMaxRasterPixels / px) : 1.0;
     const int w = std::max(1, static_cast<int>(P.width() * f)), h = std::max(1, static_cast<int>(P.height() * f));
     Bands(o, L, w, h);
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    for (int y = 0; y < h; ++y) ColourRow(o, table, line, y, w, h, reinterpret_cast<QRgb*>(img.scanLine(y)));
-    // Isolines as wide as the device's unit, centred on the band edge.
-    const int lw = std::max(1, static_cast<int>(std::lround(unit * f)));
-    if (s.Lines && lw > 1) {
-        std::vector<uint8_t> mask;
-        IsolineMask(o.Bands, w, h, mask);
-        const int back = (lw - 1) / 2;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                if (!mask[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]) continue;
-                for (int yy = std::max(0, y - back); yy < std::min(h, y - back + lw); ++yy) {
-                    auto* r = reinterpret_cast<QRgb*>(img.scanLine(yy));
-                    for (int xx = std::max(0, x - back); xx < std::min(w, x - back + lw); ++xx) r[xx] = line;
-                }
-            }
-    }
+    for (int y = 0; y < h; ++y)
+        ColourRow(o, table, line, s.Lines && !drawnLines, y, w, h, reinterpret_cast<QRgb*>(img.scanLine(y)));
     if (f < 1.0)
         p.drawImage(P, img);
     else
         p.drawImage(P.topLeft(), img);
+    if (drawnLines) DrawIsolines(o, p, L, P, line, pen, unit);
 }
 
 struct Ticks {
@@ -439,7 +463,8 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     };
     if (!s.GridInFront) drawGrid();
 
-    PaintBands(o, L, p, P, target, unit);
+    // Isolines as wide, for the page, as a pixel is for the window.
+    PaintBands(o, L, p, P, target, unit, std::max(unit, base / 12.0));
 
     if (s.GridInFront) drawGrid();
     p.setPen(QPen(FromBgr<QColor>(s.Text), std::max<double>(unit, base / 12)));

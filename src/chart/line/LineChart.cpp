@@ -1,8 +1,10 @@
 #include "chart/line/LineChart.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -57,6 +59,8 @@ const QColor kPalette[] = {QColor(0x00, 0x00, 0xff), QColor(0xd6, 0x27, 0x28), Q
                            QColor(0x00, 0x00, 0x00)};
 const Qt::PenStyle kLineStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
 constexpr int kTick = 3, kGap = 5;
+// The resolution the chart's sizes are given for where there is no screen.
+constexpr double kScreenDpi = 96.0;
 }  // namespace
 
 int TLineChart::PaletteSize() { return static_cast<int>(std::size(kPalette)); }
@@ -111,36 +115,96 @@ int TLineChart::WidestTickLabel(const TChartAxis& a, const QFontMetrics& fm) con
     return widest;
 }
 
-int TLineChart::LegendWidth(const QFontMetrics& fm) const {
+TLineChart::Sizes TLineChart::SizesOf(const QPainter& p) {
+    Sizes z;
+    double screen = kScreenDpi;
+    if (const QScreen* s = QGuiApplication::primaryScreen()) screen = std::max(1.0, s->logicalDotsPerInch());
+    if (const QPaintDevice* d = p.device()) z.Unit = std::max(1.0, d->logicalDpiX() / screen);
+    z.Tick = static_cast<int>(std::lround(kTick * z.Unit));
+    z.Gap = static_cast<int>(std::lround(kGap * z.Unit));
+    return z;
+}
+
+int TLineChart::LegendWidth(const QFontMetrics& fm, const Sizes& z) const {
     if (!LegendVisible || series_.empty()) return 0;
     int widest = 0;
     for (const auto& s : series_)
         if (s->Active) widest = std::max(widest, fm.horizontalAdvance(s->Title));
-    return 10 + 20 + 6 + std::min(widest, 200) + 8;
+    return static_cast<int>(std::lround((10 + 20 + 6 + 8) * z.Unit)) +
+           std::min(widest, static_cast<int>(std::lround(200 * z.Unit)));
 }
 
-QRect TLineChart::PlotRect() const { return PlotRect(rect(), fontMetrics()); }
+std::vector<TLineChart::LegendEntry> TLineChart::LegendBlock(const QFontMetrics& fm, const Sizes& z,
+                                                             const QRect& area) const {
+    std::vector<LegendEntry> entries;
+    if (!LegendVisible) return entries;
+    int widest = 0;
+    for (int i = 0; i < SeriesCount(); ++i) {
+        if (!series_[static_cast<size_t>(i)]->Active) continue;
+        entries.push_back({i, series_[static_cast<size_t>(i)]->Title, {}, {}});
+        widest = std::max(widest, fm.horizontalAdvance(entries.back().Text));
+    }
+    if (entries.empty()) return entries;
+    const auto u = [&](double v) { return static_cast<int>(std::lround(v * z.Unit)); };
+    const int sample = u(20), between = u(6), apart = u(14), margin = u(6);
+    const int step = std::max(fm.height(), u(12)) + u(2);
+    const int width = area.width() - 2 * margin;
+    const int n = static_cast<int>(entries.size());
+    int cols = std::clamp(width / std::max(1, sample + between + widest + apart), 1, n);
+    // Colours that come round in a cycle (one per component of each frequency) keep a column
+    // each: as many whole cycles to a row as fit.
+    for (int period = 2; period <= cols && period < n; ++period) {
+        bool cycle = true;
+        for (int k = period; k < n && cycle; ++k)
+            cycle = series_[static_cast<size_t>(entries[static_cast<size_t>(k)].Series)]->Color ==
+                    series_[static_cast<size_t>(entries[static_cast<size_t>(k - period)].Series)]->Color;
+        if (!cycle) continue;
+        cols -= cols % period;
+        break;
+    }
+    const int rows = (n + cols - 1) / cols;
+    const int colWidth = width / cols;
+    const int top = area.bottom() + 1 - margin - rows * step;
+    for (int k = 0; k < n; ++k) {
+        const int x = area.left() + margin + (k % cols) * colWidth, y = top + (k / cols) * step;
+        LegendEntry& e = entries[static_cast<size_t>(k)];
+        e.Sample = QRect(x, y, sample, step);
+        e.TextBox = QRect(x + sample + between, y, std::max(1, colWidth - sample - between - apart / 2), step);
+        // Only a title longer than the whole width is cut short.
+        e.Text = fm.elidedText(e.Text, Qt::ElideRight, e.TextBox.width());
+    }
+    return entries;
+}
 
-QRect TLineChart::PlotRect(const QRect& area, const QFontMetrics& fm) const {
+std::vector<TLineChart::LegendEntry> TLineChart::PageLegend(QPainter& p, const QRect& page) const {
+    return LegendBlock(p.fontMetrics(), SizesOf(p), page);
+}
+
+QRect TLineChart::PlotRect() const { return PlotRect(rect(), fontMetrics(), Sizes(), 0, true); }
+
+QRect TLineChart::PlotRect(const QRect& area, const QFontMetrics& fm, const Sizes& z, int below,
+                           bool legendRight) const {
     const int line = fm.height();
+    const auto u = [&](double v) { return static_cast<int>(std::lround(v * z.Unit)); };
     auto side = [&](AxisId id) {
         const TChartAxis& a = axes_[id];
         if (!a.Visible) return 0;
-        return kTick + kGap + WidestTickLabel(a, fm) + (a.Title.trimmed().isEmpty() ? 0 : kGap + line);
+        return z.Tick + z.Gap + WidestTickLabel(a, fm) + (a.Title.trimmed().isEmpty() ? 0 : z.Gap + line);
     };
     // The end labels of the bottom axis stand half outside the plot.
     int overhang = 0;
     if (axes_[Bottom].Visible) {
         const std::vector<double> ticks = Ticks(axes_[Bottom]);
-        if (!ticks.empty()) overhang = fm.horizontalAdvance(TickLabel(axes_[Bottom], ticks.back())) / 2 + 2;
+        if (!ticks.empty()) overhang = fm.horizontalAdvance(TickLabel(axes_[Bottom], ticks.back())) / 2 + u(2);
     }
-    const int left = 6 + std::max(side(Left), overhang);
-    const int right = 6 + std::max({side(Right), overhang, line / 2}) + LegendWidth(fm);
+    const int left = u(6) + std::max(side(Left), overhang);
+    const int right = u(6) + std::max({side(Right), overhang, line / 2}) + (legendRight ? LegendWidth(fm, z) : 0);
     const int top =
-        (TitleVisible && !Title.isEmpty() ? line + 10 : line / 2 + 6) + (axes_[Top].Visible ? line + 12 : 0);
+        (TitleVisible && !Title.isEmpty() ? line + u(10) : line / 2 + u(6)) + (axes_[Top].Visible ? line + u(12) : 0);
     const int bottom =
-        6 +
-        (axes_[Bottom].Visible ? kTick + kGap + line + (axes_[Bottom].Title.trimmed().isEmpty() ? 0 : 4 + line) : 0);
+        u(6) + below +
+        (axes_[Bottom].Visible ? z.Tick + z.Gap + line + (axes_[Bottom].Title.trimmed().isEmpty() ? 0 : u(4) + line)
+                               : 0);
     QRect r = area.adjusted(left, top, -right, -bottom);
     if (r.width() < 10) r.setWidth(10);
     if (r.height() < 10) r.setHeight(10);
@@ -199,15 +263,24 @@ std::vector<double> TLineChart::Ticks(const TChartAxis& a) const {
     return t;
 }
 
-void TLineChart::Draw(QPainter& p, const QRect& area) const {
+void TLineChart::Draw(QPainter& p, const QRect& area) const { Paint(p, area, false); }
+
+void TLineChart::DrawPage(QPainter& p, const QRect& page) const { Paint(p, page, true); }
+
+void TLineChart::Paint(QPainter& p, const QRect& area, bool page) const {
     p.save();
     p.fillRect(area, BackColor);
     const QFontMetrics fm = p.fontMetrics();
+    const Sizes z = SizesOf(p);
+    const auto u = [&](double v) { return static_cast<int>(std::lround(v * z.Unit)); };
     const int line = fm.height();
-    const QRect r = PlotRect(area, fm);
-    p.setPen(Qt::black);
+    const std::vector<LegendEntry> block = page ? LegendBlock(fm, z, area) : std::vector<LegendEntry>();
+    const int below = block.empty() ? 0 : area.bottom() + 1 - block.front().Sample.top() + u(6);
+    const QRect r = PlotRect(area, fm, z, below, !page);
+    const QPen ink(Qt::black, z.Unit);
+    p.setPen(ink);
     if (TitleVisible && !Title.isEmpty())
-        p.drawText(QRect(area.left(), area.top() + 4, area.width(), line), Qt::AlignCenter, Title);
+        p.drawText(QRect(area.left(), area.top() + u(4), area.width(), line), Qt::AlignCenter, Title);
     p.drawRect(r);
     // Vertical axes: tick labels right against the ticks, the title beyond the widest label.
     for (AxisId id : {Left, Right}) {
@@ -219,17 +292,17 @@ void TLineChart::Draw(QPainter& p, const QRect& area) const {
             const double y = Map(a, v, r.bottom(), r.top());
             if (!std::isfinite(y)) continue;
             const int yi = static_cast<int>(std::lround(y));
-            p.drawLine(x - kTick, yi, x + kTick, yi);
+            p.drawLine(x - z.Tick, yi, x + z.Tick, yi);
             const QString s = TickLabel(a, v);
             if (id == Left)
-                p.drawText(QRect(x - kTick - kGap - widest, yi - line / 2, widest, line),
+                p.drawText(QRect(x - z.Tick - z.Gap - widest, yi - line / 2, widest, line),
                            Qt::AlignRight | Qt::AlignVCenter, s);
             else
-                p.drawText(QRect(x + kTick + kGap, yi - line / 2, widest, line), Qt::AlignLeft | Qt::AlignVCenter, s);
+                p.drawText(QRect(x + z.Tick + z.Gap, yi - line / 2, widest, line), Qt::AlignLeft | Qt::AlignVCenter, s);
         }
         p.save();
         p.setPen(a.TitleColor);
-        const int off = kTick + kGap + widest + kGap + line / 2;
+        const int off = z.Tick + z.Gap + widest + z.Gap + line / 2;
         p.translate(id == Left ? x - off : x + off, r.center().y());
         p.rotate(-90);
         p.drawText(QRect(-r.height() / 2, -line / 2, r.height(), line), Qt::AlignCenter, a.Title);
@@ -244,21 +317,22 @@ void TLineChart::Draw(QPainter& p, const QRect& area) const {
             const double x = Map(a, v, r.left(), r.right());
             if (!std::isfinite(x)) continue;
             const int xi = static_cast<int>(std::lround(x));
-            p.drawLine(xi, r.bottom() - kTick, xi, r.bottom() + kTick);
+            p.drawLine(xi, r.bottom() - z.Tick, xi, r.bottom() + z.Tick);
             const QString s = TickLabel(a, v);
             const int w = fm.horizontalAdvance(s);
-            const QRect box(xi - w / 2 - 2, r.bottom() + kTick + kGap, w + 4, line);
-            if (box.left() <= labelsEnd + kGap) continue;
+            const QRect box(xi - w / 2 - u(2), r.bottom() + z.Tick + z.Gap, w + u(4), line);
+            if (box.left() <= labelsEnd + z.Gap) continue;
             p.drawText(box, Qt::AlignCenter, s);
             labelsEnd = box.right();
         }
         p.setPen(a.TitleColor);
-        p.drawText(QRect(r.left(), r.bottom() + kTick + kGap + line + 4, r.width(), line), Qt::AlignCenter, a.Title);
-        p.setPen(Qt::black);
+        p.drawText(QRect(r.left(), r.bottom() + z.Tick + z.Gap + line + u(4), r.width(), line), Qt::AlignCenter,
+                   a.Title);
+        p.setPen(ink);
     }
     // Series, clipped to the plot
     p.save();
-    p.setClipRect(r.adjusted(-4, -4, 4, 4));
+    p.setClipRect(r.adjusted(-u(4), -u(4), u(4), u(4)));
     p.setRenderHint(QPainter::Antialiasing, true);
     for (const auto& s : series_) {
         if (!s->Active) continue;
@@ -271,12 +345,12 @@ void TLineChart::Draw(QPainter& p, const QRect& area) const {
         }
         if (s->Style == TChartSeries::HorizLine)
             std::stable_sort(pts.begin(), pts.end(), [](const QPointF& a, const QPointF& b) { return a.y() > b.y(); });
-        p.setPen(QPen(s->Color, s->LineStyle == Qt::SolidLine ? 1 : 1.5, s->LineStyle));
+        p.setPen(QPen(s->Color, (s->LineStyle == Qt::SolidLine ? 1 : 1.5) * z.Unit, s->LineStyle));
         if (s->Style != TChartSeries::PointSeries && pts.size() > 1)
             p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
-        p.setPen(QPen(s->Color, 1));
+        p.setPen(QPen(s->Color, z.Unit));
         if (s->Style == TChartSeries::PointSeries || s->PointerStyle != TChartSeries::NoPointer) {
-            const double h = std::max(1, s->PointerSize);
+            const double h = std::max(1, s->PointerSize) * z.Unit;
             p.setBrush(s->Color);
             for (const QPointF& q : pts) {
                 switch (s->PointerStyle) {
@@ -292,20 +366,28 @@ void TLineChart::Draw(QPainter& p, const QRect& area) const {
         }
     }
     p.restore();
-    if (LegendVisible && !series_.empty()) {
-        // Each entry shows the series' line as drawn (colour and style), then its title.
-        const int x = area.right() - LegendWidth(fm) + 10;
-        const int step = std::max(line, 12) + 2;
+    // Each entry shows the series' line as drawn (colour and style), then its title.
+    auto entry = [&](const TChartSeries& s, const QRect& sample, const QRect& text, const QString& title) {
+        const int y = sample.top() + sample.height() / 2;
+        p.setPen(QPen(s.Color, 2 * z.Unit, s.LineStyle));
+        p.drawLine(sample.left(), y, sample.left() + sample.width(), y);
+        p.setPen(ink);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, title);
+    };
+    if (page) {
+        for (const LegendEntry& e : block) entry(*series_[static_cast<size_t>(e.Series)], e.Sample, e.TextBox, e.Text);
+    } else if (LegendVisible && !series_.empty()) {
+        const int width = LegendWidth(fm, z);
+        const int x = area.right() - width + u(10);
+        const int step = std::max(line, u(12)) + u(2);
         int y = r.top();
         int rows = 0;
         for (const auto& s : series_) {
             if (!s->Active) continue;
             if (++rows > LegendMaxRows || y + step > area.bottom()) break;
-            p.setPen(QPen(s->Color, 2, s->LineStyle));
-            p.drawLine(x, y + step / 2, x + 20, y + step / 2);
-            p.setPen(Qt::black);
-            p.drawText(QRect(x + 26, y, LegendWidth(fm) - 36, step), Qt::AlignLeft | Qt::AlignVCenter,
-                       fm.elidedText(s->Title, Qt::ElideRight, LegendWidth(fm) - 36));
+            const int textWidth = width - u(36);
+            entry(*s, QRect(x, y, u(20), step), QRect(x + u(26), y, textWidth, step),
+                  fm.elidedText(s->Title, Qt::ElideRight, textWidth));
             y += step;
         }
     }

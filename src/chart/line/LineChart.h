@@ -103,10 +103,23 @@ public:
     int SeriesAt(const QPoint& p) const;
     std::optional<AxisId> AxisAt(const QPoint& p) const;
 
-    // Draws the chart into any painter rectangle (screen, image, printer).
+    // Draws the chart into any painter rectangle (screen, image, printer). Lines, ticks and gaps
+    // keep their size on a device finer than the screen.
     void Draw(QPainter& painter, const QRect& area) const;
+    // The chart as a printed page: as Draw, with the legend whole in a block under the plot, its
+    // entries in as many columns as the page's width takes.
+    void DrawPage(QPainter& painter, const QRect& page) const;
     void Print(QPrinter& printer, const QRect& area) const;
     QImage ToImage(const QSize& size) const;
+
+    // Where DrawPage puts the legend's entries on a page: the series, its title as written, the
+    // sample of its line and the box of the text.
+    struct LegendEntry {
+        int Series = 0;
+        QString Text;
+        QRect Sample, TextBox;
+    };
+    std::vector<LegendEntry> PageLegend(QPainter& painter, const QRect& page) const;
 
 signals:
     void ClickSeries(int series, const QPoint& pos);
@@ -122,11 +135,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    // The plot inside area, its margins sized from the font for the widest tick label and the titles.
-    QRect PlotRect(const QRect& area, const QFontMetrics& fm) const;
+    // Sizes on a device: unit device pixels to a screen pixel (1 on the screen), and the tick and
+    // gap lengths.
+    struct Sizes {
+        double Unit = 1;
+        int Tick = 3, Gap = 5;
+    };
+    static Sizes SizesOf(const QPainter& p);
+    void Paint(QPainter& p, const QRect& area, bool page) const;
+    // The plot inside area, its margins sized from the font for the widest tick label and the
+    // titles; below: the height of a legend block under it; legendRight: room for the legend at
+    // the right.
+    QRect PlotRect(const QRect& area, const QFontMetrics& fm, const Sizes& z, int below, bool legendRight) const;
     QString TickLabel(const TChartAxis& a, double v) const;
     int WidestTickLabel(const TChartAxis& a, const QFontMetrics& fm) const;
-    int LegendWidth(const QFontMetrics& fm) const;
+    int LegendWidth(const QFontMetrics& fm, const Sizes& z) const;
+    std::vector<LegendEntry> LegendBlock(const QFontMetrics& fm, const Sizes& z, const QRect& area) const;
     double Map(const TChartAxis& a, double v, double from, double to) const;
     double Unmap(const TChartAxis& a, double px, double from, double to) const;
     std::vector<double> Ticks(const TChartAxis& a) const;

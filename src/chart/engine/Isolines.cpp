@@ -1,0 +1,494 @@
+#include "chart/engine/Isolines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+struct Node {
+    double X, Y, Z;
+    int Band, Index;
+};
+
+// Where a line crosses the mesh, the same for both cells of an edge: the edge, or the node where
+// the level passes through one; and the level.
+struct Key {
+    uint64_t Where;
+    int Level;
+    bool operator<(const Key& o) const { return std::tie(Where, Level) < std::tie(o.Where, o.Level); }
+    bool operator==(const Key& o) const { return Where == o.Where && Level == o.Level; }
+};
+
+struct Crossing {
+    Key At;
+    IsolinePoint P;
+};
+
+struct Segment {
+    Crossing A, B;
+    double Width;
+};
+
+// A traced line: its points, and the width of each piece between two of them.
+struct Traced {
+    int Level = 0;
+    std::vector<IsolinePoint> Points;
+    std::vector<double> Widths;
+};
+
+// Z's change per pixel.
+struct Gradient {
+    double X = 0, Y = 0;
+    bool Known = false;
+};
+
+Gradient TriangleGradient(const Node& a, const Node& b, const Node& c) {
+    const double area = (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+    if (area == 0 || !std::isfinite(area)) return {};
+    return {((b.Z - a.Z) * (c.Y - a.Y) - (c.Z - a.Z) * (b.Y - a.Y)) / area,
+            ((c.Z - a.Z) * (b.X - a.X) - (b.Z - a.Z) * (c.X - a.X)) / area, true};
+}
+
+// At the middle of the cell a, b (one row), d, e (the next), taken as bilinear across it.
+Gradient CellGradient(const Node& a, const Node& b, const Node& d, const Node& e) {
+    const double xu = (b.X - a.X + e.X - d.X) / 2, yu = (b.Y - a.Y + e.Y - d.Y) / 2;
+    const double xv = (d.X - a.X + e.X - b.X) / 2, yv = (d.Y - a.Y + e.Y - b.Y) / 2;
+    const double zu = (b.Z - a.Z + e.Z - d.Z) / 2, zv = (d.Z - a.Z + e.Z - b.Z) / 2;
+    const double det = xu * yv - yu * xv;
+    if (det == 0 || !std::isfinite(det)) return {};
+    return {(zu * yv - zv * yu) / det, (xu * zv - xv * zu) / det, true};
+}
+
+class Tracer {
+public:
+    Tracer(const ContourLevels& lv, const IsolineOptions& opt, uint64_t nodes) : lv_(lv), opt_(opt), nodes_(nodes) {}
+
+    // The pieces of every level that runs through the cell whose corners are a (row r, column
+    // c), b (r, c + 1), d (r + 1, c) and e (r + 1, c + 1). A level crosses the cell's sides where
+    // the band fill's triangles do, and those crossings are joined straight: through the
+    // triangles' cut from a to e the line would zigzag wherever the cells are narrow and the
+    // level runs across them. A node lies on the side of a level that the band fill gives it,
+    // so lines and colours agree on every side.
+    void Cell(const Node& a, const Node& b, const Node& d, const Node& e) {
+        const int lo = std::min({a.Band, b.Band, d.Band, e.Band}), hi = std::max({a.Band, b.Band, d.Band, e.Band});
+        if (lo == hi) return;
+        const double w = Width(CellGradient(a, b, d, e));
+        if (w <= 0) return;
+        for (int k = lo + 1; k <= hi; ++k) {
+            const bool ua = a.Band >= k, ub = b.Band >= k, ud = d.Band >= k, ue = e.Band >= k;
+            if (ua == ue && ub == ud && ua != ub) {
+                // Corners b and d both on the other side: each is cut off on its own, as the
+                // triangles on either side of the cut do.
+                Add(Cross(b, a, k), Cross(b, e, k), w);
+                Add(Cross(d, a, k), Cross(d, e, k), w);
+                continue;
+            }
+            Crossing ends[2];
+            int n = 0;
+            auto side = [&](const Node& p, bool up, const Node& q, bool uq) {
+                if (up != uq && n < 2) ends[n++] = Cross(p, q, k);
+            };
+            side(a, ua, b, ub);
+            side(b, ub, e, ue);
+            side(e, ue, d, ud);
+            side(d, ud, a, ua);
+            if (n == 2) Add(ends[0], ends[1], w);
+        }
+    }
+
+    // The same for a triangle: a cell missing one corner keeps the other three.
+    void Triangle(const Node& a, const Node& b, const Node& c) {
+        const int lo = std::min({a.Band, b.Band, c.Band}), hi = std::max({a.Band, b.Band, c.Band});
+        if (lo == hi) return;
+        const double w = Width(TriangleGradient(a, b, c));
+        if (w <= 0) return;
+        for (int k = lo + 1; k <= hi; ++k) {
+            const bool ua = a.Band >= k, ub = b.Band >= k, uc = c.Band >= k;
+            // The node alone on its side of the level goes to each of the other two.
+            const Node *lone = &c, *p = &a, *q = &b;
+            if (ua != ub) {
+                if (ua != uc)
+                    lone = &a, p = &b, q = &c;
+                else
+                    lone = &b, p = &a, q = &c;
+            }
+            Add(Cross(*lone, *p, k), Cross(*lone, *q, k), w);
+        }
+    }
+
+    // The segments joined into lines across the crossings they share.
+    std::vector<Traced> Join() const;
+
+private:
+    // Where level k crosses the edge between n and o, which lie on either side of it.
+    Crossing Cross(const Node& n, const Node& o, int k) const {
+        const Node& up = n.Band >= k ? n : o;
+        const Node& down = n.Band >= k ? o : n;
+        const double level = lv_.Level(k);
+        if (up.Z <= level) return {{static_cast<uint64_t>(up.Index) * 2 + 1, k}, {up.X, up.Y}};
+        // From the lower-numbered node, so that both cells of the edge get the same point.
+        const Node& from = up.Index < down.Index ? up : down;
+        const Node& to = up.Index < down.Index ? down : up;
+        const double t = std::clamp((level - from.Z) / (to.Z - from.Z), 0.0, 1.0);
+        const uint64_t edge = (static_cast<uint64_t>(from.Index) * nodes_ + static_cast<uint64_t>(to.Index)) * 2;
+        return {{edge, k}, {from.X + t * (to.X - from.X), from.Y + t * (to.Y - from.Y)}};
+    }
+
+    void Add(const Crossing& a, const Crossing& b, double w) {
+        if (!(a.At == b.At)) segments_.push_back({a, b, w});  // else the level only touches a node
+    }
+
+    // The lines' width where Z changes so: the pen, or less where the levels crowd, in steps of
+    // a factor of the square root of two, so that a line keeps one width over many cells; 0
+    // where no line is drawn.
+    double Width(const Gradient& g) const {
+        const double per = g.Known ? std::hypot(g.X, g.Y) : 0.0;
+        if (!(per > 0)) return opt_.Pen;
+        const double room = lv_.Step / per * opt_.SpacingShare;
+        if (room >= opt_.Pen) return opt_.Pen;
+        if (room < opt_.MinPen) return 0;
+        return opt_.Pen * std::pow(2.0, -std::ceil(2 * std::log2(opt_.Pen / room)) / 2);
+    }
+
+    const ContourLevels& lv_;
+    const IsolineOptions& opt_;
+    uint64_t nodes_;
+    std::vector<Segment> segments_;
+};
+
+std::vector<Traced> Tracer::Join() const {
+    std::vector<uint8_t> used(segments_.size(), 0);
+    // Two cells whose shared side lies on a level both give that side: it is drawn once.
+    {
+        std::vector<std::tuple<Key, Key, size_t>> byEnds;
+        byEnds.reserve(segments_.size());
+        for (size_t i = 0; i < segments_.size(); ++i) {
+            const Key a = segments_[i].A.At, b = segments_[i].B.At;
+            byEnds.emplace_back(std::min(a, b), std::max(a, b), i);
+        }
+        std::sort(byEnds.begin(), byEnds.end());
+        for (size_t i = 1; i < byEnds.size(); ++i)
+            if (std::get<0>(byEnds[i]) == std::get<0>(byEnds[i - 1]) &&
+                std::get<1>(byEnds[i]) == std::get<1>(byEnds[i - 1]))
+                used[std::get<2>(byEnds[i])] = 1;
+    }
+    // Each segment's two ends, sorted by crossing: the segments that meet there.
+    std::vector<std::pair<Key, size_t>> ends;
+    ends.reserve(segments_.size() * 2);
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        ends.emplace_back(segments_[i].A.At, i);
+        ends.emplace_back(segments_[i].B.At, i);
+    }
+    std::sort(ends.begin(), ends.end());
+    auto next = [&](const Key& at) -> std::optional<size_t> {
+        auto it = std::lower_bound(ends.begin(), ends.end(), std::make_pair(at, size_t{0}));
+        for (; it != ends.end() && it->first == at; ++it)
+            if (!used[it->second]) return it->second;
+        return std::nullopt;
+    };
+    // From a crossing on along the unused segments that meet there: the points reached and the
+    // widths of the pieces on the way.
+    auto grow = [&](Key at, std::vector<IsolinePoint>& points, std::vector<double>& widths) {
+        while (const auto t = next(at)) {
+            used[*t] = 1;
+            const Segment& g = segments_[*t];
+            const bool fromA = g.A.At == at;
+            points.push_back(fromA ? g.B.P : g.A.P);
+            widths.push_back(g.Width);
+            at = fromA ? g.B.At : g.A.At;
+        }
+    };
+    std::vector<Traced> out;
+    for (size_t s = 0; s < segments_.size(); ++s) {
+        if (used[s]) continue;
+        used[s] = 1;
+        std::vector<IsolinePoint> forward{segments_[s].A.P, segments_[s].B.P}, backward;
+        std::vector<double> forwardWidths{segments_[s].Width}, backwardWidths;
+        grow(segments_[s].B.At, forward, forwardWidths);
+        grow(segments_[s].A.At, backward, backwardWidths);
+        Traced line;
+        line.Level = segments_[s].A.At.Level;
+        line.Points.assign(backward.rbegin(), backward.rend());
+        line.Points.insert(line.Points.end(), forward.begin(), forward.end());
+        line.Widths.assign(backwardWidths.rbegin(), backwardWidths.rend());
+        line.Widths.insert(line.Widths.end(), forwardWidths.begin(), forwardWidths.end());
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+// The points of a stroke that stand out of it by more than tolerance (Douglas and Peucker).
+std::vector<IsolinePoint> Simplify(const std::vector<IsolinePoint>& line, double tolerance) {
+    const size_t n = line.size();
+    if (n < 3 || !(tolerance > 0)) return line;
+    std::vector<uint8_t> keep(n, 0);
+    keep[0] = keep[n - 1] = 1;
+    std::vector<std::pair<size_t, size_t>> todo{{0, n - 1}};
+    const double tol2 = tolerance * tolerance;
+    while (!todo.empty()) {
+        const auto [i, j] = todo.back();
+        todo.pop_back();
+        if (j <= i + 1) continue;
+        const IsolinePoint a = line[i], b = line[j];
+        const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
+        double worst = -1;
+        size_t at = i;
+        for (size_t k = i + 1; k < j; ++k) {
+            const double px = line[k].X - a.X, py = line[k].Y - a.Y;
+            const double t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
+            const double ex = px - t * dx, ey = py - t * dy, d2 = ex * ex + ey * ey;
+            if (d2 > worst) worst = d2, at = k;
+        }
+        if (worst > tol2) {
+            keep[at] = 1;
+            todo.push_back({i, at});
+            todo.push_back({at, j});
+        }
+    }
+    std::vector<IsolinePoint> out;
+    for (size_t k = 0; k < n; ++k)
+        if (keep[k]) out.push_back(line[k]);
+    return out;
+}
+
+// A point of a line, every pixel or so along it: where it lies, how far along the line, and the
+// width of the line there.
+struct Sample {
+    IsolinePoint P;
+    double Along, Width;
+    size_t Line;
+    bool Kept = true;
+};
+
+// The lengths of the lines; 0 for a line that does not close on itself.
+struct Lengths {
+    std::vector<double> Of, Loop;
+};
+
+Lengths LengthsOf(const std::vector<Traced>& lines) {
+    Lengths out;
+    out.Of.assign(lines.size(), 0);
+    out.Loop.assign(lines.size(), 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<IsolinePoint>& p = lines[i].Points;
+        for (size_t k = 0; k + 1 < p.size(); ++k) out.Of[i] += std::hypot(p[k + 1].X - p[k].X, p[k + 1].Y - p[k].Y);
+        if (p.size() > 2 && p.front().X == p.back().X && p.front().Y == p.back().Y) out.Loop[i] = out.Of[i];
+    }
+    return out;
+}
+
+// Samples of the lines, the longest line first.
+std::vector<Sample> Samples(const std::vector<Traced>& lines, const Lengths& lengths, double step) {
+    const std::vector<double>& length = lengths.Of;
+    std::vector<size_t> order(lines.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return length[a] > length[b]; });
+    std::vector<Sample> out;
+    for (size_t i : order) {
+        const Traced& l = lines[i];
+        double along = 0;
+        for (size_t k = 0; k + 1 < l.Points.size(); ++k) {
+            const IsolinePoint a = l.Points[k], b = l.Points[k + 1];
+            const double len = std::hypot(b.X - a.X, b.Y - a.Y);
+            const int n = std::max(1, static_cast<int>(std::ceil(len / step)));
+            for (int j = 0; j < n; ++j) {
+                const double t = static_cast<double>(j) / n;
+                out.push_back({{a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)}, along + t * len, l.Widths[k], i});
+            }
+            along += len;
+        }
+        if (!l.Points.empty()) {
+            const double w = l.Widths.empty() ? 0 : l.Widths.back();
+            out.push_back({l.Points.back(), along, w, i});
+        }
+    }
+    return out;
+}
+
+// Drops the samples that come closer to a sample kept before them than their widths and the
+// gap allow; along one line, the samples near each other are its own stroke, not another line.
+void KeepApart(std::vector<Sample>& samples, const Lengths& lengths, const IsolineOptions& opt) {
+    const double reach = opt.Pen + opt.Gap;
+    if (samples.empty() || !(reach > 0)) return;
+    auto cellOf = [&](const IsolinePoint& p) {
+        const auto cx = static_cast<int64_t>(std::floor(p.X / reach)),
+                   cy = static_cast<int64_t>(std::floor(p.Y / reach));
+        return std::make_pair(cx, cy);
+    };
+    auto hash = [](int64_t cx, int64_t cy) {
+        return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy);
+    };
+    std::unordered_map<uint64_t, std::vector<size_t>> grid;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        Sample& s = samples[i];
+        const auto [cx, cy] = cellOf(s.P);
+        for (int64_t gy = cy - 1; gy <= cy + 1 && s.Kept; ++gy)
+            for (int64_t gx = cx - 1; gx <= cx + 1 && s.Kept; ++gx) {
+                auto it = grid.find(hash(gx, gy));
+                if (it == grid.end()) continue;
+                for (size_t j : it->second) {
+                    const Sample& o = samples[j];
+                    const double apart = (s.Width + o.Width) / 2 + opt.Gap;
+                    if (o.Line == s.Line) {
+                        // Near along the line: its own stroke, however it bends.
+                        double along = std::fabs(o.Along - s.Along);
+                        if (lengths.Loop[s.Line] > 0) along = std::min(along, lengths.Loop[s.Line] - along);
+                        if (along < 1.5 * apart) continue;
+                    }
+                    if (std::hypot(o.P.X - s.P.X, o.P.Y - s.P.Y) < apart) {
+                        s.Kept = false;
+                        break;
+                    }
+                }
+            }
+        if (s.Kept) grid[hash(cx, cy)].push_back(i);
+    }
+}
+
+// The kept samples as strokes: a run of one line and one width each, simplified.
+std::vector<Isoline> Strokes(const std::vector<Traced>& lines, const std::vector<Sample>& samples, double tolerance) {
+    std::vector<Isoline> out;
+    std::vector<IsolinePoint> run;
+    for (size_t i = 0; i < samples.size();) {
+        const Sample& first = samples[i];
+        run.clear();
+        size_t j = i;
+        while (j < samples.size() && samples[j].Line == first.Line && samples[j].Kept == first.Kept &&
+               samples[j].Width == first.Width) {
+            run.push_back(samples[j].P);
+            ++j;
+        }
+        // A run of another width goes on from where this one ends.
+        if (first.Kept && j < samples.size() && samples[j].Line == first.Line && samples[j].Kept)
+            run.push_back(samples[j].P);
+        if (first.Kept && first.Width > 0 && run.size() > 1)
+            out.push_back({lines[first.Line].Level, first.Width, Simplify(run, tolerance)});
+        i = j;
+    }
+    return out;
+}
+
+// A mesh in pixels, sampled from another.
+struct Resampled {
+    std::vector<float> X, Y, Z;
+    std::vector<uint8_t> Null;
+    ContourMesh Mesh;
+};
+
+// The rows of m sampled at the centres of the picture's columns, where every row with data runs
+// one way across the picture and some row has more cells than pixels: X and Y in pixels, and no
+// data where a row does not reach a column or a node on the way has none. False where the mesh
+// is traced as it is.
+bool ResampleRows(const ContourMesh& m, const PixelMap& map, int columns, Resampled& out) {
+    if (columns <= 0 || m.Cols < 2) return false;
+    const int cols = m.Cols;
+    std::vector<double> px(static_cast<size_t>(m.Rows) * static_cast<size_t>(cols));
+    std::vector<int> dirs(static_cast<size_t>(m.Rows), 0);
+    double extent = 0;
+    // The builder's gap filling may step a row back by a rounding error, far below a pixel.
+    constexpr double tol = 1e-3;
+    for (int r = 0; r < m.Rows; ++r) {
+        double* x = px.data() + static_cast<size_t>(r) * cols;
+        int firstNode = 0;
+        while (firstNode < cols && m.IsNull(r * cols + firstNode)) ++firstNode;
+        if (firstNode == cols) continue;
+        int dir = 0;
+        const double first = map.AX * m.X[r * cols + firstNode] + map.BX;
+        double last = first, lo = first, hi = first;
+        for (int c = 0; c < cols; ++c) {
+            const int i = r * cols + c;
+            if (m.IsNull(i)) {
+                x[c] = last;  // keeps the order for the walk below
+                continue;
+            }
+            x[c] = map.AX * m.X[i] + map.BX;
+            if (dir == 0 && std::fabs(x[c] - first) > tol) dir = x[c] > first ? 1 : -1;
+            if ((dir > 0 && x[c] < hi - tol) || (dir < 0 && x[c] > lo + tol)) return false;
+            lo = std::min(lo, x[c]), hi = std::max(hi, x[c]), last = x[c];
+        }
+        if (dir == 0) return false;
+        dirs[static_cast<size_t>(r)] = dir;
+        extent = std::max(extent, std::fabs(last - first));
+    }
+    if (cols - 1 <= extent) return false;
+    const size_t n = static_cast<size_t>(m.Rows) * static_cast<size_t>(columns);
+    out.X.assign(n, 0.0f);
+    out.Y.assign(n, 0.0f);
+    out.Z.assign(n, 0.0f);
+    out.Null.assign(n, 1);
+    for (int r = 0; r < m.Rows; ++r) {
+        const int dir = dirs[static_cast<size_t>(r)];
+        if (dir == 0) continue;
+        const double* x = px.data() + static_cast<size_t>(r) * cols;
+        auto node = [&](int j) { return dir > 0 ? j : cols - 1 - j; };
+        int j = 0;
+        for (int k = 0; k < columns; ++k) {
+            const double cx = k + 0.5;
+            const size_t o = static_cast<size_t>(r) * columns + k;
+            out.X[o] = static_cast<float>(cx);
+            while (j + 1 < cols && x[node(j + 1)] < cx) ++j;
+            if (j + 1 >= cols || x[node(j)] > cx) continue;
+            const int ia = r * cols + node(j), ib = r * cols + node(j + 1);
+            if (m.IsNull(ia) || m.IsNull(ib)) continue;
+            const double xa = x[node(j)], xb = x[node(j + 1)];
+            const double t = xb != xa ? std::clamp((cx - xa) / (xb - xa), 0.0, 1.0) : 0.0;
+            const double ya = map.AY * m.Y[ia] + map.BY, yb = map.AY * m.Y[ib] + map.BY;
+            out.Y[o] = static_cast<float>(ya + t * (yb - ya));
+            out.Z[o] = static_cast<float>(m.Z[ia] + t * (static_cast<double>(m.Z[ib]) - m.Z[ia]));
+            out.Null[o] = 0;
+        }
+    }
+    out.Mesh = ContourMesh();
+    out.Mesh.Rows = m.Rows, out.Mesh.Cols = columns;
+    out.Mesh.X = out.X.data(), out.Mesh.Y = out.Y.data(), out.Mesh.Z = out.Z.data();
+    out.Mesh.Null = out.Null.data();
+    return true;
+}
+
+}  // namespace
+
+std::vector<Isoline> TraceIsolines(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map,
+                                   const IsolineOptions& options) {
+    if (m.Rows < 2 || m.Cols < 2 || lv.Bands < 2) return {};
+    Resampled dense;
+    if (ResampleRows(m, map, options.Columns, dense)) {
+        IsolineOptions inPixels = options;
+        inPixels.Columns = 0;
+        return TraceIsolines(dense.Mesh, lv, PixelMap{1, 0, 1, 0}, inPixels);
+    }
+    Tracer tracer(lv, options, static_cast<uint64_t>(m.Rows) * static_cast<uint64_t>(m.Cols));
+    auto node = [&](int i) {
+        return Node{map.AX * m.X[i] + map.BX, map.AY * m.Y[i] + map.BY, m.Z[i], lv.BandOf(m.Z[i]), i};
+    };
+    // The cells of the band fill; a cell missing one corner keeps the triangle of the other three.
+    for (int r = 0; r + 1 < m.Rows; ++r)
+        for (int c = 0; c + 1 < m.Cols; ++c) {
+            const int i00 = r * m.Cols + c, i01 = i00 + 1, i10 = i00 + m.Cols, i11 = i10 + 1;
+            const int missing = m.IsNull(i00) + m.IsNull(i01) + m.IsNull(i10) + m.IsNull(i11);
+            if (missing == 0)
+                tracer.Cell(node(i00), node(i01), node(i10), node(i11));
+            else if (missing > 1)
+                continue;
+            else if (m.IsNull(i00))
+                tracer.Triangle(node(i01), node(i11), node(i10));
+            else if (m.IsNull(i01))
+                tracer.Triangle(node(i00), node(i11), node(i10));
+            else if (m.IsNull(i10))
+                tracer.Triangle(node(i00), node(i01), node(i11));
+            else
+                tracer.Triangle(node(i00), node(i01), node(i10));
+        }
+    const std::vector<Traced> lines = tracer.Join();
+    // Every pixel or so, finer for a fine pen, so that two lines are never thought further apart
+    // than they are by more than half a step.
+    const Lengths lengths = LengthsOf(lines);
+    std::vector<Sample> samples = Samples(lines, lengths, std::clamp(options.Pen / 4, 0.25, 1.0));
+    KeepApart(samples, lengths, options);
+    return Strokes(lines, samples, options.Tolerance);
+}

@@ -1,0 +1,337 @@
+// The printed pages of Zelmo, drawn by their own print code at a printer's resolution: pictures in
+// the gallery's folder, and checks of what a reader of the paper would find wrong.
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QTableView>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "app_support.h"
+#include "window_checks.h"
+#include "app/RhoGraph.h"
+#include "app/ViewIp.h"
+#include "app/viewgraph.h"
+#include "chart/engine/Engine.h"
+#include "chart/engine/PropertyTable.h"
+#include "chart/line/LineChart.h"
+#include "support/PaintRecorder.h"
+
+using namespace gallery;
+
+namespace {
+
+const std::string kSample = std::string(ZELMO_SOURCE_DIR) + "/samples/sample.zel";
+constexpr int kDpi = 300;
+
+// The printable part of a sheet of A4, in pixels at dpi, as a printer gives it to the program.
+QSize PrintableA4(QPageLayout::Orientation orientation, int dpi) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(orientation);
+    return printer.pageLayout().paintRectPixels(dpi).size();
+}
+
+// A white page of that size whose resolution is dpi, as a printer's.
+QImage PageImage(const QSize& size, int dpi) {
+    QImage img(size, QImage::Format_RGB32);
+    img.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
+    img.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
+    img.fill(Qt::white);
+    return img;
+}
+
+// The rectangle the print commands draw a page into.
+QRect PageRect(const QSize& size) { return QRect(0, 0, size.width() - 1, size.height() - 1); }
+
+// Keeps a page among the gallery's pictures.
+void Keep(const QImage& img, const QString& name) {
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    EXPECT_TRUE(img.save(QDir(Folder()).filePath(name + ".png"))) << name.toStdString();
+}
+
+double Millimetres(double pixels, int dpi) { return pixels * 25.4 / dpi; }
+
+int Dark(const QImage& img, const QRect& box) {
+    int n = 0;
+    const QRect r = box & img.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += qGray(img.pixel(x, y)) < 128;
+    return n;
+}
+
+bool Coloured(QRgb c) { return std::abs(qRed(c) - qGreen(c)) + std::abs(qGreen(c) - qBlue(c)) > 60; }
+
+// The isolines of a section page: the pixels that the lines darken by more than half, found by
+// drawing the page once more without them. Each 8-connected cluster of them is as wide as the
+// largest square of its pixels.
+struct Isolines {
+    struct Cluster {
+        int Width = 0;  // the side of its largest square
+        QPoint At;      // where that square is
+        QRect Box;
+    };
+    std::vector<Cluster> Clusters;
+    QRect Box;  // of every isoline pixel: the plot area, which lines cross from side to side
+    std::vector<uint8_t> Mask;
+    int Width = 0;
+
+    // The largest share of isoline pixels in a square of side n inside the plot area.
+    double Densest(int n) const {
+        double most = 0;
+        for (int y = Box.top(); y + n <= Box.bottom(); y += n / 2)
+            for (int x = Box.left(); x + n <= Box.right(); x += n / 2) {
+                int on = 0;
+                for (int yy = y; yy < y + n; ++yy)
+                    for (int xx = x; xx < x + n; ++xx) on += Mask[static_cast<size_t>(yy) * Width + xx];
+                most = std::max(most, static_cast<double>(on) / (n * n));
+            }
+        return most;
+    }
+
+    Isolines(const QImage& lines, const QImage& bare) {
+        const int w = lines.width(), h = lines.height();
+        std::vector<int> square(static_cast<size_t>(w) * h, 0);
+        auto at = [&](int x, int y) -> int& { return square[static_cast<size_t>(y) * w + x]; };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb on = lines.pixel(x, y), off = bare.pixel(x, y);
+                if (on == off || qGray(on) * 2 >= qGray(off)) continue;
+                const int up = y > 0 ? at(x, y - 1) : 0, left = x > 0 ? at(x - 1, y) : 0;
+                const int diag = x > 0 && y > 0 ? at(x - 1, y - 1) : 0;
+                at(x, y) = 1 + std::min({up, left, diag});
+                Box |= QRect(x, y, 1, 1);
+            }
+        Width = w;
+        Mask.resize(square.size());
+        for (size_t i = 0; i < square.size(); ++i) Mask[i] = square[i] > 0;
+        std::vector<int> label(square.size(), -1);
+        std::vector<QPoint> todo;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (!at(x, y) || label[static_cast<size_t>(y) * w + x] >= 0) continue;
+                Cluster c;
+                label[static_cast<size_t>(y) * w + x] = static_cast<int>(Clusters.size());
+                todo.assign(1, QPoint(x, y));
+                while (!todo.empty()) {
+                    const QPoint q = todo.back();
+                    todo.pop_back();
+                    c.Box |= QRect(q, QSize(1, 1));
+                    const int s = at(q.x(), q.y());
+                    if (s > c.Width) c.Width = s, c.At = q - QPoint(s / 2, s / 2);
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int nx = q.x() + dx, ny = q.y() + dy;
+                            if (nx < 0 || ny < 0 || nx >= w || ny >= h || !at(nx, ny)) continue;
+                            int& l = label[static_cast<size_t>(ny) * w + nx];
+                            if (l >= 0) continue;
+                            l = static_cast<int>(Clusters.size());
+                            todo.emplace_back(nx, ny);
+                        }
+                }
+                Clusters.push_back(c);
+            }
+    }
+
+    // The width most lines have: that of the pen.
+    int Pen() const {
+        std::map<int, int> count;
+        for (const Cluster& c : Clusters)
+            if (std::max(c.Box.width(), c.Box.height()) >= 40) ++count[c.Width];
+        int pen = 0, most = 0;
+        for (const auto& [width, n] : count)
+            if (n > most) pen = width, most = n;
+        return pen;
+    }
+
+    // Whether a cluster at least this wide lies within reach pixels of p.
+    bool WideNear(const QPoint& p, int width, int reach) const {
+        for (const Cluster& c : Clusters)
+            if (c.Width >= width && std::abs(c.At.x() - p.x()) <= reach && std::abs(c.At.y() - p.y()) <= reach)
+                return true;
+        return false;
+    }
+};
+
+class PrintedPages : public AppTest {
+protected:
+    TMainFrm& Sample() {
+        TMainFrm& f = Make();
+        f.SetStartFile(kSample);
+        f.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.DataItems.Count(), 800);
+        return f;
+    }
+};
+
+}  // namespace
+
+// The in-phase profile of the sample on A4 upright: its 30 lines each named whole in the legend,
+// the names clear of the lines, and the lines wide enough to show on paper; at 300 dpi, and at
+// the resolution of the PDF printer that Print sets up, where the legend's room was once too
+// narrow for any name.
+TEST_F(PrintedPages, ProfileShowsItsLegendWhole) {
+    TMainFrm& f = Sample();
+    bool shown = false;
+    f.execProfile = [&](TViewGraphFrm& w) {
+        shown = true;
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        for (const int dpi : {kDpi, pdf.resolution()}) {
+            SCOPED_TRACE(dpi);
+            const QSize size = PrintableA4(QPageLayout::Portrait, dpi);
+            PaintRecorder paper(size, dpi);
+            {
+                QPainter p(&paper);
+                w.PaintPage(p, PageRect(size));
+            }
+            // The pixels, at 300 dpi.
+            QImage img;
+            if (dpi == kDpi) {
+                img = PageImage(size, dpi);
+                QPainter p(&img);
+                w.PaintPage(p, PageRect(size));
+                p.end();
+                Keep(img, "zelmo_profile_in_phase_print");
+            }
+            QList<QRectF> boxes;
+            int series = 0;
+            for (int i = 0; i < w.Chart1->SeriesCount(); ++i) {
+                const TChartSeries& s = w.Chart1->Series(i);
+                if (!s.Active) continue;
+                ++series;
+                const std::string title = s.Title.toStdString();
+                const auto drawn = paper.TextsOf(s.Title);
+                ASSERT_EQ(drawn.size(), 1u) << title;
+                const QRectF box = drawn[0].Box;
+                EXPECT_TRUE(QRectF(QPointF(0, 0), size).contains(box)) << title;
+                for (const QRectF& other : boxes) EXPECT_FALSE(other.intersects(box)) << title;
+                boxes.push_back(box);
+                if (img.isNull()) continue;
+                // The name shows, and no line runs through it.
+                const QRect r = box.toAlignedRect();
+                EXPECT_GT(Dark(img, r), r.width() * r.height() / 20) << title;
+                int coloured = 0;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x) coloured += Coloured(img.pixel(x, y));
+                EXPECT_EQ(coloured, 0) << title;
+            }
+            EXPECT_EQ(series, 30);
+            for (const PaintRecorder::Text& t : paper.Texts)
+                EXPECT_FALSE(t.String.contains(QChar(0x2026))) << t.String.toStdString();
+            // Every line in a series' colour is at least 0.2 mm wide on the paper.
+            int lines = 0;
+            for (const PaintRecorder::Line& l : paper.Lines) {
+                if (!Coloured(l.Pen.color().rgb())) continue;
+                ++lines;
+                EXPECT_GE(Millimetres(l.Pen.widthF(), dpi), 0.2) << l.Pen.color().name().toStdString();
+            }
+            EXPECT_GE(lines, 30);
+        }
+    };
+    f.InPhaseProfileClick(0);
+    EXPECT_TRUE(shown);
+}
+
+// The in-phase section of the sample on A4 wide at 300 dpi: every isoline is a line as wide as its
+// pen, in proportion to the page, with no blot or stripe wider than the pen and a pixel where the
+// same page at the screen's resolution has none, and no stretch of lines as dark as a solid stripe.
+TEST_F(PrintedPages, SectionIsolinesHaveNoBlots) {
+    TMainFrm& f = Sample();
+    TPEGraphFrm section(&f);
+    f.SetSectionWindow(&section);
+    ModalWaiter modal;
+    modal.Then([&](QWidget* w) {
+        // Printed as the user prints it, to a PDF file here: that names the page.
+        host.printTo = dir.path() + "/section.pdf";
+        section.Button2Click();
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_TRUE(QFileInfo(host.printTo).size() > 0);
+        // The same page drawn into pictures by the print's own code, with and without isolines.
+        const HPE h = section.PESGraph1->GethObject();
+        auto page = [&](int dpi, bool lines) {
+            EngineSetInt(h, PropId::AllowContourLines, lines ? 1 : 0);
+            EngineReinitialize(h);
+            const QSize size = PrintableA4(QPageLayout::Landscape, dpi);
+            QImage img = PageImage(size, dpi);
+            QPainter p(&img);
+            EnginePrintPage(h, p, QRect(QPoint(0, 0), size));
+            return img;
+        };
+        const QImage paper = page(kDpi, true), screen = page(96, true);
+        const Isolines printed(paper, page(kDpi, false)), onScreen(screen, page(96, false));
+        EngineSetInt(h, PropId::AllowContourLines, 1);
+        EngineReinitialize(h);
+        Keep(paper, "zelmo_section_in_phase_print");
+        Keep(screen, "zelmo_section_in_phase_print_screen_resolution");
+
+        ASSERT_GT(printed.Clusters.size(), 20u);
+        ASSERT_FALSE(onScreen.Box.isEmpty());
+        // A pixel of the screen is so many pixels of the paper's picture of the plot.
+        const double scale = static_cast<double>(printed.Box.width()) / onScreen.Box.width();
+        const int pen = printed.Pen();
+        EXPECT_GE(pen, scale * 0.75);
+        EXPECT_LE(pen, scale * 1.5);
+        QStringList blots;
+        for (const Isolines::Cluster& c : printed.Clusters) {
+            if (c.Width <= pen + 1) continue;
+            const QPoint there(onScreen.Box.left() + static_cast<int>((c.At.x() - printed.Box.left()) / scale),
+                               onScreen.Box.top() + static_cast<int>((c.At.y() - printed.Box.top()) / scale));
+            if (onScreen.WideNear(there, 3, 3)) continue;
+            blots << QString("%1 pixels wide at %2, %3").arg(c.Width).arg(c.At.x()).arg(c.At.y());
+        }
+        EXPECT_EQ(blots, QStringList()) << "pen " << pen;
+        // Where the levels crowd the colours still show: no 2 mm square of the plot is more line
+        // than colour.
+        EXPECT_LE(printed.Densest(static_cast<int>(2 / 25.4 * kDpi)), 0.5);
+        w->close();
+    });
+    f.SectionClick(0);
+    EXPECT_TRUE(modal.Done());
+}
+
+// The sounding of row 25 (the window's picture) on one A4 page, upright and wide: the sounding
+// and its file above the four charts, which keep the window's order (stacked upright, two by two
+// wide) and stay inside the page.
+TEST_F(PrintedPages, SoundingOnOnePage) {
+    TMainFrm& f = Sample();
+    f.ViewIPwindows1Click();
+    f.TabMesureCLstView->selectRow(24);
+    TViewIpFrm& w = *f.ViewIpFrm;
+    ASSERT_EQ(w.ShownSounding(), "Sounding #25");
+    for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        SCOPED_TRACE(orientation);
+        const QSize size = PrintableA4(orientation, kDpi);
+        PaintRecorder paper(size, kDpi);
+        QImage img = PageImage(size, kDpi);
+        for (QPaintDevice* d : std::initializer_list<QPaintDevice*>{&paper, &img}) {
+            QPainter p(d);
+            w.PaintPage(p, PageRect(size));
+        }
+        Keep(img, orientation == QPageLayout::Portrait ? "zelmo_view_ip_op_print" : "zelmo_view_ip_op_print_wide");
+
+        const QString file = QString::fromStdString(kSample);
+        QRectF before;
+        for (const QString& text :
+             {QString("Sounding #25"), file, QString("Hz"), QString("HZ Ip/OP"), QString("Hx"), QString("Hy")}) {
+            const auto drawn = paper.TextsOf(text);
+            ASSERT_EQ(drawn.size(), 1u) << text.toStdString();
+            const QRectF box = drawn[0].Box;
+            EXPECT_TRUE(QRectF(img.rect()).contains(box)) << text.toStdString();
+            EXPECT_GT(Dark(img, box.toAlignedRect()), 0) << text.toStdString();
+            // In reading order: below the one before, or beside it on its right.
+            if (!before.isNull()) {
+                EXPECT_TRUE(box.top() > before.bottom() ||
+                            (std::fabs(box.top() - before.top()) < 1 && box.left() > before.right()))
+                    << text.toStdString();
+            }
+            before = box;
+        }
+    }
+    w.close();
+}
