@@ -77,7 +77,7 @@ std::string LockFileName(const std::string& device) {
 // The first bytes of a small regular file; false for anything else. Never waits, whatever the name
 // turns out to be: a lock folder is anyone's to write.
 bool ReadSmallFile(const std::string& path, std::string& bytes) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) return false;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
