@@ -42,8 +42,8 @@ QString Headed(const std::string& caption, const std::string& text) {
     return "<b>" + Q(caption).toHtmlEscaped() + "</b><br><br>" + body;
 }
 
-// A title bar is never blank: without a caption it names the program.
-// A box without a caption carries the program's title, as the application's own boxes do.
+// A title bar is never blank: without a caption it names the program by its title, as the
+// application's own boxes do.
 QString Title(const std::string& caption) {
     if (!caption.empty()) return Q(caption);
     return ProgramTitle().empty() ? QApplication::applicationName() : Q(ProgramTitle());
