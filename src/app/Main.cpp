@@ -728,9 +728,11 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
     if (!noDialog) {
         std::string folder = S(QDir::currentPath());
         std::string file;
+        // Split as bytes: a name that is not UTF-8 must come back whole when the proposal is accepted.
         if (!name.empty()) {
-            folder = S(QFileInfo(Q(name)).path());
-            file = S(QFileInfo(Q(name)).fileName());
+            const size_t slash = name.find_last_of('/');
+            folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+            file = slash == std::string::npos ? name : name.substr(slash + 1);
         }
         if (!files_->OpenFile(folder, "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", file)) return;
         chosen = file;

@@ -12,6 +12,7 @@
 #include "app/viewgraph.h"
 #include "chart/line/LineChart.h"
 #include "base/LittleEndian.h"
+#include "platform/Settings.h"
 #include "sim/SimReceiver.h"
 
 #include <atomic>
@@ -165,6 +166,44 @@ TEST_F(AppTest, RefusedFilesSayWhyAndKeepTheSurvey) {
     EXPECT_EQ(host.fileDialogs.size(), 2u);
     done = true;
     writer.join();
+}
+
+// "Open last file..." proposes the last file in a dialog that knows names only as text: one whose
+// name is not UTF-8 shows U+FFFD, and the proposal accepted as shown opens the file it names.
+TEST_F(AppTest, OpenLastFileOpensANameThatIsNotUtf8) {
+    const std::string folder = dir.path().toStdString();
+    const auto survey = SurveyFileImage(SmallSpec());
+    const auto field = DvkImage(SimReceiver::MakeRecords(4));
+    struct Case {
+        std::string file;
+        const std::vector<uint8_t>& bytes;
+        int rows;
+    };
+    const Case cases[] = {{"caf\xE9 \xFF.zel", survey, 3}, {"relev\xE9.dvk", field, 4}};
+    for (const Case& c : cases) {
+        const std::string name = folder + "/" + c.file;
+        SCOPED_TRACE(name);
+        WriteWholeFile(name, c.bytes.data(), c.bytes.size());
+        {
+            Settings settings;
+            settings.WriteFileName("LastFile", name);
+            ASSERT_TRUE(settings.Flush());
+        }
+        TMainFrm& f = Make();
+        ASSERT_EQ(f.LastFile, name);
+        host.AnswerFile(ScriptedPrompts::kAsProposed);
+        if (c.rows == 4) host.AnswerFile(std::nullopt);  // the save offer after an import
+        f.OpenLastFileClick();
+        ASSERT_GE(host.fileDialogs.size(), 1u);
+        EXPECT_EQ(host.fileDialogs[0].Kind, "open");
+        EXPECT_EQ(host.fileDialogs[0].Folder, folder);
+        EXPECT_EQ(host.fileDialogs[0].Proposed, QString::fromStdString(c.file).toStdString());  // with U+FFFD
+        EXPECT_TRUE(host.messages.empty()) << host.Texts().front();
+        EXPECT_EQ(f.DataItems.Count(), c.rows);
+        EXPECT_EQ(f.LastFile, name);
+        frm.reset();
+        host.fileDialogs.clear();
+    }
 }
 
 TEST_F(AppTest, StartFileIsOpenedAtFirstShowWithoutDialog) {
