@@ -883,6 +883,15 @@ void TMainFrm::Add1Click() {
         MessageBox(e.what(), "Add", MsgButtons::Ok, MsgIcon::Error);
         return;
     }
+    std::string why = SurveyFileRefusal(buffer);
+    if (const size_t cut = (buffer.size() - kFileHeaderSize) % kMeasureSize; why.empty() && cut != 0)
+        why = "its last reading is cut short (" + std::to_string(cut) + " of " + std::to_string(kMeasureSize) +
+              " bytes).";
+    if (!why.empty()) {
+        MessageBox("Cannot add \"" + file + "\": " + why, "Add", MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    // A survey of another model.
     if (!SurveyData->CanAddFile(buffer)) {
         MessageBox("Unvalid file", "Zelmo", MsgButtons::Ok, MsgIcon::None);
         return;

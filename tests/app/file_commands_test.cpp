@@ -13,6 +13,7 @@
 #include "chart/line/LineChart.h"
 #include "base/LittleEndian.h"
 #include "platform/Settings.h"
+#include "link/Dravik.h"
 #include "sim/SimReceiver.h"
 
 #include <atomic>
@@ -542,21 +543,49 @@ TEST_F(AppTest, AddAfterSplitStillHoldsEveryReading) {
     EXPECT_EQ(f.DataItems.Count(), 7);
 }
 
-TEST_F(AppTest, AddRefusesOtherTypesAndCutFiles) {
+// What "Add..." cannot append is refused in a message that names the file and says why, as "Open..."
+// does; a survey of another model gets the program's own "Unvalid file". The survey stays as it was.
+TEST_F(AppTest, AddRefusesWhatItCannotAppendAndSaysWhy) {
     TMainFrm& f = Make();
     Open(WriteSurvey("a.zel", SmallSpec()));  // type 2
-    WriteReadingsFile(Path("c.zel"), GenerateReadings(SmallSpec()), kSystemCorvex);
-    const auto cut = SurveyFileImage(SmallSpec());
-    WriteWholeFile(Path("cut.zel"), cut.data(), cut.size() - 100);
-    WriteWholeFile(Path("tiny.zel"), cut.data(), 10);
-    for (const char* name : {"c.zel", "cut.zel", "tiny.zel"}) {
+    const auto readings = GenerateReadings(SmallSpec());
+    WriteReadingsFile(Path("c.zel"), readings, kSystemCorvex);
+    for (int type : {0, 4, 9}) WriteReadingsFile(Path("type" + std::to_string(type) + ".zel"), readings, type);
+    const auto image = SurveyFileImage(SmallSpec());
+    WriteWholeFile(Path("cut.zel"), image.data(), image.size() - 100);
+    WriteWholeFile(Path("tiny.zel"), image.data(), 10);
+    WriteWholeFile(Path("survey.dat"), image.data(), image.size());
+    struct Case {
+        const char* file;
+        std::string why;  // empty: "Unvalid file"
+    };
+    const std::string noType = "it is not a survey file: its type code is ";
+    const std::string expected = ", where 1 (Corvex), 2 (DRAVIK 10) or 3 (DRAVIK 4) is expected.";
+    const Case cases[] = {
+        {"c.zel", ""},
+        {"type0.zel", noType + "0" + expected},
+        {"type4.zel", noType + "4" + expected},
+        {"type9.zel", noType + "9" + expected},
+        {"tiny.zel", "it is too short to be a survey file (10 bytes, where the header alone takes 1029)."},
+        {"cut.zel", "its last reading is cut short (300 of 400 bytes)."},
+        {"survey.dat", "it is not a survey file (.zel)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         host.messages.clear();
-        host.AnswerFile(Path(name));
+        host.AnswerFile(Path(c.file));
         f.Add1Click();
-        ASSERT_EQ(host.messages.size(), 1u) << name;
-        EXPECT_EQ(host.messages[0].Text, "Unvalid file");
-        EXPECT_EQ(f.DataItems.Count(), 3) << name;
-        EXPECT_EQ(f.SurveyData->Count(), 3) << name;
+        ASSERT_EQ(host.messages.size(), 1u);
+        if (c.why.empty()) {
+            EXPECT_EQ(host.messages[0].Text, "Unvalid file");
+        } else {
+            EXPECT_EQ(host.messages[0].Text, "Cannot add \"" + Path(c.file) + "\": " + c.why);
+            EXPECT_EQ(host.messages[0].Caption, "Add");
+            EXPECT_EQ(host.messages[0].Icon, MsgIcon::Error);
+        }
+        EXPECT_EQ(f.DataItems.Count(), 3);
+        EXPECT_EQ(f.SurveyData->Count(), 3);
+        EXPECT_TRUE(f.DataSaved);
     }
 }
 
