@@ -207,6 +207,46 @@ TEST_F(AppTest, OpenLastFileOpensANameThatIsNotUtf8) {
     }
 }
 
+// The type code after the file tag names the model: 1, 2 and 3 open, with the model in the tool
+// bar and the store of its kind; any other code is refused and the survey shown stays.
+TEST_F(AppTest, OpenTakesTheThreeSurveyTypeCodes) {
+    struct Case {
+        int type;
+        const char* model;  // nullptr: refused
+        bool instrumentStore;
+    };
+    const Case cases[] = {{1, "Corvex", false},  {2, "DRAVIK 10", true}, {3, "DRAVIK 4", true},
+                          {0, nullptr, false}, {4, nullptr, false},      {9, nullptr, false}};
+    TMainFrm& f = Make();
+    const std::string shown = WriteSurvey("shown.zel", SmallSpec(1, 2, 1));
+    const auto readings = GenerateReadings(SmallSpec());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Open(shown);
+        host.messages.clear();
+        const std::string file =
+            WriteReadingsFile(Path("type" + std::to_string(c.type) + ".zel"), readings, static_cast<uint8_t>(c.type));
+        Open(file);
+        if (c.model) {
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_EQ(f.ModelLabel(), c.model);
+            ASSERT_NE(f.SurveyData, nullptr);
+            EXPECT_EQ(f.SurveyData->SystemType, c.type);
+            EXPECT_EQ(dynamic_cast<TDravik*>(f.SurveyData.get()) != nullptr, c.instrumentStore);
+            EXPECT_EQ(f.DataItems.Count(), 3);
+            EXPECT_EQ(f.LastFile, file);
+        } else {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].Text, "Cannot open \"" + file + "\": it is not a survey file: its type code is " +
+                                                 std::to_string(c.type) +
+                                                 ", where 1 (Corvex), 2 (DRAVIK 10) or 3 (DRAVIK 4) is expected.");
+            EXPECT_EQ(f.ModelLabel(), "DRAVIK 10");
+            EXPECT_EQ(f.DataItems.Count(), 2);
+            EXPECT_EQ(f.LastFile, shown);
+        }
+    }
+}
+
 TEST_F(AppTest, StartFileIsOpenedAtFirstShowWithoutDialog) {
     TMainFrm& f = Make();
     f.SetStartFile(WriteSurvey("start.zel", SmallSpec()));
