@@ -645,6 +645,8 @@ void TMainFrm::CheckColumnClick(int row) {
     const bool kept = !DataItems.Kept(row);
     DataItems.SetKept(row, kept);
     SurveyData->SetKept(row, kept);
+    // The flags are saved with the readings: a toggle is a change the close and the replacing commands ask about.
+    DataSaved = false;
     ListModel->RepaintRow(row);
     WriteDataStatus();
 }
@@ -655,6 +657,7 @@ void TMainFrm::SetKeptOfSelection(bool invert, bool kept) {
     for (const QModelIndex& index : TabMesureCLstView->selectionModel()->selectedRows()) {
         const int row = index.row();
         const bool value = invert ? !DataItems.Kept(row) : kept;
+        if (value != DataItems.Kept(row)) DataSaved = false;
         DataItems.SetKept(row, value);
         SurveyData->SetKept(row, value);
     }

@@ -253,7 +253,54 @@ TEST_F(AppTest, KeepIgnoreAndDoubleClickWorkOnSelectedRows) {
     EXPECT_TRUE(f.DataItems.Kept(0));
     EXPECT_FALSE(f.DataItems.Kept(1));
     EXPECT_EQ(f.SurveyData->Measures[1]->Status, 1);
-    EXPECT_TRUE(f.DataSaved);
+    EXPECT_FALSE(f.DataSaved);
+}
+
+// The kept flags are saved with the readings: every way of changing one leaves the survey unsaved,
+// so that quitting or replacing it asks first; a command that changes no flag changes nothing.
+TEST_F(AppTest, KeepAndIgnoreAreChangesToSave) {
+    WriteReadingsFile(Path("three.zel"), ThreeReadings(), kSystemDravik10);  // row 2 ignored
+    const std::string other = WriteSurvey("other.zel", SmallSpec(1, 2, 1));
+    struct Case {
+        const char* how;
+        std::function<void(TMainFrm&)> act;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"check box", [](TMainFrm& f) { f.CheckColumnClick(0); }, true},
+        {"ignore selected", [](TMainFrm& f) { SelectRows(f, {0, 2}), f.Uncheck1Click(); }, true},
+        {"keep selected", [](TMainFrm& f) { SelectRows(f, {1}), f.Check1Click(); }, true},
+        {"popup ignore", [](TMainFrm& f) { SelectRows(f, {2}), f.PopupIgnore->trigger(); }, true},
+        {"double click", [](TMainFrm& f) { SelectRows(f, {1}), f.TabMesureCLstViewDblClick(f.ListModel->index(1, 2)); },
+         true},
+        {"keep the kept", [](TMainFrm& f) { SelectRows(f, {0, 2}), f.Check1Click(); }, false},
+        {"ignore the ignored", [](TMainFrm& f) { SelectRows(f, {1}), f.PopupIgnore->trigger(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (bool quit : {true, false}) {
+            TMainFrm& f = Make();
+            Open(Path("three.zel"));
+            ASSERT_TRUE(f.DataSaved);
+            c.act(f);
+            EXPECT_EQ(f.DataSaved, !c.changed);
+            host.messages.clear();
+            if (quit) {
+                if (c.changed) host.Answer(IdYes);  // quit without saving
+                EXPECT_TRUE(f.close());
+            } else {
+                if (c.changed) host.Answer(IdYes);  // replace without saving
+                Open(other);
+                EXPECT_EQ(f.DataItems.Count(), 2);
+            }
+            ASSERT_EQ(host.messages.size(), c.changed ? 1u : 0u);
+            if (c.changed) {
+                EXPECT_EQ(host.messages[0].Caption, "Data not stored");
+                EXPECT_EQ(host.messages[0].Buttons, quit ? MsgButtons::YesNo : MsgButtons::YesNoCancel);
+            }
+            frm.reset();
+        }
+    }
 }
 
 TEST_F(AppTest, DeleteIgnoredDataAsksFirst) {
@@ -261,6 +308,8 @@ TEST_F(AppTest, DeleteIgnoredDataAsksFirst) {
     WriteReadingsFile(Path("three.zel"), ThreeReadings(), kSystemDravik10);
     Open(Path("three.zel"));
     f.CheckColumnClick(0);  // ignore row 1 too
+    host.AnswerFile(Path("saved.zel"));
+    f.EnregistrerSousClick();
     host.Answer(IdNo);
     f.DeleteUnselectedDataClick();
     EXPECT_EQ(host.messages.back().Text, "Are you sure ?");
