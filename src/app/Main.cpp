@@ -458,8 +458,8 @@ bool TMainFrm::MayReplaceUnsavedData() {
     const int answer =
         MessageBox(kReplaceUnsavedQuestion, "Data not stored", MsgButtons::YesNoCancel, MsgIcon::Warning);
     if (answer == IdYes) return true;
-    if (answer == IdNo) SaveAs();
-    return false;
+    // The command goes on only once the readings are in a file: a cancelled or failed save keeps them.
+    return answer == IdNo && SaveAs();
 }
 
 bool TMainFrm::FormCloseQuery() {
@@ -847,25 +847,25 @@ void TMainFrm::EnregistrerSousClick() {
     SaveAs();
 }
 
-void TMainFrm::SaveAs() {
-    if (!DataLoaded()) return;
+bool TMainFrm::SaveAs() {
+    if (!DataLoaded()) return false;
     const std::string chosen = SaveDialogName();
-    if (!chosen.empty()) {
-        const std::string name = SurveyFileName(chosen);
-        // The dialog confirmed the name it showed, not one we changed.
-        if (name == chosen || ConfirmOverwrite(name)) {
-            BusyScope busy(*this);
-            try {
-                SurveyData->SaveToFile(name);
-                DataSaved = true;
-                // The status bar and the profiles name the file the survey was last read from or saved to.
-                panel1_->setText(Q(name));
-                LastFile = name;
-            } catch (const std::exception& e) {
-                MessageBox(e.what(), "Save as", MsgButtons::Ok, MsgIcon::Error);
-            }
-        }
+    if (chosen.empty()) return false;
+    const std::string name = SurveyFileName(chosen);
+    // The dialog confirmed the name it showed, not one we changed.
+    if (name != chosen && !ConfirmOverwrite(name)) return false;
+    BusyScope busy(*this);
+    try {
+        SurveyData->SaveToFile(name);
+    } catch (const std::exception& e) {
+        MessageBox(e.what(), "Save as", MsgButtons::Ok, MsgIcon::Error);
+        return false;
     }
+    DataSaved = true;
+    // The status bar and the profiles name the file the survey was last read from or saved to.
+    panel1_->setText(Q(name));
+    LastFile = name;
+    return true;
 }
 
 void TMainFrm::Add1Click() {

@@ -342,7 +342,8 @@ TEST_F(AppTest, StatusAndProfileTitleNameTheSurveysFile) {
 }
 
 // Every command that replaces the survey asks first while it has unsaved readings, in words that fit
-// a replacement: Yes replaces; No runs "Save as..." and replaces nothing; Cancel replaces nothing.
+// a replacement: Yes replaces; No runs "Save as..." and replaces once the readings are saved, nothing
+// when the save is cancelled or fails; Cancel replaces nothing.
 TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
     const auto image = DvkImage(SimReceiver::MakeRecords(5));
     WriteWholeFile(Path("field.dvk"), image.data(), image.size());
@@ -396,11 +397,38 @@ TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
         EXPECT_EQ(f.LastFile, Path("a.zel"));
         EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("a.zel"));
 
+        // A save that fails replaces nothing either.
+        host.messages.clear();
+        host.AnswerFile(c.file);
+        host.Answer(IdNo);
+        host.AnswerFile(Path("missing/saved.zel"));
+        run();
+        ASSERT_EQ(host.messages.size(), 2u);
+        EXPECT_EQ(host.messages[1].Caption, "Save as");  // "Cannot create file ..."
+        EXPECT_EQ(f.SurveyData.get(), before);
+        EXPECT_FALSE(f.DataSaved);
+
+        // Saved, the readings are replaced.
+        host.messages.clear();
+        host.AnswerFile(c.file);
+        host.Answer(IdNo);
+        host.AnswerFile(Path("saved.zel"));
+        if (c.saveOfferAfterYes) host.AnswerFile(std::nullopt);
+        run();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(FileRecords(Path("saved.zel")), 3);
+        EXPECT_EQ(f.DataItems.Count(), c.rowsAfterYes);
+        QFile::remove(QString::fromStdString(Path("saved.zel")));
+
+        f.DataSaved = true;  // the import's readings, offered for saving and not saved
+        Open(Path("a.zel"));
+        f.DataSaved = false;
+        host.messages.clear();
         host.AnswerFile(c.file);
         host.Answer(IdYes);
         if (c.saveOfferAfterYes) host.AnswerFile(std::nullopt);
         run();
-        EXPECT_EQ(host.messages.size(), 2u);
+        EXPECT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(f.DataItems.Count(), c.rowsAfterYes);
 
         // With nothing unsaved, or no reading to lose, nothing is asked.
