@@ -133,7 +133,9 @@ void TMainFrm::ProcessMessages() {
 
 void TMainFrm::SetBusyCursor(bool busy) { prompts_->SetBusyCursor(busy); }
 
-void TMainFrm::SetProgressRange(int min, int max) { ProgressBar1->setRange(min, std::max(min, max)); }
+// A range without room would make the bar a busy indicator that never stops, as a file of no
+// readings asked for: such a bar stays empty.
+void TMainFrm::SetProgressRange(int min, int max) { ProgressBar1->setRange(min, std::max(min + 1, max)); }
 void TMainFrm::SetProgressPosition(int pos) { ProgressBar1->setValue(pos); }
 void TMainFrm::SetStatusText(const std::string& text) { panel1_->setText(Q(text)); }
 Clock& TMainFrm::GetClock() { return prompts_->GetClock(); }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTableView>
 #include <QTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QGroupBox>
 #include <QMenu>
@@ -524,6 +525,36 @@ TEST_F(AppTest, InstrumentFileLimitCountsStoredReadings) {
         host.onProcessMessages = nullptr;
         frm->DataSaved = true;
         frm.reset();
+    }
+}
+
+// The bar under the list is empty once an import has ended, whatever the file held: never left
+// part-filled, never a busy indicator (a range without room).
+TEST_F(AppTest, ProgressBarIsEmptyAfterAnImport) {
+    auto erased = SimReceiver::MakeRecords(3);
+    for (SimRecord& r : erased) SimReceiver::SetErased(r);
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> image;
+        bool offered;  // the save offer comes
+    };
+    const Case cases[] = {
+        {"field.dvk", DvkImage(SimReceiver::MakeRecords(250)), true},
+        {"erased.dvk", DvkImage(erased), false},
+        {"empty.dvk", DvkImage({}), false},
+    };
+    TMainFrm& f = Make();
+    f.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteWholeFile(Path(c.file), c.image.data(), c.image.size());
+        f.DataSaved = true;
+        host.messages.clear();
+        if (c.offered) host.AnswerFile(std::nullopt);
+        Open(Path(c.file));
+        EXPECT_EQ(host.messages.size(), c.offered ? 0u : 1u);
+        EXPECT_LT(f.ProgressBar1->minimum(), f.ProgressBar1->maximum());
+        EXPECT_EQ(f.ProgressBar1->value(), f.ProgressBar1->minimum());
     }
 }
 
