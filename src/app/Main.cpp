@@ -23,8 +23,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 #include "app/ColumnFit.h"
 #include "app/SelCol.h"
@@ -559,6 +561,25 @@ void TMainFrm::BuildColumns() {
         TabMesureCLstView->setColumnWidth(static_cast<int>(k) + 1, ColumnWidth(ids[k]));
 }
 
+void TMainFrm::FitNameColumn() {
+    const std::vector<int>& ids = ListModel->Columns();
+    const auto at = std::find(ids.begin(), ids.end(), kColName);
+    if (at == ids.end()) return;
+    const int column = 1 + static_cast<int>(at - ids.begin());
+    // A line's readings share its name: each name is measured once.
+    std::unordered_set<std::string> seen;
+    const QFontMetrics fm(TabMesureCLstView->font());
+    int widestRow = -1, widest = -1;
+    for (int row = 0; SurveyData && row < DataItems.Count(); ++row) {
+        const TMeasure* m = SurveyData->Measures[static_cast<size_t>(row)].get();
+        if (!m) break;
+        if (!seen.emplace(m->Name, strnlen(m->Name, sizeof m->Name)).second) continue;
+        const int advance = fm.horizontalAdvance(ListModel->CellText(row, column));
+        if (advance > widest) widest = advance, widestRow = row;
+    }
+    FitColumn(TabMesureCLstView, column, ColumnWidth(kColName), widestRow);
+}
+
 void TMainFrm::WriteDataStatus() {
     int kept = 0;
     for (int i = 0; i < DataItems.Count(); ++i) kept += DataItems.Kept(i) ? 1 : 0;
@@ -627,6 +648,7 @@ void TMainFrm::RebuildList(bool reread) {
     for (size_t i = 0; i < flags.size(); ++i) DataItems.SetKept(static_cast<int>(i), flags[i] != 0);
     ListModel->EndRebuild();
     ListReady = true;
+    FitNameColumn();
     WriteDataStatus();
     SetBusyCursor(false);
     TabMesureCLstView->show();

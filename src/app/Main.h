@@ -230,6 +230,8 @@ private:
     void DisableDataCommands();
     void SetKeptOfSelection(bool invert, bool kept);
     void WriteDataStatus();
+    // The Name column as wide as the longest line name listed, never narrower than designed.
+    void FitNameColumn();
     void StartNorvick();
     bool ConfirmOverwrite(const std::string& name);
     bool DataLoaded() const { return SurveyData != nullptr; }

@@ -189,6 +189,29 @@ TEST_F(AppTest, ListShowsRowsChecksAndStatus) {
     EXPECT_TRUE(f.ViewGpsTrack->isEnabled());
 }
 
+// A line name reads whole in the Name column, the 12 characters the instrument gives it and the 23 a
+// survey file can hold; with short names the column keeps its designed 96 pixels.
+TEST_F(AppTest, NameColumnShowsWholeNames) {
+    auto readings = GenerateReadings(SmallSpec(1, 5, 1));
+    const char* const names[] = {"L100N", "LINE12CHARSX", "MWMWMWMWMWMW", "WWWWWWWWWWWWWWWWWWWWWWW", "L100N"};
+    for (size_t i = 0; i < readings.size(); ++i) {
+        std::memset(readings[i].Name, 0, sizeof readings[i].Name);
+        std::memcpy(readings[i].Name, names[i], std::strlen(names[i]));
+    }
+    WriteReadingsFile(Path("names.zel"), readings, kSystemDravik10);
+    TMainFrm& f = Make();
+    f.show();
+    Open(Path("names.zel"));
+    ASSERT_EQ(f.ListModel->CellText(2, 1), "MWMWMWMWMWMW");
+    for (int row = 0; row < 5; ++row) {
+        const QModelIndex cell = f.ListModel->index(row, 1);
+        EXPECT_GE(f.TabMesureCLstView->columnWidth(1), f.TabMesureCLstView->sizeHintForIndex(cell).width())
+            << names[row];
+    }
+    Open(WriteSurvey("short.zel", SmallSpec()));
+    EXPECT_EQ(f.TabMesureCLstView->columnWidth(1), 96);
+}
+
 TEST_F(AppTest, VerticalLoopShowsVAndZeroRho) {
     auto readings = GenerateReadings(SmallSpec(1, 1, 1));
     readings[0].ReadingFlags |= 0x04;
