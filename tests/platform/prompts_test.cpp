@@ -198,6 +198,36 @@ TEST(Prompts, MessageBoxDefaultsAndTitle) {
     EXPECT_EQ(seen.text, "Upload Failed");
 }
 
+// Enter on a warning presses the answer that changes nothing: No of "Quit without saving ?", Cancel
+// of the question before unsaved readings are replaced.
+TEST(Prompts, EnterOnAWarningPressesTheSafeAnswer) {
+    struct Case {
+        MsgButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+        int answer;
+    };
+    const Case cases[] = {
+        {MsgButtons::YesNo, QMessageBox::No, IdNo},
+        {MsgButtons::YesNoCancel, QMessageBox::Cancel, IdCancel},
+    };
+    QtPrompts prompts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.buttons));
+        QMessageBox::StandardButton shown = QMessageBox::NoButton;
+        WhenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_TRUE(box);
+            if (box->defaultButton()) shown = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->isVisible()) box->reject();
+        });
+        EXPECT_EQ(prompts.MessageBox("The data shown have not been saved.", "Data not stored", c.buttons,
+                                     MsgIcon::Warning),
+                  c.answer);
+        EXPECT_EQ(shown, c.defaultButton);
+    }
+}
+
 TEST(Prompts, BusyCursorNestsAndIgnoresAnExtraEnd) {
     QtPrompts prompts;
     ASSERT_EQ(QApplication::overrideCursor(), nullptr);
