@@ -120,7 +120,6 @@ TMainFrm::~TMainFrm() {
 // ---- Host
 
 int TMainFrm::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
-    if (!messageSubject_.empty()) return prompts_->MessageBox(messageSubject_ + ":\n" + text, caption, buttons, icon);
     return prompts_->MessageBox(text, caption, buttons, icon);
 }
 

@@ -279,6 +279,5 @@ private:
     bool shownOnce_ = false;
     bool positioned_ = false;
     std::string startFile_;
-    std::string lastSaveName_;    // the name last chosen through the save dialog
-    std::string messageSubject_;  // the file a reader's messages are about, named in each
+    std::string lastSaveName_;  // the name last chosen through the save dialog
 };
