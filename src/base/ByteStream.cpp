@@ -178,13 +178,11 @@ void WriteAll(int fd, const void* data, size_t size, const std::string& path) {
     }
 }
 
-std::string g_openFiles = "/proc/self/fd";
-
 // Gives the new file a name in the folder: an unnamed file (O_TMPFILE) is linked under a fresh
 // temporary name just before the rename, so an interrupted write leaves nothing behind. Naming goes
 // through /proc; where it is not mounted the name is empty and the save takes a named temporary.
-std::string NameUnnamed(int fd, const std::string& folder, const std::string& machine) {
-    const std::string link = g_openFiles + "/" + std::to_string(fd);
+std::string NameUnnamed(int fd, const std::string& folder, const std::string& machine, const std::string& openFiles) {
+    const std::string link = openFiles + "/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = TempPattern(folder, machine);
         name.resize(name.size() - 6);
@@ -233,7 +231,7 @@ std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool
     return bytes;
 }
 
-void WriteWholeFile(const std::string& path, const void* data, size_t size) {
+void WriteWholeFile(const std::string& path, const void* data, size_t size, const std::string& openFiles) {
     const std::string target = SaveTarget(path);
     const std::string folder = FolderOf(target);
 
@@ -275,10 +273,10 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
     };
 
     // Without /proc an unnamed file could not be named: not worth writing.
-    const bool canName = ::access(g_openFiles.c_str(), X_OK) == 0;
+    const bool canName = ::access(openFiles.c_str(), X_OK) == 0;
     if (Fd unnamed(canName ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1); unnamed.get() >= 0) {
         fill(unnamed.get());
-        const std::string temp = NameUnnamed(unnamed.get(), folder, machine);
+        const std::string temp = NameUnnamed(unnamed.get(), folder, machine, openFiles);
         if (!temp.empty()) {
             replace(unnamed, temp);
             return;
@@ -301,4 +299,3 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
     replace(named, temp);
 }
 
-void SetOpenFilesFolderForTests(const std::string& folder) { g_openFiles = folder; }

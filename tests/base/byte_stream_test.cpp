@@ -225,13 +225,11 @@ TEST(WholeFileSave, SavesWhereProcIsNotMounted) {
     const fs::path dir = FreshDir("no-proc");
     fs::create_directories(dir / "empty");
     for (const fs::path& openFiles : {dir / "not-mounted", dir / "empty"}) {
-        SetOpenFilesFolderForTests(openFiles.string());
         const fs::path target = dir / "survey.zel";
         Put(target, "old");
         ::chmod(target.c_str(), 0640);
         const std::string data = "new survey " + openFiles.filename().string();
-        EXPECT_NO_THROW(WriteWholeFile(target.string(), data.data(), data.size())) << openFiles;
-        SetOpenFilesFolderForTests("/proc/self/fd");
+        EXPECT_NO_THROW(WriteWholeFile(target.string(), data.data(), data.size(), openFiles.string())) << openFiles;
         EXPECT_EQ(Slurp(target), data);
         EXPECT_EQ(ModeOf(target), 0640u);
         EXPECT_TRUE(Temporaries(dir).empty());
@@ -249,13 +247,12 @@ TEST(WholeFileSave, KilledSavesLeaveNothingBehind) {
     const std::string newData(20'000'000, 'n');
     std::string now;
     for (const fs::path& openFiles : {fs::path("/proc/self/fd"), dir / "proc-not-mounted"}) {
-        SetOpenFilesFolderForTests(openFiles.string());
-        WriteWholeFile(target.string(), oldData.data(), oldData.size());
+        WriteWholeFile(target.string(), oldData.data(), oldData.size(), openFiles.string());
         std::vector<std::string> killed;
         for (int round = 0; round < 24; ++round) {
             const pid_t pid = ::fork();
             if (pid == 0) {
-                for (;;) WriteWholeFile(target.string(), newData.data(), newData.size());
+                for (;;) WriteWholeFile(target.string(), newData.data(), newData.size(), openFiles.string());
             }
             ::usleep(static_cast<useconds_t>(2000 + round * 1500));
             ::kill(pid, SIGKILL);
@@ -269,10 +266,9 @@ TEST(WholeFileSave, KilledSavesLeaveNothingBehind) {
                     return left.rfind(prefix, 0) == 0;
                 })) << left;
         }
-        WriteWholeFile(target.string(), oldData.data(), oldData.size());
+        WriteWholeFile(target.string(), oldData.data(), oldData.size(), openFiles.string());
         EXPECT_EQ(Temporaries(dir), std::vector<std::string>{}) << openFiles;
     }
-    SetOpenFilesFolderForTests("/proc/self/fd");
     fs::remove_all(dir);
 }
 
