@@ -325,6 +325,15 @@ TEST_F(Gallery, Prompts) {
     });
     std::string name;
     prompts.OpenFile(dir.path().toStdString(), "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", name);
+    // "Open last file..." of a name that is not UTF-8: shown with U+FFFD, and Open is live.
+    const std::string lastFile = "relev\xE9 ouest.zel";
+    WriteWholeFile(Path(lastFile), "x", 1);
+    WhenModal([](QWidget* w) {
+        EXPECT_EQ(Picture(*w, "zelmo_open_dialog_last_file_not_utf8"), QStringList());
+        w->close();
+    });
+    name = lastFile;
+    prompts.OpenFile(dir.path().toStdString(), "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", name);
     // The question before unsaved readings are replaced; Cancel is its default.
     WhenModal([](QWidget* w) {
         EXPECT_EQ(Picture(*w, "zelmo_prompt_replace_unsaved"), QStringList());
