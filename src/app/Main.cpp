@@ -574,7 +574,10 @@ void TMainFrm::FitNameColumn() {
         if (!m) break;
         if (!seen.emplace(m->Name, strnlen(m->Name, sizeof m->Name)).second) continue;
         const int advance = fm.horizontalAdvance(ListModel->CellText(row, column));
-        if (advance > widest) widest = advance, widestRow = row;
+        if (advance > widest) {
+            widest = advance;
+            widestRow = row;
+        }
     }
     FitColumn(TabMesureCLstView, column, ColumnWidth(kColName), widestRow);
 }

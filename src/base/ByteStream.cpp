@@ -298,4 +298,3 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size, cons
     }
     replace(named, temp);
 }
-

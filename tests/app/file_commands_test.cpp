@@ -216,8 +216,8 @@ TEST_F(AppTest, OpenTakesTheThreeSurveyTypeCodes) {
         const char* model;  // nullptr: refused
         bool instrumentStore;
     };
-    const Case cases[] = {{1, "Corvex", false},  {2, "DRAVIK 10", true}, {3, "DRAVIK 4", true},
-                          {0, nullptr, false}, {4, nullptr, false},      {9, nullptr, false}};
+    const Case cases[] = {{1, "Corvex", false}, {2, "DRAVIK 10", true}, {3, "DRAVIK 4", true},
+                          {0, nullptr, false},  {4, nullptr, false},    {9, nullptr, false}};
     TMainFrm& f = Make();
     const std::string shown = WriteSurvey("shown.zel", SmallSpec(1, 2, 1));
     const auto readings = GenerateReadings(SmallSpec());
@@ -238,9 +238,9 @@ TEST_F(AppTest, OpenTakesTheThreeSurveyTypeCodes) {
             EXPECT_EQ(f.LastFile, file);
         } else {
             ASSERT_EQ(host.messages.size(), 1u);
-            EXPECT_EQ(host.messages[0].Text, "Cannot open \"" + file + "\": it is not a survey file: its type code is " +
-                                                 std::to_string(c.type) +
-                                                 ", where 1 (Corvex), 2 (DRAVIK 10) or 3 (DRAVIK 4) is expected.");
+            EXPECT_EQ(host.messages[0].Text,
+                      "Cannot open \"" + file + "\": it is not a survey file: its type code is " +
+                          std::to_string(c.type) + ", where 1 (Corvex), 2 (DRAVIK 10) or 3 (DRAVIK 4) is expected.");
             EXPECT_EQ(f.ModelLabel(), "DRAVIK 10");
             EXPECT_EQ(f.DataItems.Count(), 2);
             EXPECT_EQ(f.LastFile, shown);

@@ -282,22 +282,27 @@ TEST_F(AppTest, KeepIgnoreAndDoubleClickWorkOnSelectedRows) {
 // The kept flags are saved with the readings: every way of changing one leaves the survey unsaved,
 // so that quitting or replacing it asks first; a command that changes no flag changes nothing.
 TEST_F(AppTest, KeepAndIgnoreAreChangesToSave) {
-    WriteReadingsFile(Path("three.zel"), ThreeReadings(), kSystemDravik10);  // row 2 ignored
+    WriteReadingsFile(Path("three.zel"), ThreeReadings(), kSystemDravik10);  // the second ignored
     const std::string other = WriteSurvey("other.zel", SmallSpec(1, 2, 1));
     struct Case {
         const char* how;
+        std::vector<int> selected;
         std::function<void(TMainFrm&)> act;
         bool changed;
     };
+    const auto checkBox = [](TMainFrm& f) { f.CheckColumnClick(0); };
+    const auto keep = [](TMainFrm& f) { f.Check1Click(); };
+    const auto ignore = [](TMainFrm& f) { f.Uncheck1Click(); };
+    const auto popupIgnore = [](TMainFrm& f) { f.PopupIgnore->trigger(); };
+    const auto doubleClick = [](TMainFrm& f) { f.TabMesureCLstViewDblClick(f.ListModel->index(1, 2)); };
     const Case cases[] = {
-        {"check box", [](TMainFrm& f) { f.CheckColumnClick(0); }, true},
-        {"ignore selected", [](TMainFrm& f) { SelectRows(f, {0, 2}), f.Uncheck1Click(); }, true},
-        {"keep selected", [](TMainFrm& f) { SelectRows(f, {1}), f.Check1Click(); }, true},
-        {"popup ignore", [](TMainFrm& f) { SelectRows(f, {2}), f.PopupIgnore->trigger(); }, true},
-        {"double click", [](TMainFrm& f) { SelectRows(f, {1}), f.TabMesureCLstViewDblClick(f.ListModel->index(1, 2)); },
-         true},
-        {"keep the kept", [](TMainFrm& f) { SelectRows(f, {0, 2}), f.Check1Click(); }, false},
-        {"ignore the ignored", [](TMainFrm& f) { SelectRows(f, {1}), f.PopupIgnore->trigger(); }, false},
+        {"check box", {}, checkBox, true},
+        {"ignore selected", {0, 2}, ignore, true},
+        {"keep selected", {1}, keep, true},
+        {"popup ignore", {2}, popupIgnore, true},
+        {"double click", {1}, doubleClick, true},
+        {"keep the kept", {0, 2}, keep, false},
+        {"ignore the ignored", {1}, popupIgnore, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -305,6 +310,9 @@ TEST_F(AppTest, KeepAndIgnoreAreChangesToSave) {
             TMainFrm& f = Make();
             Open(Path("three.zel"));
             ASSERT_TRUE(f.DataSaved);
+            for (int row : c.selected)
+                f.TabMesureCLstView->selectionModel()->select(f.ListModel->index(row, 1),
+                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
             c.act(f);
             EXPECT_EQ(f.DataSaved, !c.changed);
             host.messages.clear();

@@ -221,9 +221,9 @@ TEST(Prompts, EnterOnAWarningPressesTheSafeAnswer) {
             QTest::keyClick(box, Qt::Key_Return);
             if (box->isVisible()) box->reject();
         });
-        EXPECT_EQ(prompts.MessageBox("The data shown have not been saved.", "Data not stored", c.buttons,
-                                     MsgIcon::Warning),
-                  c.answer);
+        EXPECT_EQ(
+            prompts.MessageBox("The data shown have not been saved.", "Data not stored", c.buttons, MsgIcon::Warning),
+            c.answer);
         EXPECT_EQ(shown, c.defaultButton);
     }
 }
