@@ -17,6 +17,7 @@
 
 #include "base/Exception.h"
 #include "base/FileDescriptor.h"
+#include "base/FileKind.h"
 
 void ByteStream::SetPosition(int64_t pos) { pos_ = std::max<int64_t>(0, pos); }
 
@@ -193,6 +194,15 @@ std::string NameUnnamed(int fd, const std::string& folder, const std::string& ma
     return {};
 }
 
+std::string NotAFile(mode_t mode) {
+    switch (KindOfMode(mode)) {
+    case FileKind::Folder: return "It is a folder, not a file.";
+    case FileKind::Pipe: return "It is a FIFO (named pipe), not a file.";
+    case FileKind::Device: return "It is a device, not a file.";
+    default: return "It is not a regular file.";
+    }
+}
+
 // Makes the rename last: the folder's entry is on the disk when the save returns. A file system
 // that cannot flush a folder (EINVAL) keeps it as well as it can.
 void FlushFolder(const std::string& folder, const std::string& path) {
@@ -238,6 +248,9 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size, cons
     // An existing file keeps its permissions and owner; a write-protected one is not replaced.
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
+    // A save replaces a file, never a folder, a FIFO or a device node that holds the name (renamed
+    // over as root, /dev/null itself would be gone).
+    if (exists && !S_ISREG(st.st_mode)) throw Exception("Cannot save file \"" + path + "\". " + NotAFile(st.st_mode));
     mode_t mode = 0;
     if (exists && S_ISREG(st.st_mode)) {
         if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)

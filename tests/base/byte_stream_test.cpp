@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
@@ -216,6 +217,43 @@ TEST(WholeFileSave, ClearsTheTemporariesOfThisMachinesSavesThatWereKilled) {
     std::vector<std::string> kept = {mine, running, elsewhere, elsewhereLongAgo, byPid, freshUntagged, notOurs};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(left, kept);
+    fs::remove_all(dir);
+}
+
+// What holds a name and is no file stays as it is: a save onto a folder, a FIFO or a device node, or
+// through a link to one, is refused in words that say what it is.
+TEST(WholeFileSave, RefusesWhatIsNoFile) {
+    const fs::path dir = FreshDir("no-file");
+    fs::create_directories(dir / "folder.zel");
+    ASSERT_EQ(::mkfifo((dir / "fifo.zel").c_str(), 0600), 0);
+    // A device of our own, where we may make one (root): the null device's numbers.
+    const bool device = ::mknod((dir / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    fs::create_symlink(dir / "null", dir / "to-device.zel");
+    fs::create_symlink(dir / "fifo.zel", dir / "to-fifo.zel");
+    struct Case {
+        const char* name;
+        const char* why;
+        fs::file_type stays;
+    };
+    const Case cases[] = {
+        {"folder.zel", "It is a folder, not a file.", fs::file_type::directory},
+        {"fifo.zel", "It is a FIFO (named pipe), not a file.", fs::file_type::fifo},
+        {"to-fifo.zel", "It is a FIFO (named pipe), not a file.", fs::file_type::fifo},
+        {"to-device.zel", "It is a device, not a file.", fs::file_type::character},
+    };
+    for (const Case& c : cases) {
+        if (!device && c.stays == fs::file_type::character) continue;
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        try {
+            WriteWholeFile(path, "abc", 3);
+            ADD_FAILURE() << "saved";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot save file \"" + path + "\". " + c.why);
+        }
+        EXPECT_EQ(fs::status(dir / c.name).type(), c.stays);
+        EXPECT_TRUE(Temporaries(dir).empty());
+    }
     fs::remove_all(dir);
 }
 
