@@ -23,6 +23,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unordered_set>
 
 #include "app/ColumnFit.h"
 #include "app/SelCol.h"
@@ -98,7 +102,6 @@ TMainFrm::~TMainFrm() {
 // ---- Host
 
 int TMainFrm::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
-    if (!messageSubject_.empty()) return prompts_->MessageBox(messageSubject_ + ":\n" + text, caption, buttons, icon);
     return prompts_->MessageBox(text, caption, buttons, icon);
 }
 
@@ -113,7 +116,9 @@ void TMainFrm::ProcessMessages() {
 
 void TMainFrm::SetBusyCursor(bool busy) { prompts_->SetBusyCursor(busy); }
 
-void TMainFrm::SetProgressRange(int min, int max) { ProgressBar1->setRange(min, std::max(min, max)); }
+// A range without room would make the bar a busy indicator that never stops, as a file of no
+// readings asked for: such a bar stays empty.
+void TMainFrm::SetProgressRange(int min, int max) { ProgressBar1->setRange(min, std::max(min + 1, max)); }
 void TMainFrm::SetProgressPosition(int pos) { ProgressBar1->setValue(pos); }
 void TMainFrm::SetStatusText(const std::string& text) { panel1_->setText(Q(text)); }
 Clock& TMainFrm::GetClock() { return prompts_->GetClock(); }
@@ -438,8 +443,8 @@ bool TMainFrm::MayReplaceUnsavedData() {
     const int answer =
         MessageBox(kReplaceUnsavedQuestion, "Data not stored", MsgButtons::YesNoCancel, MsgIcon::Warning);
     if (answer == IdYes) return true;
-    if (answer == IdNo) SaveAs();
-    return false;
+    // The command goes on only once the readings are in a file: a cancelled or failed save keeps them.
+    return answer == IdNo && SaveAs();
 }
 
 bool TMainFrm::FormCloseQuery() {
@@ -537,6 +542,28 @@ void TMainFrm::BuildColumns() {
         TabMesureCLstView->setColumnWidth(static_cast<int>(k) + 1, ColumnWidth(ids[k]));
 }
 
+void TMainFrm::FitNameColumn() {
+    const std::vector<int>& ids = ListModel->Columns();
+    const auto at = std::find(ids.begin(), ids.end(), kColName);
+    if (at == ids.end()) return;
+    const int column = 1 + static_cast<int>(at - ids.begin());
+    // A line's readings share its name: each name is measured once.
+    std::unordered_set<std::string> seen;
+    const QFontMetrics fm(TabMesureCLstView->font());
+    int widestRow = -1, widest = -1;
+    for (int row = 0; SurveyData && row < DataItems.Count(); ++row) {
+        const TMeasure* m = SurveyData->Measures[static_cast<size_t>(row)].get();
+        if (!m) break;
+        if (!seen.emplace(m->Name, strnlen(m->Name, sizeof m->Name)).second) continue;
+        const int advance = fm.horizontalAdvance(ListModel->CellText(row, column));
+        if (advance > widest) {
+            widest = advance;
+            widestRow = row;
+        }
+    }
+    FitColumn(TabMesureCLstView, column, ColumnWidth(kColName), widestRow);
+}
+
 void TMainFrm::WriteDataStatus() {
     int kept = 0;
     for (int i = 0; i < DataItems.Count(); ++i) kept += DataItems.Kept(i) ? 1 : 0;
@@ -605,6 +632,7 @@ void TMainFrm::RebuildList(bool reread) {
     for (size_t i = 0; i < flags.size(); ++i) DataItems.SetKept(static_cast<int>(i), flags[i] != 0);
     ListModel->EndRebuild();
     ListReady = true;
+    FitNameColumn();
     WriteDataStatus();
     SetBusyCursor(false);
     TabMesureCLstView->show();
@@ -625,6 +653,8 @@ void TMainFrm::CheckColumnClick(int row) {
     const bool kept = !DataItems.Kept(row);
     DataItems.SetKept(row, kept);
     SurveyData->SetKept(row, kept);
+    // The flags are saved with the readings: a toggle is a change the close and the replacing commands ask about.
+    DataSaved = false;
     ListModel->RepaintRow(row);
     WriteDataStatus();
 }
@@ -635,6 +665,7 @@ void TMainFrm::SetKeptOfSelection(bool invert, bool kept) {
     for (const QModelIndex& index : TabMesureCLstView->selectionModel()->selectedRows()) {
         const int row = index.row();
         const bool value = invert ? !DataItems.Kept(row) : kept;
+        if (value != DataItems.Kept(row)) DataSaved = false;
         DataItems.SetKept(row, value);
         SurveyData->SetKept(row, value);
     }
@@ -708,9 +739,11 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
     if (!noDialog) {
         std::string folder = S(QDir::currentPath());
         std::string file;
+        // Split as bytes: a name that is not UTF-8 must come back whole when the proposal is accepted.
         if (!name.empty()) {
-            folder = S(QFileInfo(Q(name)).path());
-            file = S(QFileInfo(Q(name)).fileName());
+            const size_t slash = name.find_last_of('/');
+            folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+            file = slash == std::string::npos ? name : name.substr(slash + 1);
         }
         if (!files_->OpenFile(folder, "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", file)) return;
         chosen = file;
@@ -822,25 +855,25 @@ void TMainFrm::EnregistrerSousClick() {
     SaveAs();
 }
 
-void TMainFrm::SaveAs() {
-    if (!DataLoaded()) return;
+bool TMainFrm::SaveAs() {
+    if (!DataLoaded()) return false;
     const std::string chosen = SaveDialogName();
-    if (!chosen.empty()) {
-        const std::string name = SurveyFileName(chosen);
-        // The dialog confirmed the name it showed, not one we changed.
-        if (name == chosen || ConfirmOverwrite(name)) {
-            BusyScope busy(*this);
-            try {
-                SurveyData->SaveToFile(name);
-                DataSaved = true;
-                // The status bar and the profiles name the file the survey was last read from or saved to.
-                panel1_->setText(Q(name));
-                LastFile = name;
-            } catch (const std::exception& e) {
-                MessageBox(e.what(), "Save as", MsgButtons::Ok, MsgIcon::Error);
-            }
-        }
+    if (chosen.empty()) return false;
+    const std::string name = SurveyFileName(chosen);
+    // The dialog confirmed the name it showed, not one we changed.
+    if (name != chosen && !ConfirmOverwrite(name)) return false;
+    BusyScope busy(*this);
+    try {
+        SurveyData->SaveToFile(name);
+    } catch (const std::exception& e) {
+        MessageBox(e.what(), "Save as", MsgButtons::Ok, MsgIcon::Error);
+        return false;
     }
+    DataSaved = true;
+    // The status bar and the profiles name the file the survey was last read from or saved to.
+    panel1_->setText(Q(name));
+    LastFile = name;
+    return true;
 }
 
 void TMainFrm::Add1Click() {
@@ -861,6 +894,15 @@ void TMainFrm::Add1Click() {
         MessageBox(e.what(), "Add", MsgButtons::Ok, MsgIcon::Error);
         return;
     }
+    std::string why = SurveyFileRefusal(buffer);
+    if (const size_t cut = (buffer.size() - kFileHeaderSize) % kMeasureSize; why.empty() && cut != 0)
+        why = "its last reading is cut short (" + std::to_string(cut) + " of " + std::to_string(kMeasureSize) +
+              " bytes).";
+    if (!why.empty()) {
+        MessageBox("Cannot add \"" + file + "\": " + why, "Add", MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    // A survey of another model.
     if (!SurveyData->CanAddFile(buffer)) {
         MessageBox("Unvalid file", "Zelmo", MsgButtons::Ok, MsgIcon::None);
         return;

@@ -221,14 +221,17 @@ private:
     // Readings loaded or changed since the last save: what a replacing command or the close would lose.
     bool HasUnsavedData() const;
     // Asked before a command replaces readings that were never saved: Yes lets it go on; No runs
-    // "Save as..." and drops the command; Cancel drops it.
+    // "Save as..." and lets it go on once the readings are saved; Cancel drops it.
     bool MayReplaceUnsavedData();
-    // "Save as..." itself, also while a command runs (the question above asks for it).
-    void SaveAs();
+    // "Save as..." itself, also while a command runs (the question above asks for it); true when
+    // the survey was written.
+    bool SaveAs();
     // The commands that need data, off again when a download left none.
     void DisableDataCommands();
     void SetKeptOfSelection(bool invert, bool kept);
     void WriteDataStatus();
+    // The Name column as wide as the longest line name listed, never narrower than designed.
+    void FitNameColumn();
     void StartNorvick();
     bool ConfirmOverwrite(const std::string& name);
     bool DataLoaded() const { return SurveyData != nullptr; }
@@ -276,6 +279,5 @@ private:
     bool shownOnce_ = false;
     bool positioned_ = false;
     std::string startFile_;
-    std::string lastSaveName_;    // the name last chosen through the save dialog
-    std::string messageSubject_;  // the file a reader's messages are about, named in each
+    std::string lastSaveName_;  // the name last chosen through the save dialog
 };

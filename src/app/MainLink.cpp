@@ -20,6 +20,30 @@ std::unique_ptr<TPortVirt> MakeRealPort(Host& host, bool usb) {
                                       std::make_unique<SerialControlQt>(SettingsPortDevices(Settings::kZelmoGroup)));
 }
 
+namespace {
+// The window's services for a reader of one file: every message it shows names the file.
+class FileMessages : public Host {
+public:
+    FileMessages(Host& window, std::string file) : window_(window), file_(std::move(file)) {}
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override {
+        return window_.MessageBox(file_ + ":\n" + text, caption, buttons, icon);
+    }
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override {
+        return window_.InputQuery(caption, prompt, value);
+    }
+    void ProcessMessages() override { window_.ProcessMessages(); }
+    void SetBusyCursor(bool busy) override { window_.SetBusyCursor(busy); }
+    void SetProgressRange(int min, int max) override { window_.SetProgressRange(min, max); }
+    void SetProgressPosition(int pos) override { window_.SetProgressPosition(pos); }
+    void SetStatusText(const std::string& text) override { window_.SetStatusText(text); }
+    Clock& GetClock() override { return window_.GetClock(); }
+
+private:
+    Host& window_;
+    const std::string file_;
+};
+}  // namespace
+
 std::unique_ptr<TCorvex> TMainFrm::MakeCorvex() { return std::make_unique<TCorvex>(*this); }
 std::unique_ptr<TCorvex> TMainFrm::MakeDravik() { return std::make_unique<TDravik>(*this); }
 int TMainFrm::DefaultUsbDeviceCount() { return GetUsbDeviceCount(); }
@@ -32,7 +56,8 @@ void TMainFrm::ClosePort() {
 void TMainFrm::ImportInstrumentFile(const std::string& name) {
     // Read as it goes: only the readings stored cost memory, and skipped records leave room.
     FileByteSource source(name);
-    auto fresh = std::make_unique<TDravik>(*this);
+    FileMessages aboutFile(*this, name);
+    auto read = std::make_unique<TDravik>(aboutFile);
     // The busy panel, with its Cancel, while the file is read and while it is listed.
     struct BusyPanel {
         TMainFrm* f;
@@ -43,7 +68,6 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
             f->DownloadGB->raise();
         }
         ~BusyPanel() {
-            f->messageSubject_.clear();
             f->ProgressBarLbl->clear();
             f->DownloadGB->hide();
             f->ProgressBar1->setValue(0);
@@ -55,13 +79,11 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
         BusyPanel panel(this);
         BusyScope busy(*this);
         BusyCursor cursor(*this);
-        // The reader's messages say what is wrong; each names the file it is about.
-        messageSubject_ = name;
-        leftOut = fresh->ReadInstrumentFile(source);
+        leftOut = read->ReadInstrumentFile(source);
     }
     // The reader has shown why a file is no good; the survey loaded before stays.
-    if (fresh->FileStream.Size() == 0) return;
-    if (fresh->Count() == 0) {
+    if (read->FileStream.Size() == 0) return;
+    if (read->Count() == 0) {
         MessageBox(
             "Cannot open \"" + name + "\": it holds no usable reading (its records are erased, damaged or cut short).",
             "Open", MsgButtons::Ok, MsgIcon::Error);
@@ -71,6 +93,11 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
     // Readings were left out for want of room: say so, as a survey file does.
     if (leftOut)
         MessageBox(std::to_string(kMaxMeasures) + " data points max kept", "WARNING", MsgButtons::Ok, MsgIcon::Warning);
+    // The survey shown reports to the window itself: it takes the image the reader made, which the
+    // listing parses.
+    std::unique_ptr<TCorvex> fresh = MakeDravik();
+    fresh->FileStream = std::move(read->FileStream);
+    read.reset();
     {
         BusyPanel panel(this);
         EmptyList();

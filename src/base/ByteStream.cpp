@@ -197,13 +197,11 @@ void WriteAll(int fd, const void* data, size_t size, const std::string& path) {
     }
 }
 
-std::string g_openFiles = "/proc/self/fd";
-
 // Gives the new file a name in the folder: an unnamed file (O_TMPFILE) is linked under a fresh
 // temporary name just before the rename, so an interrupted write leaves nothing behind. Naming goes
 // through /proc; where it is not mounted the name is empty and the save takes a named temporary.
-std::string NameUnnamed(int fd, const std::string& folder, const std::string& machine) {
-    const std::string link = g_openFiles + "/" + std::to_string(fd);
+std::string NameUnnamed(int fd, const std::string& folder, const std::string& machine, const std::string& openFiles) {
+    const std::string link = openFiles + "/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = TempPattern(folder, machine);
         name.resize(name.size() - 6);
@@ -212,6 +210,13 @@ std::string NameUnnamed(int fd, const std::string& folder, const std::string& ma
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+// Why a name is no file to save over, as a sentence of its own.
+std::string NotAFile(mode_t mode) {
+    std::string why = NotAFileReason(KindOfMode(mode));
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    return why;
 }
 
 // Makes the rename last: the folder's entry is on the disk when the save returns. A file system
@@ -250,13 +255,16 @@ std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool
     return bytes;
 }
 
-void WriteWholeFile(const std::string& path, const void* data, size_t size) {
+void WriteWholeFile(const std::string& path, const void* data, size_t size, const std::string& openFiles) {
     const std::string target = SaveTarget(path);
     const std::string folder = FolderOf(target);
 
     // An existing file keeps its permissions and owner; a write-protected one is not replaced.
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
+    // A save replaces a file, never a folder, a FIFO or a device node that holds the name (renamed
+    // over as root, /dev/null itself would be gone).
+    if (exists && !S_ISREG(st.st_mode)) throw Exception("Cannot save file \"" + path + "\". " + NotAFile(st.st_mode));
     mode_t mode = 0;
     if (exists && S_ISREG(st.st_mode)) {
         if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
@@ -302,12 +310,12 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
     };
 
     // Without /proc an unnamed file could not be named: not worth writing.
-    const bool canName = ::access(g_openFiles.c_str(), X_OK) == 0;
+    const bool canName = ::access(openFiles.c_str(), X_OK) == 0;
     if (FileDescriptor unnamed(canName ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
         unnamed.get() >= 0) {
         begin(unnamed.get());
         fill(unnamed.get());
-        const std::string temp = NameUnnamed(unnamed.get(), folder, machine);
+        const std::string temp = NameUnnamed(unnamed.get(), folder, machine, openFiles);
         if (!temp.empty()) {
             replace(unnamed, temp);
             return;
@@ -330,5 +338,3 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size) {
     }
     replace(named, temp);
 }
-
-void SetOpenFilesFolderForTests(const std::string& folder) { g_openFiles = folder; }

@@ -51,8 +51,9 @@ std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool
 // existing file keeps its permissions and owner; a write-protected file is not replaced (Exception).
 // Temporaries of this machine's saves that were killed are removed by its next save into the same
 // folder; other machines' temporaries in a shared folder once they have not changed for an hour and
-// no running save holds them. Throws Exception with the path.
-void WriteWholeFile(const std::string& path, const void* data, size_t size);
-// For tests: the folder through which an unnamed file is named ("/proc/self/fd"); one that does not
-// exist stands for a system without /proc.
-void SetOpenFilesFolderForTests(const std::string& folder);
+// no running save holds them. Throws Exception with the path. openFiles: the folder of the
+// process's open files by descriptor, through which the unnamed file is named; where it does not
+// exist (no /proc), the save takes a named temporary.
+inline constexpr char kOpenFilesFolder[] = "/proc/self/fd";
+void WriteWholeFile(const std::string& path, const void* data, size_t size,
+                    const std::string& openFiles = kOpenFilesFolder);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -32,6 +33,13 @@ QStringList FilterEntries(const QString& filter) {
     return out;
 }
 
+// What an open dialog answers when its proposal is accepted as shown: the full path.
+QString FullPath(const QString& folder, const QString& file) {
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(file));
+}
+
+bool Utf8(const std::string& bytes) { return Q(bytes).toStdString() == bytes; }
+
 // A prompt wide enough to read, with its caption repeated in bold above the text: a title bar
 // may cut it short, and it often holds the question's subject.
 constexpr int kPromptWidth = 380;
@@ -42,8 +50,8 @@ QString Headed(const std::string& caption, const std::string& text) {
     return "<b>" + Q(caption).toHtmlEscaped() + "</b><br><br>" + body;
 }
 
-// A title bar is never blank: without a caption it names the program.
-// A box without a caption carries the program's title, as the application's own boxes do.
+// A title bar is never blank: without a caption it names the program by its title, as the
+// application's own boxes do.
 QString Title(const std::string& caption) {
     if (!caption.empty()) return Q(caption);
     return ProgramTitle().empty() ? QApplication::applicationName() : Q(ProgramTitle());
@@ -81,7 +89,14 @@ int DismissedResult(MsgButtons buttons) {
 
 bool Prompts::OpenFile(const std::string& folder, const std::string& filter, std::string& name) {
     FileChoice choice{Q(folder), Q(name), Q(filter), QString()};
+    const QString shown = FullPath(choice.folder, choice.fileName);
     if (!OpenFile(choice)) return false;
+    // A name that is not UTF-8 reaches the dialog with U+FFFD in place of some bytes, and would come
+    // back naming no file: the proposal accepted as shown is the file proposed, byte for byte.
+    if (!name.empty() && (!Utf8(folder) || !Utf8(name)) && FullPath(QString(), choice.fileName) == shown) {
+        if (name.front() != '/') name = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + name;
+        return true;
+    }
     name = choice.fileName.toStdString();
     return true;
 }
@@ -169,12 +184,18 @@ void QtPrompts::SetBusyCursor(bool busy) {
 
 bool QtPrompts::OpenFile(FileChoice& c) {
     const QString start = c.fileName.isEmpty() ? c.folder : QDir(c.folder).filePath(c.fileName);
-    QString selected = QtFilterAt(c.filter, c.filterIndex);
-    const QString chosen = QFileDialog::getOpenFileName(parent_, "Open", start, QtFilterList(c.filter), &selected);
-    if (chosen.isEmpty()) return false;
-    const int index = int(FilterEntries(c.filter).indexOf(selected));
+    QFileDialog dialog(parent_, "Open", start, QtFilterList(c.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A proposal the dialog cannot find under the name it shows (one that is not UTF-8) can still be
+    // accepted as it stands: the caller opens the file it proposed, or says why it cannot.
+    const bool unseen = !c.fileName.isEmpty() && !QFileInfo::exists(start);
+    dialog.setFileMode(unseen ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (const QString selected = QtFilterAt(c.filter, c.filterIndex); !selected.isEmpty())
+        dialog.selectNameFilter(selected);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const int index = int(FilterEntries(c.filter).indexOf(dialog.selectedNameFilter()));
     if (index >= 0) c.filterIndex = index + 1;
-    c.fileName = chosen;
+    c.fileName = dialog.selectedFiles().first();
     return true;
 }
 

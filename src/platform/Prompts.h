@@ -25,7 +25,9 @@ public:
     virtual bool PrintSetup(QPrinter& printer) = 0;
     virtual bool ChooseFont(QFont& font) = 0;
 
-    // The same with UTF-8 names. name: on entry the proposed file (may be empty), on OK the chosen one.
+    // The same with names as the file system's bytes. name: on entry the proposed file (may be
+    // empty), on OK the chosen one; a proposal accepted as shown comes back as its own bytes, also
+    // when they are not UTF-8 and the dialog could show them only in part.
     bool OpenFile(const std::string& folder, const std::string& filter, std::string& name);
     bool SaveFile(const std::string& folder, const std::string& filter, const std::string& defaultExt,
                   std::string& name);

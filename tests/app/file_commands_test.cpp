@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTableView>
 #include <QTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QGroupBox>
 #include <QMenu>
@@ -12,6 +13,8 @@
 #include "app/viewgraph.h"
 #include "chart/line/LineChart.h"
 #include "base/LittleEndian.h"
+#include "platform/Settings.h"
+#include "link/Dravik.h"
 #include "sim/SimReceiver.h"
 
 #include <atomic>
@@ -170,6 +173,84 @@ TEST_F(AppTest, RefusedFilesSayWhyAndKeepTheSurvey) {
     writer.join();
 }
 
+// "Open last file..." proposes the last file in a dialog that knows names only as text: one whose
+// name is not UTF-8 shows U+FFFD, and the proposal accepted as shown opens the file it names.
+TEST_F(AppTest, OpenLastFileOpensANameThatIsNotUtf8) {
+    const std::string folder = dir.path().toStdString();
+    const auto survey = SurveyFileImage(SmallSpec());
+    const auto field = DvkImage(SimReceiver::MakeRecords(4));
+    struct Case {
+        std::string file;
+        const std::vector<uint8_t>& bytes;
+        int rows;
+    };
+    const Case cases[] = {{"caf\xE9 \xFF.zel", survey, 3}, {"relev\xE9.dvk", field, 4}};
+    for (const Case& c : cases) {
+        const std::string name = folder + "/" + c.file;
+        SCOPED_TRACE(name);
+        WriteWholeFile(name, c.bytes.data(), c.bytes.size());
+        {
+            Settings settings;
+            settings.WriteFileName("LastFile", name);
+            ASSERT_TRUE(settings.Flush());
+        }
+        TMainFrm& f = Make();
+        ASSERT_EQ(f.LastFile, name);
+        host.AnswerFile(ScriptedPrompts::kAsProposed);
+        if (c.rows == 4) host.AnswerFile(std::nullopt);  // the save offer after an import
+        f.OpenLastFileClick();
+        ASSERT_GE(host.fileDialogs.size(), 1u);
+        EXPECT_EQ(host.fileDialogs[0].Kind, "open");
+        EXPECT_EQ(host.fileDialogs[0].Folder, folder);
+        EXPECT_EQ(host.fileDialogs[0].Proposed, QString::fromStdString(c.file).toStdString());  // with U+FFFD
+        EXPECT_TRUE(host.messages.empty()) << host.Texts().front();
+        EXPECT_EQ(f.DataItems.Count(), c.rows);
+        EXPECT_EQ(f.LastFile, name);
+        frm.reset();
+        host.fileDialogs.clear();
+    }
+}
+
+// The type code after the file tag names the model: 1, 2 and 3 open, with the model in the tool
+// bar and the store of its kind; any other code is refused and the survey shown stays.
+TEST_F(AppTest, OpenTakesTheThreeSurveyTypeCodes) {
+    struct Case {
+        int type;
+        const char* model;  // nullptr: refused
+        bool instrumentStore;
+    };
+    const Case cases[] = {{1, "Corvex", false}, {2, "DRAVIK 10", true}, {3, "DRAVIK 4", true},
+                          {0, nullptr, false},  {4, nullptr, false},    {9, nullptr, false}};
+    TMainFrm& f = Make();
+    const std::string shown = WriteSurvey("shown.zel", SmallSpec(1, 2, 1));
+    const auto readings = GenerateReadings(SmallSpec());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Open(shown);
+        host.messages.clear();
+        const std::string file =
+            WriteReadingsFile(Path("type" + std::to_string(c.type) + ".zel"), readings, static_cast<uint8_t>(c.type));
+        Open(file);
+        if (c.model) {
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_EQ(f.ModelLabel(), c.model);
+            ASSERT_NE(f.SurveyData, nullptr);
+            EXPECT_EQ(f.SurveyData->SystemType, c.type);
+            EXPECT_EQ(dynamic_cast<TDravik*>(f.SurveyData.get()) != nullptr, c.instrumentStore);
+            EXPECT_EQ(f.DataItems.Count(), 3);
+            EXPECT_EQ(f.LastFile, file);
+        } else {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].Text,
+                      "Cannot open \"" + file + "\": it is not a survey file: its type code is " +
+                          std::to_string(c.type) + ", where 1 (Corvex), 2 (DRAVIK 10) or 3 (DRAVIK 4) is expected.");
+            EXPECT_EQ(f.ModelLabel(), "DRAVIK 10");
+            EXPECT_EQ(f.DataItems.Count(), 2);
+            EXPECT_EQ(f.LastFile, shown);
+        }
+    }
+}
+
 TEST_F(AppTest, StartFileIsOpenedAtFirstShowWithoutDialog) {
     TMainFrm& f = Make();
     f.SetStartFile(WriteSurvey("start.zel", SmallSpec()));
@@ -265,7 +346,8 @@ TEST_F(AppTest, StatusAndProfileTitleNameTheSurveysFile) {
 }
 
 // Every command that replaces the survey asks first while it has unsaved readings, in words that fit
-// a replacement: Yes replaces; No runs "Save as..." and replaces nothing; Cancel replaces nothing.
+// a replacement: Yes replaces; No runs "Save as..." and replaces once the readings are saved, nothing
+// when the save is cancelled or fails; Cancel replaces nothing.
 TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
     const auto image = DvkImage(SimReceiver::MakeRecords(5));
     WriteWholeFile(Path("field.dvk"), image.data(), image.size());
@@ -319,11 +401,38 @@ TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
         EXPECT_EQ(f.LastFile, Path("a.zel"));
         EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("a.zel"));
 
+        // A save that fails replaces nothing either.
+        host.messages.clear();
+        host.AnswerFile(c.file);
+        host.Answer(IdNo);
+        host.AnswerFile(Path("missing/saved.zel"));
+        run();
+        ASSERT_EQ(host.messages.size(), 2u);
+        EXPECT_EQ(host.messages[1].Caption, "Save as");  // "Cannot create file ..."
+        EXPECT_EQ(f.SurveyData.get(), before);
+        EXPECT_FALSE(f.DataSaved);
+
+        // Saved, the readings are replaced.
+        host.messages.clear();
+        host.AnswerFile(c.file);
+        host.Answer(IdNo);
+        host.AnswerFile(Path("saved.zel"));
+        if (c.saveOfferAfterYes) host.AnswerFile(std::nullopt);
+        run();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(FileRecords(Path("saved.zel")), 3);
+        EXPECT_EQ(f.DataItems.Count(), c.rowsAfterYes);
+        QFile::remove(QString::fromStdString(Path("saved.zel")));
+
+        f.DataSaved = true;  // the import's readings, offered for saving and not saved
+        Open(Path("a.zel"));
+        f.DataSaved = false;
+        host.messages.clear();
         host.AnswerFile(c.file);
         host.Answer(IdYes);
         if (c.saveOfferAfterYes) host.AnswerFile(std::nullopt);
         run();
-        EXPECT_EQ(host.messages.size(), 2u);
+        EXPECT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(f.DataItems.Count(), c.rowsAfterYes);
 
         // With nothing unsaved, or no reading to lose, nothing is asked.
@@ -422,6 +531,36 @@ TEST_F(AppTest, InstrumentFileLimitCountsStoredReadings) {
     }
 }
 
+// The bar under the list is empty once an import has ended, whatever the file held: never left
+// part-filled, never a busy indicator (a range without room).
+TEST_F(AppTest, ProgressBarIsEmptyAfterAnImport) {
+    auto erased = SimReceiver::MakeRecords(3);
+    for (SimRecord& r : erased) SimReceiver::SetErased(r);
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> image;
+        bool offered;  // the save offer comes
+    };
+    const Case cases[] = {
+        {"field.dvk", DvkImage(SimReceiver::MakeRecords(250)), true},
+        {"erased.dvk", DvkImage(erased), false},
+        {"empty.dvk", DvkImage({}), false},
+    };
+    TMainFrm& f = Make();
+    f.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteWholeFile(Path(c.file), c.image.data(), c.image.size());
+        f.DataSaved = true;
+        host.messages.clear();
+        if (c.offered) host.AnswerFile(std::nullopt);
+        Open(Path(c.file));
+        EXPECT_EQ(host.messages.size(), c.offered ? 0u : 1u);
+        EXPECT_LT(f.ProgressBar1->minimum(), f.ProgressBar1->maximum());
+        EXPECT_EQ(f.ProgressBar1->value(), f.ProgressBar1->minimum());
+    }
+}
+
 TEST_F(AppTest, BadInstrumentFileKeepsTheSurveyLoaded) {
     TMainFrm& f = Make();
     Open(WriteSurvey("a.zel", SmallSpec()));
@@ -506,21 +645,49 @@ TEST_F(AppTest, AddAfterSplitStillHoldsEveryReading) {
     EXPECT_EQ(f.DataItems.Count(), 7);
 }
 
-TEST_F(AppTest, AddRefusesOtherTypesAndCutFiles) {
+// What "Add..." cannot append is refused in a message that names the file and says why, as "Open..."
+// does; a survey of another model gets the program's own "Unvalid file". The survey stays as it was.
+TEST_F(AppTest, AddRefusesWhatItCannotAppendAndSaysWhy) {
     TMainFrm& f = Make();
     Open(WriteSurvey("a.zel", SmallSpec()));  // type 2
-    WriteReadingsFile(Path("c.zel"), GenerateReadings(SmallSpec()), kSystemCorvex);
-    const auto cut = SurveyFileImage(SmallSpec());
-    WriteWholeFile(Path("cut.zel"), cut.data(), cut.size() - 100);
-    WriteWholeFile(Path("tiny.zel"), cut.data(), 10);
-    for (const char* name : {"c.zel", "cut.zel", "tiny.zel"}) {
+    const auto readings = GenerateReadings(SmallSpec());
+    WriteReadingsFile(Path("c.zel"), readings, kSystemCorvex);
+    for (int type : {0, 4, 9}) WriteReadingsFile(Path("type" + std::to_string(type) + ".zel"), readings, type);
+    const auto image = SurveyFileImage(SmallSpec());
+    WriteWholeFile(Path("cut.zel"), image.data(), image.size() - 100);
+    WriteWholeFile(Path("tiny.zel"), image.data(), 10);
+    WriteWholeFile(Path("survey.dat"), image.data(), image.size());
+    struct Case {
+        const char* file;
+        std::string why;  // empty: "Unvalid file"
+    };
+    const std::string noType = "it is not a survey file: its type code is ";
+    const std::string expected = ", where 1 (Corvex), 2 (DRAVIK 10) or 3 (DRAVIK 4) is expected.";
+    const Case cases[] = {
+        {"c.zel", ""},
+        {"type0.zel", noType + "0" + expected},
+        {"type4.zel", noType + "4" + expected},
+        {"type9.zel", noType + "9" + expected},
+        {"tiny.zel", "it is too short to be a survey file (10 bytes, where the header alone takes 1029)."},
+        {"cut.zel", "its last reading is cut short (300 of 400 bytes)."},
+        {"survey.dat", "it is not a survey file (.zel)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         host.messages.clear();
-        host.AnswerFile(Path(name));
+        host.AnswerFile(Path(c.file));
         f.Add1Click();
-        ASSERT_EQ(host.messages.size(), 1u) << name;
-        EXPECT_EQ(host.messages[0].Text, "Unvalid file");
-        EXPECT_EQ(f.DataItems.Count(), 3) << name;
-        EXPECT_EQ(f.SurveyData->Count(), 3) << name;
+        ASSERT_EQ(host.messages.size(), 1u);
+        if (c.why.empty()) {
+            EXPECT_EQ(host.messages[0].Text, "Unvalid file");
+        } else {
+            EXPECT_EQ(host.messages[0].Text, "Cannot add \"" + Path(c.file) + "\": " + c.why);
+            EXPECT_EQ(host.messages[0].Caption, "Add");
+            EXPECT_EQ(host.messages[0].Icon, MsgIcon::Error);
+        }
+        EXPECT_EQ(f.DataItems.Count(), 3);
+        EXPECT_EQ(f.SurveyData->Count(), 3);
+        EXPECT_TRUE(f.DataSaved);
     }
 }
 

@@ -189,6 +189,29 @@ TEST_F(AppTest, ListShowsRowsChecksAndStatus) {
     EXPECT_TRUE(f.ViewGpsTrack->isEnabled());
 }
 
+// A line name reads whole in the Name column, the 12 characters the instrument gives it and the 23 a
+// survey file can hold; with short names the column keeps its designed 96 pixels.
+TEST_F(AppTest, NameColumnShowsWholeNames) {
+    auto readings = GenerateReadings(SmallSpec(1, 5, 1));
+    const char* const names[] = {"L100N", "LINE12CHARSX", "MWMWMWMWMWMW", "WWWWWWWWWWWWWWWWWWWWWWW", "L100N"};
+    for (size_t i = 0; i < readings.size(); ++i) {
+        std::memset(readings[i].Name, 0, sizeof readings[i].Name);
+        std::memcpy(readings[i].Name, names[i], std::strlen(names[i]));
+    }
+    WriteReadingsFile(Path("names.zel"), readings, kSystemDravik10);
+    TMainFrm& f = Make();
+    f.show();
+    Open(Path("names.zel"));
+    ASSERT_EQ(f.ListModel->CellText(2, 1), "MWMWMWMWMWMW");
+    for (int row = 0; row < 5; ++row) {
+        const QModelIndex cell = f.ListModel->index(row, 1);
+        EXPECT_GE(f.TabMesureCLstView->columnWidth(1), f.TabMesureCLstView->sizeHintForIndex(cell).width())
+            << names[row];
+    }
+    Open(WriteSurvey("short.zel", SmallSpec()));
+    EXPECT_EQ(f.TabMesureCLstView->columnWidth(1), 96);
+}
+
 TEST_F(AppTest, VerticalLoopShowsVAndZeroRho) {
     auto readings = GenerateReadings(SmallSpec(1, 1, 1));
     readings[0].ReadingFlags |= 0x04;
@@ -253,7 +276,62 @@ TEST_F(AppTest, KeepIgnoreAndDoubleClickWorkOnSelectedRows) {
     EXPECT_TRUE(f.DataItems.Kept(0));
     EXPECT_FALSE(f.DataItems.Kept(1));
     EXPECT_EQ(f.SurveyData->Measures[1]->Status, 1);
-    EXPECT_TRUE(f.DataSaved);
+    EXPECT_FALSE(f.DataSaved);
+}
+
+// The kept flags are saved with the readings: every way of changing one leaves the survey unsaved,
+// so that quitting or replacing it asks first; a command that changes no flag changes nothing.
+TEST_F(AppTest, KeepAndIgnoreAreChangesToSave) {
+    WriteReadingsFile(Path("three.zel"), ThreeReadings(), kSystemDravik10);  // the second ignored
+    const std::string other = WriteSurvey("other.zel", SmallSpec(1, 2, 1));
+    struct Case {
+        const char* how;
+        std::vector<int> selected;
+        std::function<void(TMainFrm&)> act;
+        bool changed;
+    };
+    const auto checkBox = [](TMainFrm& f) { f.CheckColumnClick(0); };
+    const auto keep = [](TMainFrm& f) { f.Check1Click(); };
+    const auto ignore = [](TMainFrm& f) { f.Uncheck1Click(); };
+    const auto popupIgnore = [](TMainFrm& f) { f.PopupIgnore->trigger(); };
+    const auto doubleClick = [](TMainFrm& f) { f.TabMesureCLstViewDblClick(f.ListModel->index(1, 2)); };
+    const Case cases[] = {
+        {"check box", {}, checkBox, true},
+        {"ignore selected", {0, 2}, ignore, true},
+        {"keep selected", {1}, keep, true},
+        {"popup ignore", {2}, popupIgnore, true},
+        {"double click", {1}, doubleClick, true},
+        {"keep the kept", {0, 2}, keep, false},
+        {"ignore the ignored", {1}, popupIgnore, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (bool quit : {true, false}) {
+            TMainFrm& f = Make();
+            Open(Path("three.zel"));
+            ASSERT_TRUE(f.DataSaved);
+            for (int row : c.selected)
+                f.TabMesureCLstView->selectionModel()->select(f.ListModel->index(row, 1),
+                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            c.act(f);
+            EXPECT_EQ(f.DataSaved, !c.changed);
+            host.messages.clear();
+            if (quit) {
+                if (c.changed) host.Answer(IdYes);  // quit without saving
+                EXPECT_TRUE(f.close());
+            } else {
+                if (c.changed) host.Answer(IdYes);  // replace without saving
+                Open(other);
+                EXPECT_EQ(f.DataItems.Count(), 2);
+            }
+            ASSERT_EQ(host.messages.size(), c.changed ? 1u : 0u);
+            if (c.changed) {
+                EXPECT_EQ(host.messages[0].Caption, "Data not stored");
+                EXPECT_EQ(host.messages[0].Buttons, quit ? MsgButtons::YesNo : MsgButtons::YesNoCancel);
+            }
+            frm.reset();
+        }
+    }
 }
 
 TEST_F(AppTest, DeleteIgnoredDataAsksFirst) {
@@ -261,6 +339,8 @@ TEST_F(AppTest, DeleteIgnoredDataAsksFirst) {
     WriteReadingsFile(Path("three.zel"), ThreeReadings(), kSystemDravik10);
     Open(Path("three.zel"));
     f.CheckColumnClick(0);  // ignore row 1 too
+    host.AnswerFile(Path("saved.zel"));
+    f.EnregistrerSousClick();
     host.Answer(IdNo);
     f.DeleteUnselectedDataClick();
     EXPECT_EQ(host.messages.back().Text, "Are you sure ?");

@@ -394,6 +394,19 @@ TEST_F(DownloadTest, DownloadOverUnsavedDataAsksFirst) {
     EXPECT_EQ(f.SurveyData.get(), before);
     EXPECT_EQ(f.DataItems.Count(), 3);
     EXPECT_EQ(LinkPort, nullptr);
+
+    // Saved first, the download goes on.
+    ModalWaiter modal;
+    modal.Then([&](QWidget* w) {
+        dialogShown = qobject_cast<TDravikFrm*>(w) != nullptr;
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    host.Answer(IdNo);
+    host.AnswerFile(Path("saved.zel"));
+    f.DravikMnuClick();
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(f.DataSaved);
+    EXPECT_EQ(ReadWholeFile(Path("saved.zel")).size(), kFileHeaderSize + 3u * kMeasureSize);
 }
 
 TEST_F(DownloadTest, PromptCancelLeavesThePortOpenAndRangeIsFixedUp) {

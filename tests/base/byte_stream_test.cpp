@@ -10,6 +10,7 @@
 #include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
@@ -245,7 +246,8 @@ TEST(WholeFileSave, ClearsTheTemporariesOfSavesThatEnded) {
     EXPECT_EQ(left, kept);
 
     // A save holds its own temporary while it runs: the lock other machines' saves look for.
-    SetOpenFilesFolderForTests((dir / "no-proc").string());
+    // Without /proc, so that the temporary has a name to look for from the start.
+    const std::string noProc = (dir / "no-proc").string();
     bool heldWhileSaving = false;
     std::thread watcher([&] {
         for (int i = 0; i < 2000 && !heldWhileSaving; ++i) {
@@ -264,10 +266,46 @@ TEST(WholeFileSave, ClearsTheTemporariesOfSavesThatEnded) {
         }
     });
     const std::string big(20'000'000, 'b');
-    for (int i = 0; i < 20 && !heldWhileSaving; ++i) WriteWholeFile((dir / "big.zel").string(), big.data(), big.size());
+    for (int i = 0; i < 20 && !heldWhileSaving; ++i) WriteWholeFile((dir / "big.zel").string(), big.data(), big.size(), noProc);
     watcher.join();
-    SetOpenFilesFolderForTests("/proc/self/fd");
     EXPECT_TRUE(heldWhileSaving);
+    fs::remove_all(dir);
+}
+
+// What holds a name and is no file stays as it is: a save onto a folder, a FIFO or a device node, or
+// through a link to one, is refused in words that say what it is.
+TEST(WholeFileSave, RefusesWhatIsNoFile) {
+    const fs::path dir = FreshDir("no-file");
+    fs::create_directories(dir / "folder.zel");
+    ASSERT_EQ(::mkfifo((dir / "fifo.zel").c_str(), 0600), 0);
+    // A device of our own, where we may make one (root): the null device's numbers.
+    const bool device = ::mknod((dir / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    fs::create_symlink(dir / "null", dir / "to-device.zel");
+    fs::create_symlink(dir / "fifo.zel", dir / "to-fifo.zel");
+    struct Case {
+        const char* name;
+        const char* why;
+        fs::file_type stays;
+    };
+    const Case cases[] = {
+        {"folder.zel", "It is a folder, not a file.", fs::file_type::directory},
+        {"fifo.zel", "It is a FIFO (named pipe), not a file.", fs::file_type::fifo},
+        {"to-fifo.zel", "It is a FIFO (named pipe), not a file.", fs::file_type::fifo},
+        {"to-device.zel", "It is a device, not a file.", fs::file_type::character},
+    };
+    for (const Case& c : cases) {
+        if (!device && c.stays == fs::file_type::character) continue;
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        try {
+            WriteWholeFile(path, "abc", 3);
+            ADD_FAILURE() << "saved";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot save file \"" + path + "\". " + c.why);
+        }
+        EXPECT_EQ(fs::status(dir / c.name).type(), c.stays);
+        EXPECT_TRUE(Temporaries(dir).empty());
+    }
     fs::remove_all(dir);
 }
 
@@ -277,13 +315,11 @@ TEST(WholeFileSave, SavesWhereProcIsNotMounted) {
     const fs::path dir = FreshDir("no-proc");
     fs::create_directories(dir / "empty");
     for (const fs::path& openFiles : {dir / "not-mounted", dir / "empty"}) {
-        SetOpenFilesFolderForTests(openFiles.string());
         const fs::path target = dir / "survey.zel";
         Put(target, "old");
         ::chmod(target.c_str(), 0640);
         const std::string data = "new survey " + openFiles.filename().string();
-        EXPECT_NO_THROW(WriteWholeFile(target.string(), data.data(), data.size())) << openFiles;
-        SetOpenFilesFolderForTests("/proc/self/fd");
+        EXPECT_NO_THROW(WriteWholeFile(target.string(), data.data(), data.size(), openFiles.string())) << openFiles;
         EXPECT_EQ(Slurp(target), data);
         EXPECT_EQ(ModeOf(target), 0640u);
         EXPECT_TRUE(Temporaries(dir).empty());
@@ -301,13 +337,12 @@ TEST(WholeFileSave, KilledSavesLeaveNothingBehind) {
     const std::string newData(20'000'000, 'n');
     std::string now;
     for (const fs::path& openFiles : {fs::path("/proc/self/fd"), dir / "proc-not-mounted"}) {
-        SetOpenFilesFolderForTests(openFiles.string());
-        WriteWholeFile(target.string(), oldData.data(), oldData.size());
+        WriteWholeFile(target.string(), oldData.data(), oldData.size(), openFiles.string());
         std::vector<std::string> killed;
         for (int round = 0; round < 24; ++round) {
             const pid_t pid = ::fork();
             if (pid == 0) {
-                for (;;) WriteWholeFile(target.string(), newData.data(), newData.size());
+                for (;;) WriteWholeFile(target.string(), newData.data(), newData.size(), openFiles.string());
             }
             ::usleep(static_cast<useconds_t>(2000 + round * 1500));
             ::kill(pid, SIGKILL);
@@ -321,10 +356,9 @@ TEST(WholeFileSave, KilledSavesLeaveNothingBehind) {
                     return left.rfind(prefix, 0) == 0;
                 })) << left;
         }
-        WriteWholeFile(target.string(), oldData.data(), oldData.size());
+        WriteWholeFile(target.string(), oldData.data(), oldData.size(), openFiles.string());
         EXPECT_EQ(Temporaries(dir), std::vector<std::string>{}) << openFiles;
     }
-    SetOpenFilesFolderForTests("/proc/self/fd");
     fs::remove_all(dir);
 }
 

@@ -133,6 +133,21 @@ TEST_F(Gallery, MainWindowAtTheEndOfALargeSurvey) {
     EXPECT_EQ(Picture(f, "zelmo_main_window_large_survey_end"), QStringList());
 }
 
+// Line names of the 12 characters the instrument allows read whole in the Name column.
+TEST_F(Gallery, MainWindowWithLongLineNames) {
+    auto readings = GenerateReadings(SmallSpec(4, 10, 2));
+    const char* const names[] = {"LINE12CHARSX", "MWMWMWMWMWMW", "L100N-ST0025", "WEST ZONE 12"};
+    for (size_t i = 0; i < readings.size(); ++i) {
+        std::memset(readings[i].Name, 0, sizeof readings[i].Name);
+        std::memcpy(readings[i].Name, names[i / 20], 12);
+    }
+    WriteReadingsFile(Path("names.zel"), readings, kSystemDravik10);
+    TMainFrm& f = Make();
+    Expose(f);
+    Open(Path("names.zel"));
+    EXPECT_EQ(Picture(f, "zelmo_main_window_long_names"), QStringList());
+}
+
 TEST_F(Gallery, ProfileWindows) {
     TMainFrm& f = Sample();
     int shown = 0;
@@ -309,6 +324,15 @@ TEST_F(Gallery, Prompts) {
         w->close();
     });
     std::string name;
+    prompts.OpenFile(dir.path().toStdString(), "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", name);
+    // "Open last file..." of a name that is not UTF-8: shown with U+FFFD, and Open is live.
+    const std::string lastFile = "relev\xE9 ouest.zel";
+    WriteWholeFile(Path(lastFile), "x", 1);
+    WhenModal([](QWidget* w) {
+        EXPECT_EQ(Picture(*w, "zelmo_open_dialog_last_file_not_utf8"), QStringList());
+        w->close();
+    });
+    name = lastFile;
     prompts.OpenFile(dir.path().toStdString(), "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", name);
     // The question before unsaved readings are replaced; Cancel is its default.
     WhenModal([](QWidget* w) {

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "base/Host.h"
 #include "platform/Application.h"
@@ -87,6 +89,51 @@ TEST(Prompts, SaveTakesTheExtensionOfTheChosenType) {
     EXPECT_EQ(choice.filterIndex, 1);
 }
 
+// The open dialog knows names only as text: a proposed file whose name is not UTF-8 shows U+FFFD,
+// and accepted as shown it is the file proposed, byte for byte. A name typed over it is the dialog's.
+TEST(Prompts, OpenAcceptsAProposalWhoseNameIsNotUtf8) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string file = "caf\xE9 \xFF.zel";
+    for (const std::string& name : {folder + "/" + file, folder + "/plain.zel"}) {
+        const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    struct Case {
+        const char* typed;  // over the proposal; nullptr leaves it
+        std::string chosen;
+    };
+    const Case cases[] = {{nullptr, folder + "/" + file}, {"plain.zel", folder + "/plain.zel"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "as proposed");
+        QtPrompts prompts;
+        QString shown;
+        // A dialog that refuses the name says so in a box of its own: it is closed, then the dialog.
+        QTimer refusal;
+        refusal.setSingleShot(true);
+        QObject::connect(&refusal, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+        });
+        WhenModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(dialog);
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(edit);
+            shown = edit->text();
+            if (c.typed) edit->setText(c.typed);
+            refusal.start(0);
+            static_cast<QDialog*>(dialog)->accept();
+            if (dialog->isVisible()) dialog->reject();
+        });
+        std::string name = file;
+        ASSERT_TRUE(prompts.OpenFile(folder, "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", name));
+        EXPECT_EQ(shown, QString::fromStdString(file));
+        EXPECT_EQ(name, c.chosen);
+    }
+}
+
 // Every message box closed without a button answers as its Escape button would.
 TEST(Prompts, DismissedMessageBoxAnswersLikeEscape) {
     const std::pair<MsgButtons, int> cases[] = {
@@ -149,6 +196,36 @@ TEST(Prompts, MessageBoxDefaultsAndTitle) {
     SetProgramTitle(title);
     EXPECT_EQ(seen.title, "Dravik Calibration monitor");
     EXPECT_EQ(seen.text, "Upload Failed");
+}
+
+// Enter on a warning presses the answer that changes nothing: No of "Quit without saving ?", Cancel
+// of the question before unsaved readings are replaced.
+TEST(Prompts, EnterOnAWarningPressesTheSafeAnswer) {
+    struct Case {
+        MsgButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+        int answer;
+    };
+    const Case cases[] = {
+        {MsgButtons::YesNo, QMessageBox::No, IdNo},
+        {MsgButtons::YesNoCancel, QMessageBox::Cancel, IdCancel},
+    };
+    QtPrompts prompts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.buttons));
+        QMessageBox::StandardButton shown = QMessageBox::NoButton;
+        WhenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_TRUE(box);
+            if (box->defaultButton()) shown = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->isVisible()) box->reject();
+        });
+        EXPECT_EQ(
+            prompts.MessageBox("The data shown have not been saved.", "Data not stored", c.buttons, MsgIcon::Warning),
+            c.answer);
+        EXPECT_EQ(shown, c.defaultButton);
+    }
 }
 
 TEST(Prompts, BusyCursorNestsAndIgnoresAnExtraEnd) {

@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 
+#include <QDir>
 #include <QPrinter>
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ bool ScriptedPrompts::Take(const char* kind, std::deque<QString>& own, std::vect
     const auto answer =
         Next(kind, choice.folder.toStdString(), choice.filter.toStdString(), choice.fileName.toStdString(), &own);
     if (!answer) return false;
-    choice.fileName = QString::fromStdString(*answer);
+    choice.fileName = *answer == kAsProposed ? QDir::cleanPath(QDir(choice.folder).absoluteFilePath(choice.fileName))
+                                             : QString::fromStdString(*answer);
     return true;
 }
 

@@ -28,6 +28,9 @@ public:
     // File answers, in the order the dialogs come; nullopt is Cancel. An open or save dialog takes
     // from its own queue first (empty text is Cancel), then from this one.
     void AnswerFile(std::optional<std::string> name) { files_.push_back(std::move(name)); }
+    // The answer of an open or save dialog accepted as it came up: the proposed file in the proposed
+    // folder, as the real dialog returns it.
+    static inline const std::string kAsProposed = std::string("\0as proposed", 12);
     std::deque<QString> openAnswers, saveAnswers;
     bool FilesUsed() const { return files_.empty() && openAnswers.empty() && saveAnswers.empty(); }
 
