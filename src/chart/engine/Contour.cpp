@@ -240,65 +240,6 @@ void CellTriangles(const ContourMesh& m, const PixelMap& map, int r, int c, F&& 
     if (n11 && !n00 && !n01 && !n10) f(v00, v01, v10);
 }
 
-// One mesh row located at the pixel columns' centres.
-struct SampledRow {
-    std::vector<double> Px;  // the nodes' pixel X; a node without data repeats the one before
-    // Per pixel column, the cell (the column of its first node) whose stretch of this row holds
-    // the centre: -1 before the row's first node, Cols - 1 beyond its last, in the nodes' order.
-    std::vector<int> Cell;
-    bool Any = false;       // some node has data
-    bool Monotone = false;  // its nodes with data run one way across the raster
-    double Extent = 0;      // pixels from its first node with data to its last
-};
-
-void SampleRow(const ContourMesh& m, const PixelMap& map, int r, int w, SampledRow& s) {
-    const int cols = m.Cols;
-    const size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
-    const float* X = m.X + base;
-    s.Px.resize(static_cast<size_t>(cols));
-    s.Cell.resize(static_cast<size_t>(w));
-    s.Monotone = false;
-    s.Any = false;
-    s.Extent = 0;
-    double* px = s.Px.data();
-    for (int c = 0; c < cols; ++c) px[c] = map.AX * X[c] + map.BX;
-    int firstNode = 0;
-    while (firstNode < cols && m.IsNull(static_cast<int>(base) + firstNode)) ++firstNode;
-    if (firstNode == cols) return;
-    s.Any = true;
-    // The builder's gap filling steps X in floats, so a row may step back by a rounding error
-    // where a filled run meets the next reading: a fold far below a pixel shows nothing.
-    constexpr double tol = 1e-3;
-    const double first = px[firstNode];
-    int dir = 0;
-    double lo = first, hi = first, last = first;
-    bool monotone = true;
-    for (int c = 0; c < cols; ++c) {
-        if (c < firstNode || m.IsNull(static_cast<int>(base) + c)) {
-            px[c] = last;  // keeps the order for the walk below
-            continue;
-        }
-        const double x = px[c];
-        if (dir == 0 && std::fabs(x - first) > tol) dir = x > first ? 1 : -1;
-        if ((dir > 0 && x < hi - tol) || (dir < 0 && x > lo + tol)) monotone = false;
-        lo = std::min(lo, x), hi = std::max(hi, x), last = x;
-    }
-    s.Extent = std::fabs(last - first);
-    s.Monotone = monotone && dir != 0;
-    if (!s.Monotone) return;
-    // One walk over the nodes and the pixel columns together, both in raster order: position j
-    // is the stretch from the j-th node in that order to the next.
-    auto node = [&](int j) { return dir > 0 ? j : cols - 1 - j; };
-    int* cell = s.Cell.data();
-    int j = 0;
-    for (int k = 0; k < w; ++k) {
-        const double cx = k + 0.5;
-        while (j + 1 < cols && px[node(j + 1)] < cx) ++j;
-        const int at = px[node(j)] > cx ? -1 : j + 1 >= cols ? cols - 1 : j;
-        cell[k] = dir > 0 ? at : cols - 2 - at;
-    }
-}
-
 // Whether the strip between two sampled rows can be filled a pixel column at a time: both rows
 // run one way and the mesh's columns stand upright there, within half a pixel, so that a pixel
 // column crosses few cells. A row without data leaves nothing to show either way.
@@ -347,6 +288,54 @@ void FillTriangleStrip(const ContourMesh& m, const PixelMap& map, int r, const C
 }
 
 }  // namespace
+
+void SampleRow(const ContourMesh& m, const PixelMap& map, int r, int w, SampledRow& s) {
+    const int cols = m.Cols;
+    const size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
+    const float* X = m.X + base;
+    s.Px.resize(static_cast<size_t>(cols));
+    s.Cell.resize(static_cast<size_t>(w));
+    s.Monotone = false;
+    s.Any = false;
+    s.Extent = 0;
+    double* px = s.Px.data();
+    for (int c = 0; c < cols; ++c) px[c] = map.AX * X[c] + map.BX;
+    int firstNode = 0;
+    while (firstNode < cols && m.IsNull(static_cast<int>(base) + firstNode)) ++firstNode;
+    if (firstNode == cols) return;
+    s.Any = true;
+    // The builder's gap filling steps X in floats, so a row may step back by a rounding error
+    // where a filled run meets the next reading: a fold far below a pixel shows nothing.
+    constexpr double tol = 1e-3;
+    const double first = px[firstNode];
+    int dir = 0;
+    double lo = first, hi = first, last = first;
+    bool monotone = true;
+    for (int c = 0; c < cols; ++c) {
+        if (c < firstNode || m.IsNull(static_cast<int>(base) + c)) {
+            px[c] = last;  // keeps the order for the walk below
+            continue;
+        }
+        const double x = px[c];
+        if (dir == 0 && std::fabs(x - first) > tol) dir = x > first ? 1 : -1;
+        if ((dir > 0 && x < hi - tol) || (dir < 0 && x > lo + tol)) monotone = false;
+        lo = std::min(lo, x), hi = std::max(hi, x), last = x;
+    }
+    s.Extent = std::fabs(last - first);
+    s.Monotone = monotone && dir != 0;
+    if (!s.Monotone) return;
+    // One walk over the nodes and the pixel columns together, both in raster order: position j
+    // is the stretch from the j-th node in that order to the next.
+    auto node = [&](int j) { return dir > 0 ? j : cols - 1 - j; };
+    int* cell = s.Cell.data();
+    int j = 0;
+    for (int k = 0; k < w; ++k) {
+        const double cx = k + 0.5;
+        while (j + 1 < cols && px[node(j + 1)] < cx) ++j;
+        const int at = px[node(j)] > cx ? -1 : j + 1 >= cols ? cols - 1 : j;
+        cell[k] = dir > 0 ? at : cols - 2 - at;
+    }
+}
 
 int RasterizeBands(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map, int w, int h,
                    std::vector<uint8_t>& bands, RasterPath path) {

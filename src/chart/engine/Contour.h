@@ -55,6 +55,22 @@ struct PixelMap {
     double AX = 1, BX = 0, AY = 1, BY = 0;
 };
 
+// One mesh row located at the centres of a picture's pixel columns: the band fill's dense strips
+// and the traced isolines of a dense mesh go by it alike.
+struct SampledRow {
+    std::vector<double> Px;  // the nodes' pixel X; a node without data repeats the one before
+    // Per pixel column, the cell (the column of its first node) whose stretch of this row holds
+    // the centre: -1 before the row's first node, Cols - 1 beyond its last, in the nodes' order.
+    // Filled only for a row that runs one way.
+    std::vector<int> Cell;
+    bool Any = false;       // some node has data
+    bool Monotone = false;  // its nodes with data run one way across the raster
+    double Extent = 0;      // pixels from its first node with data to its last
+};
+
+// Row r of the mesh located at the centres of w pixel columns.
+void SampleRow(const ContourMesh& mesh, const PixelMap& map, int r, int w, SampledRow& row);
+
 // A pixel that no triangle of nodes with data covers.
 constexpr uint8_t kNoBand = 255;
 

@@ -388,33 +388,13 @@ struct Resampled {
 bool ResampleRows(const ContourMesh& m, const PixelMap& map, int columns, Resampled& out) {
     if (columns <= 0 || m.Cols < 2) return false;
     const int cols = m.Cols;
-    std::vector<double> px(static_cast<size_t>(m.Rows) * static_cast<size_t>(cols));
-    std::vector<int> dirs(static_cast<size_t>(m.Rows), 0);
+    std::vector<SampledRow> rows(static_cast<size_t>(m.Rows));
     double extent = 0;
-    // The builder's gap filling may step a row back by a rounding error, far below a pixel.
-    constexpr double tol = 1e-3;
     for (int r = 0; r < m.Rows; ++r) {
-        double* x = px.data() + static_cast<size_t>(r) * cols;
-        int firstNode = 0;
-        while (firstNode < cols && m.IsNull(r * cols + firstNode)) ++firstNode;
-        if (firstNode == cols) continue;
-        int dir = 0;
-        const double first = map.AX * m.X[r * cols + firstNode] + map.BX;
-        double last = first, lo = first, hi = first;
-        for (int c = 0; c < cols; ++c) {
-            const int i = r * cols + c;
-            if (m.IsNull(i)) {
-                x[c] = last;  // keeps the order for the walk below
-                continue;
-            }
-            x[c] = map.AX * m.X[i] + map.BX;
-            if (dir == 0 && std::fabs(x[c] - first) > tol) dir = x[c] > first ? 1 : -1;
-            if ((dir > 0 && x[c] < hi - tol) || (dir < 0 && x[c] > lo + tol)) return false;
-            lo = std::min(lo, x[c]), hi = std::max(hi, x[c]), last = x[c];
-        }
-        if (dir == 0) return false;
-        dirs[static_cast<size_t>(r)] = dir;
-        extent = std::max(extent, std::fabs(last - first));
+        SampledRow& s = rows[static_cast<size_t>(r)];
+        SampleRow(m, map, r, columns, s);
+        if (s.Any && !s.Monotone) return false;
+        extent = std::max(extent, s.Extent);
     }
     if (cols - 1 <= extent) return false;
     const size_t n = static_cast<size_t>(m.Rows) * static_cast<size_t>(columns);
@@ -423,20 +403,17 @@ bool ResampleRows(const ContourMesh& m, const PixelMap& map, int columns, Resamp
     out.Z.assign(n, 0.0f);
     out.Null.assign(n, 1);
     for (int r = 0; r < m.Rows; ++r) {
-        const int dir = dirs[static_cast<size_t>(r)];
-        if (dir == 0) continue;
-        const double* x = px.data() + static_cast<size_t>(r) * cols;
-        auto node = [&](int j) { return dir > 0 ? j : cols - 1 - j; };
-        int j = 0;
+        const SampledRow& s = rows[static_cast<size_t>(r)];
         for (int k = 0; k < columns; ++k) {
-            const double cx = k + 0.5;
             const size_t o = static_cast<size_t>(r) * columns + k;
+            const double cx = k + 0.5;
             out.X[o] = static_cast<float>(cx);
-            while (j + 1 < cols && x[node(j + 1)] < cx) ++j;
-            if (j + 1 >= cols || x[node(j)] > cx) continue;
-            const int ia = r * cols + node(j), ib = r * cols + node(j + 1);
+            if (!s.Any) continue;
+            const int c = s.Cell[static_cast<size_t>(k)];
+            if (c < 0 || c > cols - 2) continue;
+            const int ia = r * cols + c, ib = ia + 1;
             if (m.IsNull(ia) || m.IsNull(ib)) continue;
-            const double xa = x[node(j)], xb = x[node(j + 1)];
+            const double xa = s.Px[static_cast<size_t>(c)], xb = s.Px[static_cast<size_t>(c) + 1];
             const double t = xb != xa ? std::clamp((cx - xa) / (xb - xa), 0.0, 1.0) : 0.0;
             const double ya = map.AY * m.Y[ia] + map.BY, yb = map.AY * m.Y[ib] + map.BY;
             out.Y[o] = static_cast<float>(ya + t * (yb - ya));
