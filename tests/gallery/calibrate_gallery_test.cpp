@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <cstring>
+#include <functional>
 
 #include "window_checks.h"
 #include "app/about.h"
@@ -67,6 +68,24 @@ protected:
         Exposed(f);
         return f;
     }
+    // Runs `look` once, five seconds into the wake-up of a silent transmitter, then presses STOP.
+    void WhileWaking(calib::TMainFrm& f, const std::function<void()>& look) {
+        sim = SimTransmitter();
+        sim.Silent = true;
+        VirtualClock& clock = prompts.host.virtualClock;
+        const int64_t begun = clock.TickMs();
+        bool looked = false;
+        prompts.host.onProcessMessages = [&] {
+            if (looked || clock.TickMs() - begun < 5000) return;
+            looked = true;
+            look();
+            f.BtnStopDownload->click();
+        };
+        prompts.host.Answer(IdOk);
+        f.DownloadDravikTxClick();
+        prompts.host.onProcessMessages = nullptr;
+        EXPECT_TRUE(looked);
+    }
     void EveryPage(calib::TMainFrm& f, const QString& mode) {
         EXPECT_EQ(f.size(), QSize(872, 594));
         for (const QSize& size : {QSize(872, 594), f.minimumSize()}) {
@@ -117,24 +136,12 @@ TEST_F(CalibrateGallery, TransmitterPagesInSuperUserMode) {
 // The pages while the transmitter download waits for the unit to answer: nothing read, nothing judged.
 TEST_F(CalibrateGallery, TransmitterPagesDuringTheWakeUp) {
     auto& f = Shown({"/KW"});
-    sim = SimTransmitter();
-    sim.Silent = true;
-    VirtualClock& clock = prompts.host.virtualClock;
-    const int64_t begun = clock.TickMs();
-    bool pictured = false;
-    prompts.host.onProcessMessages = [&] {
-        if (pictured || clock.TickMs() - begun < 5000) return;
-        pictured = true;
+    WhileWaking(f, [&] {
         for (QWidget* page : {f.TabSheetGeneralStatus, f.TabSheetGains, f.TabSheetLoop0Capas}) {
             f.PageControlDravikTx->setCurrentWidget(page);
             Check(f, "calibrate-KW-waking-" + page->objectName());
         }
-        f.BtnStopDownload->click();
-    };
-    prompts.host.Answer(IdOk);
-    f.DownloadDravikTxClick();
-    prompts.host.onProcessMessages = nullptr;
-    EXPECT_TRUE(pictured);
+    });
 }
 
 // The end of the wake-up line, the time left, stays in sight at the default size also in a desktop
@@ -146,14 +153,7 @@ TEST_F(CalibrateGallery, TheWakeUpLineKeepsItsTimeLeftInALargerFont) {
     QApplication::setFont(large);
     auto& f = Shown({"/KW"});
     EXPECT_EQ(f.size(), QSize(872, 594));
-    sim = SimTransmitter();
-    sim.Silent = true;
-    VirtualClock& clock = prompts.host.virtualClock;
-    const int64_t begun = clock.TickMs();
-    bool pictured = false;
-    prompts.host.onProcessMessages = [&] {
-        if (pictured || clock.TickMs() - begun < 5000) return;
-        pictured = true;
+    WhileWaking(f, [&] {
         QCoreApplication::processEvents();
         EXPECT_FALSE(Shoot(&f, "calibrate-KW-waking-large-font").isEmpty());
         const QLabel* line = f.StatusPanel1;
@@ -165,13 +165,8 @@ TEST_F(CalibrateGallery, TheWakeUpLineKeepsItsTimeLeftInALargerFont) {
         if (line->text() != f.StatusText(1)) {
             EXPECT_EQ(line->toolTip(), f.StatusText(1));  // the whole line
         }
-        f.BtnStopDownload->click();
-    };
-    prompts.host.Answer(IdOk);
-    f.DownloadDravikTxClick();
-    prompts.host.onProcessMessages = nullptr;
+    });
     QApplication::setFont(before);
-    EXPECT_TRUE(pictured);
 }
 
 TEST_F(CalibrateGallery, Dialogs) {
