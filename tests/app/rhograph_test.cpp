@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -15,6 +14,7 @@
 #include "app_support.h"
 #include "app/RhoGraph.h"
 #include "link/Dravik.h"
+#include "support/Artefacts.h"
 
 namespace {
 
@@ -471,14 +471,11 @@ TEST(RhoGraphWindow, LargeSurveySectionRendersToPng) {
     FillStore(store, SurveySpec::Large());
     VectorRowList rows(store.Count());
     ScriptedHost host;
-    // In the build folder of the tests, whatever folder another test left as the current one.
-    const QDir artefacts(QStringLiteral(QT_TESTCASE_BUILDDIR "/artefacts"));
-    const QString out = artefacts.filePath("pseudo_section_64000.png");
-    QDir().mkpath(QFileInfo(out).path());
+    const QString out = QString::fromStdString(ArtefactPath("pseudo_section_64000.png"));
     QImage shot;
     WhenModal([&](QWidget* w) {
         shot = form.PESGraph1->grab().toImage();
-        w->grab().save(artefacts.filePath("pseudo_section_window.png"));
+        w->grab().save(QString::fromStdString(ArtefactPath("pseudo_section_window.png")));
         w->close();
     });
     EXPECT_TRUE(BuildPseudoSection(form, store, rows, host, SectionField::HzIp));

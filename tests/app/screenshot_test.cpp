@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
@@ -7,8 +6,9 @@
 #include <set>
 
 #include "app_support.h"
+#include "support/Artefacts.h"
 
-// The main window with the sample survey listed, kept as a picture in the build folder.
+// The main window with the sample survey listed, kept as a picture where the run keeps them.
 TEST_F(AppTest, ScreenshotOfTheSampleSurvey) {
     const std::string sample = std::string(ZELMO_SOURCE_DIR) + "/samples/sample.zel";
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(sample)));
@@ -19,7 +19,7 @@ TEST_F(AppTest, ScreenshotOfTheSampleSurvey) {
     QCoreApplication::processEvents();
     ASSERT_EQ(f.DataItems.Count(), 800);
     EXPECT_EQ(f.StatusPanel(0), "Data :800 / 800");
-    const QString name = QDir(QT_TESTCASE_BUILDDIR).filePath("zelmo_main_window.png");
+    const QString name = QString::fromStdString(ArtefactPath("zelmo_main_window_screenshot.png"));
     const QImage shot = f.grab().toImage();
     ASSERT_TRUE(shot.save(name));
     EXPECT_EQ(shot.width(), f.width());

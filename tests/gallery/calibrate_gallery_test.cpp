@@ -24,7 +24,7 @@ using namespace formstest;
 using namespace gallery;
 
 // Every window of the calibration program at its default and minimum size, pictured into
-// <build>/gallery, with the checks of what a user would see as broken.
+// the gallery folder, with the checks of what a user would see as broken.
 namespace {
 
 void Exposed(QWidget& w) {

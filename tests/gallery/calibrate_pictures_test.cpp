@@ -1,4 +1,4 @@
-// The calibration program's prompts as pictures in <build>/gallery, beside its windows and pages
+// The calibration program's prompts as pictures in the gallery folder, beside its windows and pages
 // (calibrate_gallery_test.cpp).
 #include <QComboBox>
 #include <QTimer>

@@ -27,6 +27,7 @@
 #include <map>
 
 #include "chart/line/LineChart.h"
+#include "support/Artefacts.h"
 
 namespace gallery {
 namespace {
@@ -309,7 +310,7 @@ bool Stacks(QWidget* parent, QWidget* child) {
 
 }  // namespace
 
-QString Folder() { return QStringLiteral(ZELMO_GALLERY_DIR); }
+QString Folder() { return QString::fromStdString(ArtefactsFolder().string()); }
 
 QString Shoot(QWidget* w, const QString& name) {
     if (!QDir().mkpath(Folder())) return {};

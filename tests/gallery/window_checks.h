@@ -12,9 +12,10 @@ class QWidget;
 // window is clean, so a test prints every fault at once: EXPECT_EQ(TextOverflows(w), QStringList()).
 namespace gallery {
 
-// The folder of the pictures: <build>/gallery.
+// The folder of the pictures: the test artefacts folder (support/Artefacts.h), build/test/gallery
+// when scripts/test runs the tests.
 QString Folder();
-// Grabs w as it is drawn now into <build>/gallery/<name>.png; returns the file's path, empty on failure.
+// Grabs w as it is drawn now into Folder()/<name>.png; returns the file's path, empty on failure.
 QString Shoot(QWidget* w, const QString& name);
 
 // Labels, buttons, check and radio boxes, group box titles, tab captions, the fields of masked edits,

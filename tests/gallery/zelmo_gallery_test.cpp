@@ -1,5 +1,5 @@
 // Every window, view and dialog of Zelmo at its default size with the sample survey, as pictures in
-// <build>/gallery, each run through the window checks.
+// the gallery folder, each run through the window checks.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QFileDialog>
