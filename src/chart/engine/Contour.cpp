@@ -181,32 +181,25 @@ struct Plane {
     double ZAt(double x, double y) const { return std::clamp(a.z + A * (x - a.x) + B * (y - a.y), zlo, zhi); }
 };
 
-// The pixels of column px whose centres the triangle covers, each taking the band of Z there.
-void FillPlaneColumn(const Plane& t, int px, const ContourLevels& lv, int w, int h, uint8_t* out) {
-    const double cx = px + 0.5;
+// The pixels of one pixel column (kColumn) or row whose centres the triangle covers, each taking
+// the band of Z there.
+template <bool kColumn>
+void FillPlaneLine(const Plane& t, int line, const ContourLevels& lv, int w, int h, uint8_t* out) {
+    const double at = line + 0.5;
+    // Along the line's own axis u, across it v.
+    auto u = [](const Vtx& p) { return kColumn ? p.x : p.y; };
+    auto v = [](const Vtx& p) { return kColumn ? p.y : p.x; };
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    Cross(t.a.x, t.a.y, t.b.x, t.b.y, cx, lo, hi);
-    Cross(t.b.x, t.b.y, t.c.x, t.c.y, cx, lo, hi);
-    Cross(t.c.x, t.c.y, t.a.x, t.a.y, cx, lo, hi);
-    int r0, r1;
-    if (!CentreRange(lo, hi, h, r0, r1)) return;
-    const int n = r1 - r0 + 1;
-    const double z0 = t.ZAt(cx, r0 + 0.5), dz = n > 1 ? (t.ZAt(cx, r1 + 0.5) - z0) / (n - 1) : 0.0;
-    FillSpan(out + static_cast<size_t>(r0) * static_cast<size_t>(w) + px, w, n, z0, dz, lv);
-}
-
-// The same for pixel row py.
-void FillPlaneRow(const Plane& t, int py, const ContourLevels& lv, int w, uint8_t* out) {
-    const double cy = py + 0.5;
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    Cross(t.a.y, t.a.x, t.b.y, t.b.x, cy, lo, hi);
-    Cross(t.b.y, t.b.x, t.c.y, t.c.x, cy, lo, hi);
-    Cross(t.c.y, t.c.x, t.a.y, t.a.x, cy, lo, hi);
-    int c0, c1;
-    if (!CentreRange(lo, hi, w, c0, c1)) return;
-    const int n = c1 - c0 + 1;
-    const double z0 = t.ZAt(c0 + 0.5, cy), dz = n > 1 ? (t.ZAt(c1 + 0.5, cy) - z0) / (n - 1) : 0.0;
-    FillSpan(out + static_cast<size_t>(py) * static_cast<size_t>(w) + c0, 1, n, z0, dz, lv);
+    Cross(u(t.a), v(t.a), u(t.b), v(t.b), at, lo, hi);
+    Cross(u(t.b), v(t.b), u(t.c), v(t.c), at, lo, hi);
+    Cross(u(t.c), v(t.c), u(t.a), v(t.a), at, lo, hi);
+    int p0, p1;
+    if (!CentreRange(lo, hi, kColumn ? h : w, p0, p1)) return;
+    const int n = p1 - p0 + 1;
+    auto z = [&](int p) { return kColumn ? t.ZAt(at, p + 0.5) : t.ZAt(p + 0.5, at); };
+    const double z0 = z(p0), dz = n > 1 ? (z(p1) - z0) / (n - 1) : 0.0;
+    const size_t row = static_cast<size_t>(kColumn ? p0 : line), col = static_cast<size_t>(kColumn ? line : p0);
+    FillSpan(out + row * static_cast<size_t>(w) + col, kColumn ? w : 1, n, z0, dz, lv);
 }
 
 // The pixels whose centres the triangle covers. A triangle taller than wide is filled a column
@@ -220,9 +213,9 @@ void FillTriangle(const Vtx& a, const Vtx& b, const Vtx& c, const ContourLevels&
     int x0, x1, y0, y1;
     if (!CentreRange(minx, maxx, w, x0, x1) || !CentreRange(miny, maxy, h, y0, y1)) return;
     if (x1 - x0 <= y1 - y0)
-        for (int px = x0; px <= x1; ++px) FillPlaneColumn(t, px, lv, w, h, out);
+        for (int px = x0; px <= x1; ++px) FillPlaneLine<true>(t, px, lv, w, h, out);
     else
-        for (int py = y0; py <= y1; ++py) FillPlaneRow(t, py, lv, w, out);
+        for (int py = y0; py <= y1; ++py) FillPlaneLine<false>(t, py, lv, w, h, out);
 }
 
 // The triangles of the cell between rows r, r + 1 and columns c, c + 1 that have data at every
@@ -265,7 +258,7 @@ void FillResampledStrip(const ContourMesh& m, const PixelMap& map, int r, const 
         for (int c = c0; c <= c1; ++c)
             CellTriangles(m, map, r, c, [&](const Vtx& p, const Vtx& q, const Vtx& s) {
                 Plane t;
-                if (t.Make(p, q, s)) FillPlaneColumn(t, k, lv, w, h, out);
+                if (t.Make(p, q, s)) FillPlaneLine<true>(t, k, lv, w, h, out);
             });
     }
 }
