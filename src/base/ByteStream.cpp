@@ -125,7 +125,8 @@ Hold Lock(int fd, short type) {
 
 // Whether the name still stands for the open file.
 bool SameFile(int fd, const std::string& path) {
-    struct stat opened {}, named {};
+    struct stat opened {};
+    struct stat named {};
     return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
            named.st_ino == opened.st_ino;
 }

@@ -316,7 +316,9 @@ TEST(WholeFileSave, ASaveInAnotherSandboxLeavesARunningSaveAlone) {
     for (const fs::path& openFiles : {fs::path(kOpenFilesFolder), dir / "no-proc"}) {
         SCOPED_TRACE(openFiles);
         int other = -1;
-        const auto otherSaves = [&](const std::string&) { other = SaveInAnotherSandbox(dir / "theirs.zel", openFiles); };
+        const auto otherSaves = [&](const std::string&) {
+            other = SaveInAnotherSandbox(dir / "theirs.zel", openFiles);
+        };
         const std::string data = "ours " + openFiles.filename().string();
         EXPECT_NO_THROW(WriteWholeFile((dir / "ours.zel").string(), data.data(), data.size(), openFiles, otherSaves));
         if (other == 2) GTEST_SKIP() << "no pid namespace of its own can be made here";
