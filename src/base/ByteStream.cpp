@@ -111,41 +111,54 @@ std::string MachineTag() {
     return tag;
 }
 
-// Whether a running save holds the temporary: each save keeps a lock on its own for as long as it
-// runs, which a shared folder's file system shows to the other machines too. False where no lock is
-// kept, or the file cannot be opened to ask.
-bool HeldBySave(const std::string& path) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.get() < 0) return false;
+// How a save's lock on its temporary went: taken, refused because another process holds one (a
+// clearing save making sure that the file is free), or not kept by this file system.
+enum class Hold { Taken, Refused, NoLocks };
+
+Hold Lock(int fd, short type) {
     struct flock lock {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    return ::fcntl(fd.get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return Hold::Taken;
+    return errno == EAGAIN || errno == EACCES ? Hold::Refused : Hold::NoLocks;
 }
 
-// The lock of HeldBySave, for as long as the temporary stays open; a file system that keeps no
-// locks does not stop the save.
-void HoldWhileSaving(int fd) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    (void)::fcntl(fd, F_OFD_SETLK, &lock);
+// Whether the name still stands for the open file.
+bool SameFile(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
+// Each save keeps a lock on its own temporary for as long as it runs, which a shared folder's file
+// system shows to the other machines and sandboxes too: a file that the lock holds is left alone,
+// whoever made it. The clearing save takes a lock itself while it makes sure the name is still the
+// file it looked at and removes it, so that a save that is just starting cannot take the file in
+// between. A file that cannot be opened to ask is kept; where no lock is kept, the name decides.
+void RemoveIfFree(const std::string& path) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return;
+    if (Lock(fd.get(), F_RDLCK) == Hold::Refused || !SameFile(fd.get(), path)) return;
+    ::unlink(path.c_str());
 }
 
 // A temporary name of ours: the prefix, the machine's name, our process id, a random tail. A later
 // save on the same machine recognises the leftovers of a process that is gone by the id. Whether
 // another machine's process runs cannot be told from here: its temporaries in a shared folder, and
 // the older builds' names that do not say whose they are, are abandoned once they have not changed
-// for an hour, on the clock of the folder's file system (folderNow), and no save holds them.
+// for an hour, on the clock of the folder's file system (folderNow). Another sandbox of this machine
+// has process ids of its own: RemoveIfFree keeps what a running save holds.
 bool Abandoned(const std::string& folder, const char* name, const std::string& machine, time_t folderNow) {
     if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return false;
     const std::string rest = name + sizeof kTempPrefix - 1;
     const std::string full = folder + "/" + name;
     struct stat st {};
     if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const auto oldAndFree = [&] { return st.st_mtime + kAbandonedAfterSeconds < folderNow && !HeldBySave(full); };
+    const auto old = [&] { return st.st_mtime + kAbandonedAfterSeconds < folderNow; };
     // An older build's name, six random characters only.
-    if (rest.size() == 6) return oldAndFree();
+    if (rest.size() == 6) return old();
     // The rest is [<machine>-]<pid>-<six characters>, read from its end.
     if (rest.size() < 9 || rest[rest.size() - 7] != '-') return false;
     const size_t pidEnd = rest.size() - 7;
@@ -155,9 +168,9 @@ bool Abandoned(const std::string& folder, const char* name, const std::string& m
     const long pid = std::strtol(rest.c_str() + pidStart, nullptr, 10);
     if (pid <= 0) return false;
     // An older build's name without the machine.
-    if (pidStart == 0) return oldAndFree();
+    if (pidStart == 0) return old();
     if (pidStart < 2 || rest[pidStart - 1] != '-') return false;
-    if (rest.compare(0, pidStart - 1, machine) != 0) return oldAndFree();
+    if (rest.compare(0, pidStart - 1, machine) != 0) return old();
     if (pid == ::getpid()) return false;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
@@ -169,7 +182,7 @@ void RemoveLeftovers(const std::string& folder, const std::string& machine, time
     while (const dirent* e = ::readdir(dir))
         if (Abandoned(folder, e->d_name, machine, folderNow)) gone.emplace_back(e->d_name);
     ::closedir(dir);
-    for (const auto& name : gone) ::unlink((folder + "/" + name).c_str());
+    for (const auto& name : gone) RemoveIfFree(folder + "/" + name);
 }
 
 std::string RandomTail() {
@@ -255,7 +268,8 @@ std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool
     return bytes;
 }
 
-void WriteWholeFile(const std::string& path, const void* data, size_t size, const std::string& openFiles) {
+void WriteWholeFile(const std::string& path, const void* data, size_t size, const std::string& openFiles,
+                    const std::function<void(const std::string&)>& beforeRename) {
     const std::string target = SaveTarget(path);
     const std::string folder = FolderOf(target);
 
@@ -277,12 +291,10 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size, cons
     }
 
     const std::string machine = MachineTag();
-    // Each temporary is held for as long as the save runs. Once the first is made, the folder's
-    // leftovers are cleared: its time of making is the folder's own clock, which another machine
-    // sharing the folder reads as well.
+    // Once the first temporary is made and held, the folder's leftovers are cleared: its time of
+    // making is the folder's own clock, which another machine sharing the folder reads as well.
     bool cleared = false;
-    const auto begin = [&](int fd) {
-        HoldWhileSaving(fd);
+    const auto clear = [&](int fd) {
         if (cleared) return;
         cleared = true;
         struct stat made {};
@@ -300,7 +312,11 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size, cons
     };
     const auto replace = [&](FileDescriptor& fd, const std::string& temp) {
         try {
+            // The lock lasts as long as one descriptor of the file: a duplicate keeps the temporary
+            // held until it has become the target, while the close still reports a late write error.
+            const FileDescriptor holding(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
             if (fd.Close() != 0) ThrowFileError("Cannot write file", path, errno);
+            if (beforeRename) beforeRename(temp);
             if (::rename(temp.c_str(), target.c_str()) != 0) ThrowFileError("Cannot create file", path, errno);
         } catch (...) {
             ::unlink(temp.c_str());
@@ -313,7 +329,9 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size, cons
     const bool canName = ::access(openFiles.c_str(), X_OK) == 0;
     if (FileDescriptor unnamed(canName ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
         unnamed.get() >= 0) {
-        begin(unnamed.get());
+        // Held before it has a name, so that no other save ever sees it free.
+        (void)Lock(unnamed.get(), F_WRLCK);
+        clear(unnamed.get());
         fill(unnamed.get());
         const std::string temp = NameUnnamed(unnamed.get(), folder, machine, openFiles);
         if (!temp.empty()) {
@@ -322,15 +340,26 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size, cons
         }
     }
     // No unnamed files on this file system, or no way to name them: a named temporary that the
-    // next save clears should this one be killed.
-    std::string pattern = TempPattern(folder, machine);
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    FileDescriptor named(::mkostemp(name.data(), O_CLOEXEC));
-    if (named.get() < 0) ThrowFileError("Cannot create file", path, errno);
-    const std::string temp = name.data();
+    // next save clears should this one be killed. It has its name before its lock, and a clearing
+    // save in another sandbox, to which our process id means nothing, may take it for a leftover
+    // in that moment: held and still under its name, it is ours to the end; else another one.
+    FileDescriptor named(-1);
+    std::string temp;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 100) ThrowFileError("Cannot create file", path, EAGAIN);
+        std::string pattern = TempPattern(folder, machine);
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        named = FileDescriptor(::mkostemp(name.data(), O_CLOEXEC));
+        if (named.get() < 0) ThrowFileError("Cannot create file", path, errno);
+        temp = name.data();
+        const bool refused = Lock(named.get(), F_WRLCK) == Hold::Refused;
+        const bool stillNamed = SameFile(named.get(), temp);
+        if (!refused && stillNamed) break;
+        if (stillNamed) ::unlink(temp.c_str());
+    }
     try {
-        begin(named.get());
+        clear(named.get());
         fill(named.get());
     } catch (...) {
         ::unlink(temp.c_str());

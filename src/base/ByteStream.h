@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,13 @@ std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool
 // mounted); the folder is flushed after the rename. A symbolic link is followed and stays a link; an
 // existing file keeps its permissions and owner; a write-protected file is not replaced (Exception).
 // Temporaries of this machine's saves that were killed are removed by its next save into the same
-// folder; other machines' temporaries in a shared folder once they have not changed for an hour and
-// no running save holds them. Throws Exception with the path. openFiles: the folder of the
-// process's open files by descriptor, through which the unnamed file is named; where it does not
-// exist (no /proc), the save takes a named temporary.
+// folder; other machines' temporaries in a shared folder once they have not changed for an hour; a
+// temporary that a running save holds (a lock on it, for as long as the save runs) never, whoever
+// made it. Throws Exception with the path. openFiles: the folder of the process's open files by
+// descriptor, through which the unnamed file is named; where it does not exist (no /proc), the
+// save takes a named temporary. beforeRename, for tests: called with the temporary's name once it
+// is whole, named and held, just before it is renamed over the target.
 inline constexpr char kOpenFilesFolder[] = "/proc/self/fd";
 void WriteWholeFile(const std::string& path, const void* data, size_t size,
-                    const std::string& openFiles = kOpenFilesFolder);
+                    const std::string& openFiles = kOpenFilesFolder,
+                    const std::function<void(const std::string&)>& beforeRename = {});

@@ -37,6 +37,11 @@ bool Position(const TMeasure& m, float& lat, float& lon) {
     return gps::ValidPosition(lat, lon);
 }
 
+// Whether a reading's elevation is a height on Earth that a track can carry. Beyond 1e9 m either way
+// it is none, and its GPX decimal could grow past what schema validators take (25 digits and more):
+// it is left out as a non-finite one is.
+bool HasElevation(float z) { return std::isfinite(z) && std::fabs(z) <= 1e9f; }
+
 }  // namespace
 
 int TCorvex::ExportKml(const RowList& rows, const std::string& path) {
@@ -115,7 +120,7 @@ int TCorvex::ExportPcx5(const RowList& rows) {
         AppendLeft(out, std::fabs(lon), 11);
         out += " 01-JAN-01 00:00:00 ";
         std::string alt;
-        AppendFixed(alt, std::isfinite(m.ZRx) ? m.ZRx : gps::kPcx5NoAltitude, 2);
+        AppendFixed(alt, HasElevation(m.ZRx) ? m.ZRx : gps::kPcx5NoAltitude, 2);
         if (alt.size() < 10) out.append(10 - alt.size(), ' ');
         out += alt;
         out += "\r\n";
@@ -153,7 +158,7 @@ int TCorvex::ExportGpx(const RowList& rows) {
         // GPX longitudes lie below 180 (maxExclusive): 180 E is written as the same meridian, 180 W.
         AppendFixed(out, lon == 180 ? -180.0f : lon, 6);
         out += "\">\r\n";
-        if (std::isfinite(m.ZRx)) {
+        if (HasElevation(m.ZRx)) {
             out += "        <ele>";
             AppendFixed(out, m.ZRx, 6);
             out += "</ele>\r\n";

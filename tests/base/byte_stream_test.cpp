@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -20,6 +20,7 @@
 #include "support/ScratchFolder.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -184,13 +185,14 @@ std::string Machine() {
     return tag;
 }
 
-void MakeOld(const fs::path& p) {
-    const time_t twoHoursAgo = ::time(nullptr) - 7200;
-    const utimbuf old{twoHoursAgo, twoHoursAgo};
-    ::utime(p.c_str(), &old);
+// Sets the time of last change to `seconds` ago.
+void Age(const fs::path& p, time_t seconds) {
+    const time_t then = ::time(nullptr) - seconds;
+    const utimbuf times{then, then};
+    ASSERT_EQ(::utime(p.c_str(), &times), 0) << p;
 }
 
-// Holds a temporary as a running save does, on a machine of its own.
+// Holds a temporary as a running save does, through an open file of its own.
 class RunningSave {
 public:
     explicit RunningSave(const fs::path& p) : fd_(::open(p.c_str(), O_RDWR | O_CLOEXEC)) {
@@ -200,76 +202,131 @@ public:
         EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &lock), 0) << p;
     }
     ~RunningSave() { ::close(fd_); }
+    RunningSave(const RunningSave&) = delete;
+    RunningSave& operator=(const RunningSave&) = delete;
 
 private:
     int fd_;
 };
 
+// Whether an open file other than the asker's holds a lock on the file, as a save keeps one.
+bool Held(const fs::path& p) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_WRLCK;
+    ::close(fd);
+    return held;
+}
+
 // This machine's temporaries of saves that are gone are cleared; in a folder shared with other
-// machines, theirs and the untagged ones once they have not changed for an hour, unless a save still
-// holds them.
+// machines, theirs and the untagged ones once they have not changed for an hour; one that a save
+// still holds never, whoever made it (a save in another sandbox of this machine carries a process
+// id that means nothing here).
 TEST(WholeFileSave, ClearsTheTemporariesOfSavesThatEnded) {
-    const fs::path dir = FreshDir("leftovers");
+    const ScratchFolder scratch("zelmo-leftovers");
+    const fs::path dir = scratch.Path();
     const std::string here = ".zelmo-save-" + Machine() + "-";
     const std::string gone = std::to_string(GonePid());
-    const std::string goneHere = here + gone + "-a1B2c3";
-    const std::string goneHereLongAgo = here + gone + "-b1B2c3";
-    const std::string mine = here + std::to_string(::getpid()) + "-d4E5f6";
-    const std::string running = here + "1-g7H8i9";  // process 1 is always there
-    const std::string elsewhere = ".zelmo-save-" + Machine() + "x-" + gone + "-j1K2l3";
-    const std::string elsewhereLongAgo = ".zelmo-save-other-pc-" + gone + "-m4N5o6";
-    const std::string elsewhereStillSaving = ".zelmo-save-other-pc-" + gone + "-v7W8x9";
-    // An earlier build's names: the process id alone, or nothing but the random tail.
-    const std::string byPid = ".zelmo-save-" + gone + "-p7Q8r9";
-    const std::string byPidLongAgo = ".zelmo-save-" + gone + "-s1T2u3";
-    const std::string oldUntagged = ".zelmo-save-Q1w2E3";
-    const std::string oldUntaggedStillSaving = ".zelmo-save-Z9x8C7";
-    const std::string freshUntagged = ".zelmo-save-R4t5Y6";
-    const std::string notOurs = ".zelmo-save-notes.txt";
-    for (const auto& name :
-         {goneHere, goneHereLongAgo, mine, running, elsewhere, elsewhereLongAgo, elsewhereStillSaving, byPid,
-          byPidLongAgo, oldUntagged, oldUntaggedStillSaving, freshUntagged, notOurs})
-        Put(dir / name, "x");
-    for (const auto& name :
-         {goneHereLongAgo, elsewhereLongAgo, elsewhereStillSaving, byPidLongAgo, oldUntagged, oldUntaggedStillSaving})
-        MakeOld(dir / name);
-
-    {
-        const RunningSave saving(dir / elsewhereStillSaving), untaggedSaving(dir / oldUntaggedStillSaving);
-        WriteWholeFile((dir / "survey.zel").string(), "abc", 3);
+    const std::string other = ".zelmo-save-other-pc-" + gone;
+    struct Case {
+        std::string name;
+        time_t age;  // seconds since the last change
+        bool held, kept;
+    };
+    const Case cases[] = {
+        {here + gone + "-a1B2c3", 0, false, false},
+        {here + gone + "-b1B2c3", 7200, false, false},
+        {here + gone + "-y1Z2a3", 0, true, true},  // another sandbox's save, still running
+        {here + std::to_string(::getpid()) + "-d4E5f6", 0, false, true},
+        {here + "1-g7H8i9", 0, false, true},  // process 1 is always there
+        {".zelmo-save-" + Machine() + "x-" + gone + "-j1K2l3", 0, false, true},
+        {other + "-h1I2j3", 1800, false, true},
+        {other + "-k1L2m3", 3660, false, false},
+        {other + "-m4N5o6", 7200, false, false},
+        {other + "-v7W8x9", 7200, true, true},
+        // An earlier build's names: the process id alone, or nothing but the random tail.
+        {".zelmo-save-" + gone + "-p7Q8r9", 0, false, true},
+        {".zelmo-save-" + gone + "-q7R8s9", 1800, false, true},
+        {".zelmo-save-" + gone + "-s1T2u3", 7200, false, false},
+        {".zelmo-save-Q1w2E3", 7200, false, false},
+        {".zelmo-save-Z9x8C7", 7200, true, true},
+        {".zelmo-save-R4t5Y6", 0, false, true},
+        {".zelmo-save-notes.txt", 7200, false, true},
+    };
+    std::vector<std::unique_ptr<RunningSave>> saving;
+    std::vector<std::string> kept;
+    for (const Case& c : cases) {
+        Put(dir / c.name, "x");
+        if (c.age) Age(dir / c.name, c.age);
+        if (c.held) saving.push_back(std::make_unique<RunningSave>(dir / c.name));
+        if (c.kept) kept.push_back(c.name);
     }
-    std::vector<std::string> left = Temporaries(dir);
-    std::sort(left.begin(), left.end());
-    std::vector<std::string> kept = {
-        mine, running, elsewhere, elsewhereStillSaving, byPid, oldUntaggedStillSaving, freshUntagged, notOurs};
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(left, kept);
+    // Both ways a save takes its temporary: an unnamed file, and a named one where /proc is missing.
+    for (const fs::path& openFiles : {fs::path(kOpenFilesFolder), dir / "no-proc"}) {
+        SCOPED_TRACE(openFiles);
+        std::vector<std::string> seen;
+        WriteWholeFile((dir / "survey.zel").string(), "abc", 3, openFiles.string(), [&](const std::string& temp) {
+            // Held until it has become the target: the lock that other saves look for.
+            EXPECT_TRUE(Held(temp)) << temp;
+            seen.push_back(fs::path(temp).filename().string());
+        });
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].rfind(here + std::to_string(::getpid()) + "-", 0), 0u) << seen[0];
+        EXPECT_EQ(Slurp(dir / "survey.zel"), "abc");
+        std::vector<std::string> left = Temporaries(dir);
+        std::sort(left.begin(), left.end());
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(left, kept);
+    }
+}
 
-    // A save holds its own temporary while it runs: the lock other machines' saves look for.
-    // Without /proc, so that the temporary has a name to look for from the start.
-    const std::string noProc = (dir / "no-proc").string();
-    bool heldWhileSaving = false;
-    std::thread watcher([&] {
-        for (int i = 0; i < 2000 && !heldWhileSaving; ++i) {
-            for (const std::string& name : Temporaries(dir)) {
-                const int fd = ::open((dir / name).c_str(), O_RDONLY | O_CLOEXEC);
-                if (fd < 0 || name.find("-" + std::to_string(::getpid()) + "-") == std::string::npos) {
-                    if (fd >= 0) ::close(fd);
-                    continue;
-                }
-                struct flock lock {};
-                lock.l_type = F_WRLCK;
-                lock.l_whence = SEEK_SET;
-                heldWhileSaving |= ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_WRLCK;
-                ::close(fd);
+// Saves into `target` from a pid namespace of its own, as a container or a sandbox on this machine
+// would: 0 when it saved, 1 when it failed, 2 when no such namespace can be made here.
+int SaveInAnotherSandbox(const fs::path& target, const std::string& openFiles) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWPID) != 0) ::_exit(2);
+        // The namespace's first process.
+        const pid_t save = ::fork();
+        if (save == 0) {
+            try {
+                WriteWholeFile(target.string(), "x", 1, openFiles);
+            } catch (...) {
+                ::_exit(1);
             }
+            ::_exit(0);
         }
-    });
-    const std::string big(20'000'000, 'b');
-    for (int i = 0; i < 20 && !heldWhileSaving; ++i) WriteWholeFile((dir / "big.zel").string(), big.data(), big.size(), noProc);
-    watcher.join();
-    EXPECT_TRUE(heldWhileSaving);
-    fs::remove_all(dir);
+        int status = 0;
+        ::waitpid(save, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
+    return WEXITSTATUS(status);
+}
+
+// A save in another sandbox of this machine clears the folder while ours runs: to it our process id
+// is one that is gone, and our temporary is still left alone.
+TEST(WholeFileSave, ASaveInAnotherSandboxLeavesARunningSaveAlone) {
+    const ScratchFolder scratch("zelmo-sandboxes");
+    const fs::path dir = scratch.Path();
+    for (const fs::path& openFiles : {fs::path(kOpenFilesFolder), dir / "no-proc"}) {
+        SCOPED_TRACE(openFiles);
+        int other = -1;
+        const auto otherSaves = [&](const std::string&) {
+            other = SaveInAnotherSandbox(dir / "theirs.zel", openFiles);
+        };
+        const std::string data = "ours " + openFiles.filename().string();
+        EXPECT_NO_THROW(WriteWholeFile((dir / "ours.zel").string(), data.data(), data.size(), openFiles, otherSaves));
+        if (other == 2) GTEST_SKIP() << "no pid namespace of its own can be made here";
+        EXPECT_EQ(other, 0);
+        EXPECT_EQ(Slurp(dir / "ours.zel"), data);
+        EXPECT_EQ(Slurp(dir / "theirs.zel"), "x");
+        EXPECT_TRUE(Temporaries(dir).empty());
+    }
 }
 
 // What holds a name and is no file stays as it is: a save onto a folder, a FIFO or a device node, or

@@ -122,11 +122,24 @@ std::vector<R> RangeSurvey() {
     };
 }
 
+// Elevations that are no height on Earth (beyond 1e9 m either way), which a GPX decimal of 25 digits
+// or more would carry past a schema validator, between heights that are written.
+std::vector<R> HeightSurvey() {
+    return {
+        {.z = 1e19f, .lat = -4530.5f, .lon = 130.25f},                                 // no elevation
+        {.z = 1e9f, .lat = -4530.5f, .lon = 130.25f},                                  // the highest written
+        {.z = -1e9f, .lat = -4530.5f, .lon = 130.25f},                                 // the deepest written
+        {.z = -1.5e9f, .lat = -4530.5f, .lon = 130.25f},                               // no elevation
+        {.z = std::numeric_limits<float>::max()},                                      // at 0, 0 without elevation
+        {.z = -430.5f, .lat = -4530.5f, .lon = 130.25f}, {.z = 1e19f, .kept = false},  // not written
+    };
+}
+
 const struct TrackCase {
     const char* golden;
     std::vector<R> (*survey)();
     int leftOut;
-} kTrackCases[] = {{"track_edges", EdgeSurvey, 4}, {"track_range", RangeSurvey, 3}};
+} kTrackCases[] = {{"track_edges", EdgeSurvey, 4}, {"track_range", RangeSurvey, 3}, {"track_heights", HeightSurvey, 0}};
 
 TEST(ExportTracksEdges, PositionsTheReadersWouldSkipAreLeftOutAndCounted) {
     for (const TrackCase& c : kTrackCases) {
@@ -196,6 +209,17 @@ TEST(ExportTracksEdges, TracksWithBadReadingsValidateAndReadBack) {
     const gps::TrackFile trk = gps::ParseTrackFile(gps::TrackKind::Pcx5, store.ExportStream.Text());
     ASSERT_EQ(trk.Points.size(), 1u);
     EXPECT_FLOAT_EQ(trk.Points[0].Elevation, 12.5f);
+
+    // The heights that are written, and only those.
+    rows = Fill(store, HeightSurvey());
+    store.ExportGpx(rows);
+    const gps::TrackFile heights = gps::ParseTrackFile(gps::TrackKind::Gpx, store.ExportStream.Text());
+    ASSERT_EQ(heights.Points.size(), 3u);
+    EXPECT_FLOAT_EQ(heights.Points[0].Elevation, 1e9f);
+    EXPECT_FLOAT_EQ(heights.Points[1].Elevation, -1e9f);
+    EXPECT_FLOAT_EQ(heights.Points[2].Elevation, -430.5f);
+    store.ExportPcx5(rows);
+    EXPECT_EQ(gps::ParseTrackFile(gps::TrackKind::Pcx5, store.ExportStream.Text()).Points.size(), 3u);
 }
 
 }  // namespace
