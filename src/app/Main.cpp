@@ -438,13 +438,13 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
 
 bool TMainFrm::HasUnsavedData() const { return !DataSaved && SurveyData && SurveyData->Count() > 0; }
 
-bool TMainFrm::MayReplaceUnsavedData() {
-    if (!HasUnsavedData()) return true;
+TMainFrm::Replacing TMainFrm::MayReplaceUnsavedData() {
+    if (!HasUnsavedData()) return Replacing::Go;
     const int answer =
         MessageBox(kReplaceUnsavedQuestion, "Data not stored", MsgButtons::YesNoCancel, MsgIcon::Warning);
-    if (answer == IdYes) return true;
+    if (answer == IdYes) return Replacing::Go;
     // The command goes on only once the readings are in a file: a cancelled or failed save keeps them.
-    return answer == IdNo && SaveAs();
+    return answer == IdNo && SaveAs() ? Replacing::AfterSave : Replacing::Refused;
 }
 
 bool TMainFrm::FormCloseQuery() {
@@ -776,17 +776,21 @@ constexpr size_t kSurveyFileReadLimit = kFileHeaderSize + (kMaxMeasures + 1) * k
 
 void TMainFrm::OpenSurveyFile(const std::string& name) {
     std::vector<uint8_t> buffer;
-    {
-        BusyCursor cursor(*this);
-        buffer = ReadFileHead(name, kSurveyFileReadLimit);
-    }
-    const std::string refusal = SurveyFileRefusal(buffer);
-    if (!refusal.empty()) {
-        MessageBox(CannotOpenText(name, refusal), "Open", MsgButtons::Ok, MsgIcon::Error);
-        return;
-    }
+    const auto readable = [&] {
+        {
+            BusyCursor cursor(*this);
+            buffer = ReadFileHead(name, kSurveyFileReadLimit);
+        }
+        const std::string refusal = SurveyFileRefusal(buffer);
+        if (!refusal.empty()) MessageBox(CannotOpenText(name, refusal), "Open", MsgButtons::Ok, MsgIcon::Error);
+        return refusal.empty();
+    };
+    if (!readable()) return;
     // On No the survey stays, and so does the name "Save as..." shows for it.
-    if (!MayReplaceUnsavedData()) return;
+    const Replacing replacing = MayReplaceUnsavedData();
+    if (replacing == Replacing::Refused) return;
+    // The save may have written this very file: the window shows what it holds now.
+    if (replacing == Replacing::AfterSave && !readable()) return;
     const int type = buffer[4];
     ListModel->BeginRebuild();
     ListModel->Attach(&DataItems, nullptr);

@@ -456,6 +456,109 @@ TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
     }
 }
 
+// "No: save them first." may write the very file the command is opening: the window then lists
+// what that file holds after the save, as saved, under its name; never the readings it held before.
+TEST_F(AppTest, SavingFirstOntoTheFileBeingOpenedListsWhatTheFileNowHolds) {
+    const auto field = DvkImage(SimReceiver::MakeRecords(5));
+    struct Case {
+        const char* name;
+        std::string open;        // the answer of the open dialog
+        std::string saveAs;      // the answer of the save dialog
+        bool confirmReplace;     // the name had no ".zel" and the ".zel" exists: "replace it ?"
+        std::string holder;      // the file that holds the bytes written
+        const char* readerText;  // the reader's refusal of what the file holds now, if any
+    };
+    const Case cases[] = {
+        {"another survey", Path("b.zel"), Path("b"), true, Path("b.zel"), nullptr},
+        {"the survey shown", ScriptedPrompts::kAsProposed, Path("a.zel"), false, Path("a.zel"), nullptr},
+        // "Save as..." makes any name a ".zel": here it is a link to the instrument file being imported.
+        {"an instrument file", Path("field.dvk"), Path("field.zel"), false, Path("field.dvk"),
+         ":\nBad Version, Upload and Install new version."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSurvey("a.zel", SmallSpec());
+        WriteSurvey("b.zel", SmallSpec(1, 2, 1));
+        WriteWholeFile(Path("field.dvk"), field.data(), field.size());
+        QFile::remove(QString::fromStdString(Path("field.zel")));
+        ASSERT_EQ(::symlink("field.dvk", Path("field.zel").c_str()), 0);
+        TMainFrm& f = Make();
+        Open(Path("a.zel"));
+        f.CheckColumnClick(1);
+        ASSERT_FALSE(f.DataSaved);
+        host.messages.clear();
+        host.AnswerFile(c.open);
+        host.Answer(IdNo);
+        host.AnswerFile(c.saveAs);
+        if (c.confirmReplace) host.Answer(IdYes);
+        f.OpenLastFileClick();
+        EXPECT_TRUE(host.FilesUsed());
+        EXPECT_TRUE(host.AllAnswersUsed());
+        ASSERT_EQ(host.messages.size(), (c.confirmReplace ? 2u : 1u) + (c.readerText ? 1u : 0u));
+        EXPECT_EQ(host.messages[0].Text, kReplaceQuestion);
+        if (c.readerText) {
+            EXPECT_EQ(host.messages.back().Text, Path("field.dvk") + c.readerText);
+        }
+
+        // The window and the file agree, reading by reading and flag by flag; nothing is unsaved.
+        const std::string written = c.readerText ? Path("field.zel") : c.holder;
+        const auto bytes = ReadWholeFile(c.holder);
+        ASSERT_EQ(bytes.size(), kFileHeaderSize + 3u * kMeasureSize);
+        ASSERT_NE(f.SurveyData, nullptr);
+        ASSERT_EQ(f.SurveyData->FileStream.Size(), static_cast<int64_t>(bytes.size()));
+        EXPECT_EQ(std::memcmp(f.SurveyData->FileStream.Data(), bytes.data(), bytes.size()), 0);
+        ASSERT_EQ(f.DataItems.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const TMeasure& m = *f.SurveyData->Measures[static_cast<size_t>(i)];
+            EXPECT_EQ(std::memcmp(&m, bytes.data() + kFileHeaderSize + i * kMeasureSize, kMeasureSize), 0) << i;
+            EXPECT_EQ(f.DataItems.Kept(i), i != 1) << i;
+            EXPECT_EQ(m.Status == 0, i != 1) << i;
+        }
+        EXPECT_EQ(f.StatusPanel(0), "Data :2 / 3");
+        EXPECT_TRUE(f.DataSaved);
+        EXPECT_EQ(f.LastFile, written);
+        EXPECT_EQ(f.StatusPanel(1).toStdString(), written);
+
+        // Opened again, the file lists the same; quitting asks nothing.
+        host.messages.clear();
+        Open(c.holder == Path("field.dvk") ? written : c.holder);
+        EXPECT_TRUE(host.messages.empty());
+        ASSERT_EQ(f.DataItems.Count(), 3);
+        EXPECT_FALSE(f.DataItems.Kept(1));
+        f.show();
+        f.close();
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_TRUE(f.isHidden());
+        frm.reset();
+        host.fileDialogs.clear();
+    }
+}
+
+// "No: save them first.", then a name typed without ".zel" whose ".zel" exists, and No to replacing
+// it: nothing is saved, so nothing is replaced, and the readings shown stay as they were.
+TEST_F(AppTest, RefusingToReplaceInTheSaveFirstKeepsTheReadings) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec()));
+    f.CheckColumnClick(1);
+    const TCorvex* before = f.SurveyData.get();
+    const std::string other = WriteSurvey("b.zel", SmallSpec(1, 2, 1));
+    WriteWholeFile(Path("copy.zel"), "old", 3);
+    host.messages.clear();
+    host.AnswerFile(other);
+    host.Answer(IdNo);             // save them first
+    host.AnswerFile(Path("copy"));  // copy.zel exists
+    host.Answer(IdNo);             // do not replace it
+    f.Ouvrir1Click();
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].Text, "copy.zel already exists.\nDo you want to replace it ?");
+    EXPECT_EQ(ReadWholeFile(Path("copy.zel")).size(), 3u);
+    EXPECT_EQ(f.SurveyData.get(), before);
+    ASSERT_EQ(f.DataItems.Count(), 3);
+    EXPECT_FALSE(f.DataItems.Kept(1));
+    EXPECT_FALSE(f.DataSaved);
+    EXPECT_EQ(f.LastFile, Path("a.zel"));
+}
+
 // Files longer than a store can hold are read only as far as it can use them, and the user is told
 // that the rest was left; the listing is stopped early to keep the test short.
 TEST_F(AppTest, HugeFilesAreReadOnlyAsFarAsTheyCanBeUsed) {
