@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <unordered_set>
 
 #include "app/ColumnFit.h"
@@ -50,6 +51,15 @@ const char* const kSupportPage = "https://www.zuduvuruzev.example/support";
 const char* const kReplaceUnsavedQuestion =
     "The data shown have not been saved.\nReplace them without saving ?\n\n"
     "Yes: replace them.\nNo: save them first.\nCancel: keep them.";
+
+std::string WholePath(std::string name) {
+    if (name.front() == '/') return name;
+    std::error_code failed;
+    const std::string folder = std::filesystem::current_path(failed).string();
+    if (failed || folder.empty()) return name;
+    while (name.size() > 2 && name.compare(0, 2, "./") == 0) name.erase(0, 2);
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
 
 bool ContainsNoCase(const std::string& name, const char* word) {
     return QFileInfo(Q(name)).suffix().toUpper().contains(word);
@@ -745,10 +755,16 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
             folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
             file = slash == std::string::npos ? name : name.substr(slash + 1);
         }
-        if (!files_->OpenFile(folder, "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", file)) return;
-        chosen = file;
+        // A dialog that cannot enter the folder starts in another one, where the proposal would name
+        // another file: the stored name is opened itself, or the message says why with its real path.
+        if (name.empty() || DialogCanShowFolder(folder)) {
+            if (!files_->OpenFile(folder, "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", file)) return;
+            chosen = file;
+        }
     }
     if (chosen.empty()) return;
+    // Remembered and shown by its whole path: a relative name means nothing once the folder changes.
+    chosen = WholePath(chosen);
     // What is refused leaves the survey shown, and the name "Save as..." shows for it, as they were.
     std::string refusal = NotAFileReason(LookAtFile(chosen));
     const bool instrumentFile = ContainsNoCase(chosen, "DVK");

@@ -211,6 +211,51 @@ TEST_F(AppTest, OpenLastFileOpensANameThatIsNotUtf8) {
     }
 }
 
+// "Open last file..." opens the last file or says why it cannot, naming it by its real path; never a
+// file of the same name elsewhere. The dialog cannot enter a folder that is gone or whose name is not
+// UTF-8: it starts in the current folder instead, where Enter would take the name proposed.
+TEST_F(AppTest, OpenLastFileNeverOpensAnotherFile) {
+    const std::string strange = dir.path().toStdString() + "/relev\xE9s \xFF";
+    ASSERT_EQ(::mkdir(strange.c_str(), 0700), 0);
+    WriteReadingsFile(strange + "/inside.zel", GenerateReadings(SmallSpec(1, 5, 1)), kSystemDravik10);
+    // The decoys, under the same names in the current folder.
+    WriteSurvey("inside.zel", SmallSpec(1, 4, 1));
+    WriteSurvey("gone.zel", SmallSpec(1, 4, 1));
+    struct Case {
+        std::string last;
+        int rows;  // 0: refused
+        std::string why;
+    };
+    const Case cases[] = {
+        {strange + "/inside.zel", 5, ""},
+        {strange + "/gone.zel", 0, "it does not exist."},
+        {Path("gone/inside.zel"), 0, "it does not exist."},
+    };
+    // What the real dialog answers to Enter when it could not enter the folder.
+    host.onFileDialog = [&] { host.AnswerFile(Path(host.fileDialogs.back().Proposed)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        TMainFrm& f = Make();
+        f.LastFile = c.last;
+        host.messages.clear();
+        f.OpenLastFileClick();
+        EXPECT_TRUE(host.fileDialogs.empty());
+        if (c.rows > 0) {
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_EQ(f.DataItems.Count(), c.rows);
+            EXPECT_EQ(f.StatusPanel(1), QString::fromStdString(c.last));
+        } else {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].Text, "Cannot open \"" + c.last + "\": " + c.why);
+            EXPECT_EQ(f.SurveyData, nullptr);
+        }
+        EXPECT_EQ(f.LastFile, c.last);
+        frm.reset();
+        host.fileDialogs.clear();
+    }
+    host.onFileDialog = nullptr;
+}
+
 // The type code after the file tag names the model: 1, 2 and 3 open, with the model in the tool
 // bar and the store of its kind; any other code is refused and the survey shown stays.
 TEST_F(AppTest, OpenTakesTheThreeSurveyTypeCodes) {
@@ -259,6 +304,23 @@ TEST_F(AppTest, StartFileIsOpenedAtFirstShowWithoutDialog) {
     EXPECT_EQ(f.DataItems.Count(), 3);
     EXPECT_TRUE(host.fileDialogs.empty());
     EXPECT_TRUE(f.DataSaved);
+}
+
+// A name relative to the folder the program started in is remembered, and shown, by its whole path:
+// "Open last file..." finds it from any folder.
+TEST_F(AppTest, StartFileByARelativeNameIsRememberedByItsWholePath) {
+    WriteSurvey("start.zel", SmallSpec());
+    for (const char* relative : {"start.zel", "./start.zel"}) {
+        SCOPED_TRACE(relative);
+        TMainFrm& f = Make();
+        f.SetStartFile(relative);
+        f.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.DataItems.Count(), 3);
+        EXPECT_EQ(f.LastFile, Path("start.zel"));
+        EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("start.zel"));
+        frm.reset();
+    }
 }
 
 // A name from the command line is the file system's bytes, whether or not they are UTF-8.
