@@ -7,6 +7,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/Main.h"
@@ -15,11 +18,28 @@
 #include "sim/SurveyGenerator.h"
 
 namespace {
+// Every reading under a name of its own, 12 characters of varied widths: the Name column's fit
+// must not cost a layout per name.
+void NameEveryReading(std::vector<uint8_t>& image) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    uint32_t seed = 12345;
+    for (size_t at = kFileHeaderSize, i = 0; at + kMeasureSize <= image.size(); at += kMeasureSize, ++i) {
+        char name[24] = {};
+        std::snprintf(name, sizeof name, "%05zu", i);
+        for (int k = 5; k < 12; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            name[k] = kLetters[(seed >> 16) % (sizeof kLetters - 1)];
+        }
+        std::memcpy(image.data() + at + offsetof(TMeasure, Name), name, sizeof name);
+    }
+}
+
 struct Fixture {
     Fixture() {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
         path = (dir.path() + "/large.zel").toStdString();
-        const auto image = SurveyFileImage(SurveySpec::Large());
+        auto image = SurveyFileImage(SurveySpec::Large());
+        NameEveryReading(image);
         WriteWholeFile(path, image.data(), image.size());
         MainServices s;
         s.prompts = &host;

@@ -27,7 +27,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <unordered_set>
+#include <string_view>
 
 #include "app/ColumnFit.h"
 #include "app/SelCol.h"
@@ -557,20 +557,12 @@ void TMainFrm::FitNameColumn() {
     const auto at = std::find(ids.begin(), ids.end(), kColName);
     if (at == ids.end()) return;
     const int column = 1 + static_cast<int>(at - ids.begin());
-    // A line's readings share its name: each name is measured once.
-    std::unordered_set<std::string> seen;
-    const QFontMetrics fm(TabMesureCLstView->font());
-    int widestRow = -1, widest = -1;
-    for (int row = 0; SurveyData && row < DataItems.Count(); ++row) {
-        const TMeasure* m = SurveyData->Measures[static_cast<size_t>(row)].get();
-        if (!m) break;
-        if (!seen.emplace(m->Name, strnlen(m->Name, sizeof m->Name)).second) continue;
-        const int advance = fm.horizontalAdvance(ListModel->CellText(row, column));
-        if (advance > widest) {
-            widest = advance;
-            widestRow = row;
-        }
-    }
+    int rows = 0;
+    while (SurveyData && rows < DataItems.Count() && SurveyData->Measures[static_cast<size_t>(rows)]) ++rows;
+    const int widestRow = WidestCp1252Row(TabMesureCLstView->font(), rows, [this](int row) {
+        const TMeasure& m = *SurveyData->Measures[static_cast<size_t>(row)];
+        return std::string_view(m.Name, strnlen(m.Name, sizeof m.Name));
+    });
     FitColumn(TabMesureCLstView, column, ColumnWidth(kColName), widestRow);
 }
 
