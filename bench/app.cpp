@@ -1,4 +1,4 @@
-// What users of the main window wait for: listing a whole survey and painting one screen of rows
+// What users of the main window wait for: opening and listing a whole survey and painting one screen of rows
 // (counter "x_open": how many openings of the survey file, read whole and parsed, one listing costs).
 #include <benchmark/benchmark.h>
 
@@ -99,6 +99,21 @@ void BM_RebuildList(benchmark::State& state) {
     state.counters["x_open"] = totalMs / static_cast<double>(state.iterations()) / f.openMs;
 }
 BENCHMARK(BM_RebuildList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Opening the survey in the window, as "Open..." does: read, parsed, listed, the columns fitted.
+void BM_OpenInWindow(benchmark::State& state) {
+    Fixture& f = Shared();
+    double totalMs = 0;
+    for (auto _ : state) {
+        f.frm->DataSaved = true;
+        const auto t0 = std::chrono::steady_clock::now();
+        f.frm->OpenDataFile(f.path, true);
+        benchmark::DoNotOptimize(f.frm->DataItems.Count());
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["x_open"] = totalMs / static_cast<double>(state.iterations()) / f.openMs;
+}
+BENCHMARK(BM_OpenInWindow)->Unit(benchmark::kMillisecond);
 
 // One screen: 40 rows of the 23 default columns and the row number, as the view asks for them.
 void BM_FormatScreen(benchmark::State& state) {
