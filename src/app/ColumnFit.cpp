@@ -60,7 +60,9 @@ int WidestCp1252Row(const QFont& font, int rows, const std::function<std::string
         for (const char c : text) sum += advance[static_cast<unsigned char>(c)];
         bounds.emplace_back(sum, row);
     }
-    const auto wider = [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
+    const auto wider = [](const auto& a, const auto& b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    };
     const size_t candidates = std::min(bounds.size(), kMeasuredAtMost * 4);
     std::partial_sort(bounds.begin(), bounds.begin() + static_cast<std::ptrdiff_t>(candidates), bounds.end(), wider);
     int widest = -1;

@@ -607,9 +607,9 @@ TEST_F(AppTest, RefusingToReplaceInTheSaveFirstKeepsTheReadings) {
     WriteWholeFile(Path("copy.zel"), "old", 3);
     host.messages.clear();
     host.AnswerFile(other);
-    host.Answer(IdNo);             // save them first
+    host.Answer(IdNo);              // save them first
     host.AnswerFile(Path("copy"));  // copy.zel exists
-    host.Answer(IdNo);             // do not replace it
+    host.Answer(IdNo);              // do not replace it
     f.Ouvrir1Click();
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[1].Text, "copy.zel already exists.\nDo you want to replace it ?");
