@@ -40,7 +40,7 @@ void FitColumn(QTableView* view, int column, int designedWidth, int widestRow) {
 }
 
 int WidestCp1252Row(const QFont& font, int rows, const std::function<std::string_view(int row)>& textOf) {
-    // A text lays out at most this much wider than its characters side by side (kerning, rounding).
+    // How much wider than its characters side by side a text is taken to lay out (kerning, rounding).
     constexpr qreal kSlack = 1.0;
     // Texts laid out whole at most, whatever their bounds.
     constexpr size_t kMeasuredAtMost = 32;
