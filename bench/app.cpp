@@ -1,4 +1,4 @@
-// What users of the main window wait for: listing a whole survey and painting one screen of rows
+// What users of the main window wait for: opening and listing a whole survey and painting one screen of rows
 // (counter "x_open": how many openings of the survey file, read whole and parsed, one listing costs).
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/Main.h"
@@ -15,11 +18,28 @@
 #include "sim/SurveyGenerator.h"
 
 namespace {
+// Every reading under a name of its own, 12 characters of varied widths: the Name column's fit
+// must not cost a layout per name.
+void NameEveryReading(std::vector<uint8_t>& image) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    uint32_t seed = 12345;
+    for (size_t at = kFileHeaderSize, i = 0; at + kMeasureSize <= image.size(); at += kMeasureSize, ++i) {
+        char name[24] = {};
+        std::snprintf(name, sizeof name, "%05zu", i);
+        for (int k = 5; k < 12; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            name[k] = kLetters[(seed >> 16) % (sizeof kLetters - 1)];
+        }
+        std::memcpy(image.data() + at + offsetof(TMeasure, Name), name, sizeof name);
+    }
+}
+
 struct Fixture {
     Fixture() {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
         path = (dir.path() + "/large.zel").toStdString();
-        const auto image = SurveyFileImage(SurveySpec::Large());
+        auto image = SurveyFileImage(SurveySpec::Large());
+        NameEveryReading(image);
         WriteWholeFile(path, image.data(), image.size());
         MainServices s;
         s.prompts = &host;
@@ -79,6 +99,21 @@ void BM_RebuildList(benchmark::State& state) {
     state.counters["x_open"] = totalMs / static_cast<double>(state.iterations()) / f.openMs;
 }
 BENCHMARK(BM_RebuildList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Opening the survey in the window, as "Open..." does: read, parsed, listed, the columns fitted.
+void BM_OpenInWindow(benchmark::State& state) {
+    Fixture& f = Shared();
+    double totalMs = 0;
+    for (auto _ : state) {
+        f.frm->DataSaved = true;
+        const auto t0 = std::chrono::steady_clock::now();
+        f.frm->OpenDataFile(f.path, true);
+        benchmark::DoNotOptimize(f.frm->DataItems.Count());
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["x_open"] = totalMs / static_cast<double>(state.iterations()) / f.openMs;
+}
+BENCHMARK(BM_OpenInWindow)->Unit(benchmark::kMillisecond);
 
 // One screen: 40 rows of the 23 default columns and the row number, as the view asks for them.
 void BM_FormatScreen(benchmark::State& state) {

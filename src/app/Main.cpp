@@ -26,7 +26,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unordered_set>
+#include <filesystem>
+#include <string_view>
 
 #include "app/ColumnFit.h"
 #include "app/SelCol.h"
@@ -50,6 +51,15 @@ const char* const kSupportPage = "https://www.zuduvuruzev.example/support";
 const char* const kReplaceUnsavedQuestion =
     "The data shown have not been saved.\nReplace them without saving ?\n\n"
     "Yes: replace them.\nNo: save them first.\nCancel: keep them.";
+
+std::string WholePath(std::string name) {
+    if (name.front() == '/') return name;
+    std::error_code failed;
+    const std::string folder = std::filesystem::current_path(failed).string();
+    if (failed || folder.empty()) return name;
+    while (name.size() > 2 && name.compare(0, 2, "./") == 0) name.erase(0, 2);
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
 
 bool ContainsNoCase(const std::string& name, const char* word) {
     return QFileInfo(Q(name)).suffix().toUpper().contains(word);
@@ -438,13 +448,13 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
 
 bool TMainFrm::HasUnsavedData() const { return !DataSaved && SurveyData && SurveyData->Count() > 0; }
 
-bool TMainFrm::MayReplaceUnsavedData() {
-    if (!HasUnsavedData()) return true;
+TMainFrm::Replacing TMainFrm::MayReplaceUnsavedData() {
+    if (!HasUnsavedData()) return Replacing::Go;
     const int answer =
         MessageBox(kReplaceUnsavedQuestion, "Data not stored", MsgButtons::YesNoCancel, MsgIcon::Warning);
-    if (answer == IdYes) return true;
+    if (answer == IdYes) return Replacing::Go;
     // The command goes on only once the readings are in a file: a cancelled or failed save keeps them.
-    return answer == IdNo && SaveAs();
+    return answer == IdNo && SaveAs() ? Replacing::AfterSave : Replacing::Refused;
 }
 
 bool TMainFrm::FormCloseQuery() {
@@ -547,20 +557,12 @@ void TMainFrm::FitNameColumn() {
     const auto at = std::find(ids.begin(), ids.end(), kColName);
     if (at == ids.end()) return;
     const int column = 1 + static_cast<int>(at - ids.begin());
-    // A line's readings share its name: each name is measured once.
-    std::unordered_set<std::string> seen;
-    const QFontMetrics fm(TabMesureCLstView->font());
-    int widestRow = -1, widest = -1;
-    for (int row = 0; SurveyData && row < DataItems.Count(); ++row) {
-        const TMeasure* m = SurveyData->Measures[static_cast<size_t>(row)].get();
-        if (!m) break;
-        if (!seen.emplace(m->Name, strnlen(m->Name, sizeof m->Name)).second) continue;
-        const int advance = fm.horizontalAdvance(ListModel->CellText(row, column));
-        if (advance > widest) {
-            widest = advance;
-            widestRow = row;
-        }
-    }
+    int rows = 0;
+    while (SurveyData && rows < DataItems.Count() && SurveyData->Measures[static_cast<size_t>(rows)]) ++rows;
+    const int widestRow = WidestCp1252Row(TabMesureCLstView->font(), rows, [this](int row) {
+        const TMeasure& m = *SurveyData->Measures[static_cast<size_t>(row)];
+        return std::string_view(m.Name, strnlen(m.Name, sizeof m.Name));
+    });
     FitColumn(TabMesureCLstView, column, ColumnWidth(kColName), widestRow);
 }
 
@@ -745,10 +747,16 @@ void TMainFrm::OpenDataFile(const std::string& name, bool noDialog) {
             folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
             file = slash == std::string::npos ? name : name.substr(slash + 1);
         }
-        if (!files_->OpenFile(folder, "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", file)) return;
-        chosen = file;
+        // A dialog that cannot enter the folder starts in another one, where the proposal would name
+        // another file: the stored name is opened itself, or the message says why with its real path.
+        if (name.empty() || DialogCanShowFolder(folder)) {
+            if (!files_->OpenFile(folder, "Zelmo  (*.zel,*.dvk)|*.zel;*.dvk", file)) return;
+            chosen = file;
+        }
     }
     if (chosen.empty()) return;
+    // Remembered and shown by its whole path: a relative name means nothing once the folder changes.
+    chosen = WholePath(chosen);
     // What is refused leaves the survey shown, and the name "Save as..." shows for it, as they were.
     std::string refusal = NotAFileReason(LookAtFile(chosen));
     const bool instrumentFile = ContainsNoCase(chosen, "DVK");
@@ -776,17 +784,21 @@ constexpr size_t kSurveyFileReadLimit = kFileHeaderSize + (kMaxMeasures + 1) * k
 
 void TMainFrm::OpenSurveyFile(const std::string& name) {
     std::vector<uint8_t> buffer;
-    {
-        BusyCursor cursor(*this);
-        buffer = ReadFileHead(name, kSurveyFileReadLimit);
-    }
-    const std::string refusal = SurveyFileRefusal(buffer);
-    if (!refusal.empty()) {
-        MessageBox(CannotOpenText(name, refusal), "Open", MsgButtons::Ok, MsgIcon::Error);
-        return;
-    }
+    const auto readable = [&] {
+        {
+            BusyCursor cursor(*this);
+            buffer = ReadFileHead(name, kSurveyFileReadLimit);
+        }
+        const std::string refusal = SurveyFileRefusal(buffer);
+        if (!refusal.empty()) MessageBox(CannotOpenText(name, refusal), "Open", MsgButtons::Ok, MsgIcon::Error);
+        return refusal.empty();
+    };
+    if (!readable()) return;
     // On No the survey stays, and so does the name "Save as..." shows for it.
-    if (!MayReplaceUnsavedData()) return;
+    const Replacing replacing = MayReplaceUnsavedData();
+    if (replacing == Replacing::Refused) return;
+    // The save may have written this very file: the window shows what it holds now.
+    if (replacing == Replacing::AfterSave && !readable()) return;
     const int type = buffer[4];
     ListModel->BeginRebuild();
     ListModel->Attach(&DataItems, nullptr);

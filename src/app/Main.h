@@ -221,8 +221,10 @@ private:
     // Readings loaded or changed since the last save: what a replacing command or the close would lose.
     bool HasUnsavedData() const;
     // Asked before a command replaces readings that were never saved: Yes lets it go on; No runs
-    // "Save as..." and lets it go on once the readings are saved; Cancel drops it.
-    bool MayReplaceUnsavedData();
+    // "Save as..." and lets it go on once the readings are saved (AfterSave: a file read before
+    // may have been written since); Cancel drops it.
+    enum class Replacing { Refused, Go, AfterSave };
+    Replacing MayReplaceUnsavedData();
     // "Save as..." itself, also while a command runs (the question above asks for it); true when
     // the survey was written.
     bool SaveAs();

@@ -54,10 +54,6 @@ void TMainFrm::ClosePort() {
 }
 
 void TMainFrm::ImportInstrumentFile(const std::string& name) {
-    // Read as it goes: only the readings stored cost memory, and skipped records leave room.
-    FileByteSource source(name);
-    FileMessages aboutFile(*this, name);
-    auto read = std::make_unique<TDravik>(aboutFile);
     // The busy panel, with its Cancel, while the file is read and while it is listed.
     struct BusyPanel {
         TMainFrm* f;
@@ -74,22 +70,34 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
             f->TabMesureCLstView->show();
         }
     };
+    FileMessages aboutFile(*this, name);
+    std::unique_ptr<TDravik> read;
     bool leftOut = false;
-    {
-        BusyPanel panel(this);
-        BusyScope busy(*this);
-        BusyCursor cursor(*this);
-        leftOut = read->ReadInstrumentFile(source);
-    }
-    // The reader has shown why a file is no good; the survey loaded before stays.
-    if (read->FileStream.Size() == 0) return;
-    if (read->Count() == 0) {
-        MessageBox(
-            "Cannot open \"" + name + "\": it holds no usable reading (its records are erased, damaged or cut short).",
-            "Open", MsgButtons::Ok, MsgIcon::Error);
-        return;
-    }
-    if (!MayReplaceUnsavedData()) return;
+    const auto readable = [&] {
+        // Read as it goes: only the readings stored cost memory, and skipped records leave room.
+        FileByteSource source(name);
+        read = std::make_unique<TDravik>(aboutFile);
+        {
+            BusyPanel panel(this);
+            BusyScope busy(*this);
+            BusyCursor cursor(*this);
+            leftOut = read->ReadInstrumentFile(source);
+        }
+        // The reader has shown why a file is no good; the survey loaded before stays.
+        if (read->FileStream.Size() == 0) return false;
+        if (read->Count() == 0) {
+            MessageBox("Cannot open \"" + name +
+                           "\": it holds no usable reading (its records are erased, damaged or cut short).",
+                       "Open", MsgButtons::Ok, MsgIcon::Error);
+            return false;
+        }
+        return true;
+    };
+    if (!readable()) return;
+    const Replacing replacing = MayReplaceUnsavedData();
+    if (replacing == Replacing::Refused) return;
+    // The save may have written this very file (through a link): the window shows what it holds now.
+    if (replacing == Replacing::AfterSave && !readable()) return;
     // Readings were left out for want of room: say so, as a survey file does.
     if (leftOut)
         MessageBox(std::to_string(kMaxMeasures) + " data points max kept", "WARNING", MsgButtons::Ok, MsgIcon::Warning);
@@ -115,7 +123,8 @@ void TMainFrm::ImportInstrumentFile(const std::string& name) {
 }
 
 void TMainFrm::DravikMnuClick() {
-    if (Busy() || !MayReplaceUnsavedData()) return;
+    // Nothing is read before the question: what the download brings is new whatever a save wrote.
+    if (Busy() || MayReplaceUnsavedData() == Replacing::Refused) return;
     // The survey shown stays until the port has opened: a download that cannot start changes nothing.
     auto store = std::make_unique<TDravik>(*this);
     // Closing waits for the listing and the save offer too: both use the new store.

@@ -77,6 +77,10 @@ QString DefaultExtAt(const QString& filter, int index, const QString& fallback) 
     return ext;
 }
 
+bool DialogCanShowFolder(const std::string& folder) {
+    return !folder.empty() && Utf8(folder) && QFileInfo(Q(folder)).isDir();
+}
+
 int DismissedResult(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::Ok: return IdOk;

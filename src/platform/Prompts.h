@@ -65,6 +65,10 @@ private:
     int busyDepth_ = 0;
 };
 
+// Whether an open or save dialog can show this folder (bytes): one that is gone, is no folder, or
+// whose name is not UTF-8 cannot be entered, and the dialog would start in another folder instead.
+bool DialogCanShowFolder(const std::string& folder);
+
 // The answer of a message box closed without a button: what Escape would have pressed.
 int DismissedResult(MsgButtons buttons);
 

@@ -211,6 +211,51 @@ TEST_F(AppTest, OpenLastFileOpensANameThatIsNotUtf8) {
     }
 }
 
+// "Open last file..." opens the last file or says why it cannot, naming it by its real path; never a
+// file of the same name elsewhere. The dialog cannot enter a folder that is gone or whose name is not
+// UTF-8: it starts in the current folder instead, where Enter would take the name proposed.
+TEST_F(AppTest, OpenLastFileNeverOpensAnotherFile) {
+    const std::string strange = dir.path().toStdString() + "/relev\xE9s \xFF";
+    ASSERT_EQ(::mkdir(strange.c_str(), 0700), 0);
+    WriteReadingsFile(strange + "/inside.zel", GenerateReadings(SmallSpec(1, 5, 1)), kSystemDravik10);
+    // The decoys, under the same names in the current folder.
+    WriteSurvey("inside.zel", SmallSpec(1, 4, 1));
+    WriteSurvey("gone.zel", SmallSpec(1, 4, 1));
+    struct Case {
+        std::string last;
+        int rows;  // 0: refused
+        std::string why;
+    };
+    const Case cases[] = {
+        {strange + "/inside.zel", 5, ""},
+        {strange + "/gone.zel", 0, "it does not exist."},
+        {Path("gone/inside.zel"), 0, "it does not exist."},
+    };
+    // What the real dialog answers to Enter when it could not enter the folder.
+    host.onFileDialog = [&] { host.AnswerFile(Path(host.fileDialogs.back().Proposed)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        TMainFrm& f = Make();
+        f.LastFile = c.last;
+        host.messages.clear();
+        f.OpenLastFileClick();
+        EXPECT_TRUE(host.fileDialogs.empty());
+        if (c.rows > 0) {
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_EQ(f.DataItems.Count(), c.rows);
+            EXPECT_EQ(f.StatusPanel(1), QString::fromStdString(c.last));
+        } else {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].Text, "Cannot open \"" + c.last + "\": " + c.why);
+            EXPECT_EQ(f.SurveyData, nullptr);
+        }
+        EXPECT_EQ(f.LastFile, c.last);
+        frm.reset();
+        host.fileDialogs.clear();
+    }
+    host.onFileDialog = nullptr;
+}
+
 // The type code after the file tag names the model: 1, 2 and 3 open, with the model in the tool
 // bar and the store of its kind; any other code is refused and the survey shown stays.
 TEST_F(AppTest, OpenTakesTheThreeSurveyTypeCodes) {
@@ -259,6 +304,23 @@ TEST_F(AppTest, StartFileIsOpenedAtFirstShowWithoutDialog) {
     EXPECT_EQ(f.DataItems.Count(), 3);
     EXPECT_TRUE(host.fileDialogs.empty());
     EXPECT_TRUE(f.DataSaved);
+}
+
+// A name relative to the folder the program started in is remembered, and shown, by its whole path:
+// "Open last file..." finds it from any folder.
+TEST_F(AppTest, StartFileByARelativeNameIsRememberedByItsWholePath) {
+    WriteSurvey("start.zel", SmallSpec());
+    for (const char* relative : {"start.zel", "./start.zel"}) {
+        SCOPED_TRACE(relative);
+        TMainFrm& f = Make();
+        f.SetStartFile(relative);
+        f.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.DataItems.Count(), 3);
+        EXPECT_EQ(f.LastFile, Path("start.zel"));
+        EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("start.zel"));
+        frm.reset();
+    }
 }
 
 // A name from the command line is the file system's bytes, whether or not they are UTF-8.
@@ -454,6 +516,109 @@ TEST_F(AppTest, ReplacingUnsavedDataAsksFirst) {
         frm.reset();
         host.fileDialogs.clear();
     }
+}
+
+// "No: save them first." may write the very file the command is opening: the window then lists
+// what that file holds after the save, as saved, under its name; never the readings it held before.
+TEST_F(AppTest, SavingFirstOntoTheFileBeingOpenedListsWhatTheFileNowHolds) {
+    const auto field = DvkImage(SimReceiver::MakeRecords(5));
+    struct Case {
+        const char* name;
+        std::string open;        // the answer of the open dialog
+        std::string saveAs;      // the answer of the save dialog
+        bool confirmReplace;     // the name had no ".zel" and the ".zel" exists: "replace it ?"
+        std::string holder;      // the file that holds the bytes written
+        const char* readerText;  // the reader's refusal of what the file holds now, if any
+    };
+    const Case cases[] = {
+        {"another survey", Path("b.zel"), Path("b"), true, Path("b.zel"), nullptr},
+        {"the survey shown", ScriptedPrompts::kAsProposed, Path("a.zel"), false, Path("a.zel"), nullptr},
+        // "Save as..." makes any name a ".zel": here it is a link to the instrument file being imported.
+        {"an instrument file", Path("field.dvk"), Path("field.zel"), false, Path("field.dvk"),
+         ":\nBad Version, Upload and Install new version."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSurvey("a.zel", SmallSpec());
+        WriteSurvey("b.zel", SmallSpec(1, 2, 1));
+        WriteWholeFile(Path("field.dvk"), field.data(), field.size());
+        QFile::remove(QString::fromStdString(Path("field.zel")));
+        ASSERT_EQ(::symlink("field.dvk", Path("field.zel").c_str()), 0);
+        TMainFrm& f = Make();
+        Open(Path("a.zel"));
+        f.CheckColumnClick(1);
+        ASSERT_FALSE(f.DataSaved);
+        host.messages.clear();
+        host.AnswerFile(c.open);
+        host.Answer(IdNo);
+        host.AnswerFile(c.saveAs);
+        if (c.confirmReplace) host.Answer(IdYes);
+        f.OpenLastFileClick();
+        EXPECT_TRUE(host.FilesUsed());
+        EXPECT_TRUE(host.AllAnswersUsed());
+        ASSERT_EQ(host.messages.size(), (c.confirmReplace ? 2u : 1u) + (c.readerText ? 1u : 0u));
+        EXPECT_EQ(host.messages[0].Text, kReplaceQuestion);
+        if (c.readerText) {
+            EXPECT_EQ(host.messages.back().Text, Path("field.dvk") + c.readerText);
+        }
+
+        // The window and the file agree, reading by reading and flag by flag; nothing is unsaved.
+        const std::string written = c.readerText ? Path("field.zel") : c.holder;
+        const auto bytes = ReadWholeFile(c.holder);
+        ASSERT_EQ(bytes.size(), kFileHeaderSize + 3u * kMeasureSize);
+        ASSERT_NE(f.SurveyData, nullptr);
+        ASSERT_EQ(f.SurveyData->FileStream.Size(), static_cast<int64_t>(bytes.size()));
+        EXPECT_EQ(std::memcmp(f.SurveyData->FileStream.Data(), bytes.data(), bytes.size()), 0);
+        ASSERT_EQ(f.DataItems.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const TMeasure& m = *f.SurveyData->Measures[static_cast<size_t>(i)];
+            EXPECT_EQ(std::memcmp(&m, bytes.data() + kFileHeaderSize + i * kMeasureSize, kMeasureSize), 0) << i;
+            EXPECT_EQ(f.DataItems.Kept(i), i != 1) << i;
+            EXPECT_EQ(m.Status == 0, i != 1) << i;
+        }
+        EXPECT_EQ(f.StatusPanel(0), "Data :2 / 3");
+        EXPECT_TRUE(f.DataSaved);
+        EXPECT_EQ(f.LastFile, written);
+        EXPECT_EQ(f.StatusPanel(1).toStdString(), written);
+
+        // Opened again, the file lists the same; quitting asks nothing.
+        host.messages.clear();
+        Open(c.holder == Path("field.dvk") ? written : c.holder);
+        EXPECT_TRUE(host.messages.empty());
+        ASSERT_EQ(f.DataItems.Count(), 3);
+        EXPECT_FALSE(f.DataItems.Kept(1));
+        f.show();
+        f.close();
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_TRUE(f.isHidden());
+        frm.reset();
+        host.fileDialogs.clear();
+    }
+}
+
+// "No: save them first.", then a name typed without ".zel" whose ".zel" exists, and No to replacing
+// it: nothing is saved, so nothing is replaced, and the readings shown stay as they were.
+TEST_F(AppTest, RefusingToReplaceInTheSaveFirstKeepsTheReadings) {
+    TMainFrm& f = Make();
+    Open(WriteSurvey("a.zel", SmallSpec()));
+    f.CheckColumnClick(1);
+    const TCorvex* before = f.SurveyData.get();
+    const std::string other = WriteSurvey("b.zel", SmallSpec(1, 2, 1));
+    WriteWholeFile(Path("copy.zel"), "old", 3);
+    host.messages.clear();
+    host.AnswerFile(other);
+    host.Answer(IdNo);              // save them first
+    host.AnswerFile(Path("copy"));  // copy.zel exists
+    host.Answer(IdNo);              // do not replace it
+    f.Ouvrir1Click();
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].Text, "copy.zel already exists.\nDo you want to replace it ?");
+    EXPECT_EQ(ReadWholeFile(Path("copy.zel")).size(), 3u);
+    EXPECT_EQ(f.SurveyData.get(), before);
+    ASSERT_EQ(f.DataItems.Count(), 3);
+    EXPECT_FALSE(f.DataItems.Kept(1));
+    EXPECT_FALSE(f.DataSaved);
+    EXPECT_EQ(f.LastFile, Path("a.zel"));
 }
 
 // Files longer than a store can hold are read only as far as it can use them, and the user is told

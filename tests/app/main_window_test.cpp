@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -8,6 +9,7 @@
 #include <QItemSelectionModel>
 
 #include "app_support.h"
+#include "app/ColumnFit.h"
 #include "app/RhoGraph.h"
 #include "app/SelCol.h"
 #include "base/ByteStream.h"
@@ -210,6 +212,39 @@ TEST_F(AppTest, NameColumnShowsWholeNames) {
     }
     Open(WriteSurvey("short.zel", SmallSpec()));
     EXPECT_EQ(f.TabMesureCLstView->columnWidth(1), 96);
+}
+
+// The widest name is found without laying out every name: among thousands of different names, with
+// one a little wider in their midst, lines of one name, 8-bit letters and pairs that kern, the row
+// found is as wide as the widest of all, measured one by one.
+TEST_F(AppTest, WidestNameIsFoundAmongManyDifferentNames) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 5000; ++i) many.push_back("L" + std::to_string(100000 + i) + "N0000");
+    std::vector<std::string> oneWider = many;
+    oneWider[3210] = "L103210W0000";
+    std::vector<std::string> lines;
+    for (const char* name : {"LINE1", "LINE2\xC9\xC9", "LINE3"})
+        for (int i = 0; i < 100; ++i) lines.push_back(name);
+    const std::vector<std::string> kerned = {"AVAVAVAVAVAV", "AAAAAAAAAAAA", "VVVVVVVVVVVV", "To.Ty.Yo.We,"};
+    const std::vector<std::string> cases[] = {many, oneWider, lines, kerned, {"\x80\xFF\xE9"}, {}};
+    const QFont font = QApplication::font();
+    const QFontMetricsF fm(font);
+    const auto width = [&](const std::string& name) {
+        return fm.horizontalAdvance(QString::fromStdString(Cp1252ToUtf8(name)));
+    };
+    for (const auto& names : cases) {
+        SCOPED_TRACE(names.empty() ? "no rows" : names.front());
+        const int row = WidestCp1252Row(font, static_cast<int>(names.size()),
+                                        [&](int r) { return std::string_view(names[static_cast<size_t>(r)]); });
+        if (names.empty()) {
+            EXPECT_EQ(row, -1);
+            continue;
+        }
+        ASSERT_GE(row, 0);
+        qreal widest = 0;
+        for (const std::string& name : names) widest = std::max(widest, width(name));
+        EXPECT_EQ(width(names[static_cast<size_t>(row)]), widest) << names[static_cast<size_t>(row)];
+    }
 }
 
 TEST_F(AppTest, VerticalLoopShowsVAndZeroRho) {

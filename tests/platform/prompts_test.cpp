@@ -17,6 +17,7 @@
 #include "platform/Prompts.h"
 #include "support/Modal.h"
 #include "support/QtApplication.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 // Message boxes need a GUI application; made before any test, so the other tests here find it.
@@ -92,9 +93,9 @@ TEST(Prompts, SaveTakesTheExtensionOfTheChosenType) {
 // The open dialog knows names only as text: a proposed file whose name is not UTF-8 shows U+FFFD,
 // and accepted as shown it is the file proposed, byte for byte. A name typed over it is the dialog's.
 TEST(Prompts, OpenAcceptsAProposalWhoseNameIsNotUtf8) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString();
+    // Not a QTemporaryDir: it cannot remove a name that is not UTF-8, and would leave it behind.
+    const ScratchFolder dir("prompts");
+    const std::string folder = dir.Path().string();
     const std::string file = "caf\xE9 \xFF.zel";
     for (const std::string& name : {folder + "/" + file, folder + "/plain.zel"}) {
         const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0600);
