@@ -202,9 +202,11 @@ Takeover TakeOverStale(const std::string& path, const ProcessProbe& probe, int& 
         ::unlink(aside.c_str());
         return Takeover::Done;
     }
-    // Never over a lock made under the name meanwhile.
-    (void)::link(aside.c_str(), path.c_str());
-    ::unlink(aside.c_str());
+    // Never over a lock made under the name meanwhile; a folder without hard links gets it renamed.
+    if (::link(aside.c_str(), path.c_str()) == 0 || errno == EEXIST)
+        ::unlink(aside.c_str());
+    else
+        ::rename(aside.c_str(), path.c_str());
     return Takeover::Changed;
 }
 
