@@ -8,7 +8,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
@@ -50,10 +53,16 @@ TtyDriver TtyDriver::Kernel() {
     return tty;
 }
 
-SerialControlQt::SerialControlQt(PortDeviceOverride devices, TtyDriver tty, std::vector<std::string> lockFolders)
+ProcessProbe KernelProcessProbe() {
+    return [](int pid) { return ::kill(pid, 0) == 0 ? 0 : errno; };
+}
+
+SerialControlQt::SerialControlQt(PortDeviceOverride devices, TtyDriver tty, std::vector<std::string> lockFolders,
+                                 ProcessProbe probe)
     : devices_(std::move(devices)),
       tty_(std::move(tty)),
       lockFolders_(std::move(lockFolders)),
+      probe_(probe ? std::move(probe) : KernelProcessProbe()),
       port_(std::make_unique<QSerialPort>()) {
     props_[PortNumber] = 1;
     props_[BaudRate] = 9600;
@@ -74,20 +83,22 @@ std::string LockFileName(const std::string& device) {
     return "LCK.." + name;
 }
 
-// The first bytes of a small regular file; false for anything else. Never waits, whatever the name
-// turns out to be: a lock folder is anyone's to write.
-bool ReadSmallFile(const std::string& path, std::string& bytes) {
+// The first bytes of a small regular file: 0, else the errno of the failure (EINVAL for anything
+// but a regular file). Never waits, whatever the name turns out to be: a lock folder is anyone's to
+// write.
+int ReadSmallFile(const std::string& path, std::string& bytes) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) return false;
+    if (fd.get() < 0) return errno;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::fstat(fd.get(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
     char buf[128];
     ssize_t n;
     do n = ::read(fd.get(), buf, sizeof buf);
     while (n < 0 && errno == EINTR);
-    if (n < 0) return false;
+    if (n < 0) return errno;
     bytes.assign(buf, static_cast<size_t>(n));
-    return true;
+    return 0;
 }
 
 std::string Trimmed(std::string s) {
@@ -98,10 +109,12 @@ std::string Trimmed(std::string s) {
 
 enum class Holder { Unknown, Alive, Gone };
 
-Holder HolderOf(int pid) {
+Holder HolderOf(int pid, const ProcessProbe& probe) {
     if (pid <= 0) return Holder::Unknown;
-    if (::kill(pid, 0) == 0 || errno == EPERM) return Holder::Alive;
-    return errno == ESRCH ? Holder::Gone : Holder::Unknown;
+    const int error = probe(pid);
+    // Another user's live program answers EPERM: alive, though not ours to signal.
+    if (error == 0 || error == EPERM) return Holder::Alive;
+    return error == ESRCH ? Holder::Gone : Holder::Unknown;
 }
 
 // The program a lock names on its second line, as the serial library writes it; else the name the
@@ -113,7 +126,8 @@ std::string ProgramOf(const std::string& bytes, int pid) {
             return second;
     }
     std::string comm;
-    if (ReadSmallFile("/proc/" + std::to_string(pid) + "/comm", comm)) return Trimmed(comm.substr(0, comm.find('\n')));
+    if (ReadSmallFile("/proc/" + std::to_string(pid) + "/comm", comm) == 0)
+        return Trimmed(comm.substr(0, comm.find('\n')));
     return {};
 }
 
@@ -125,6 +139,89 @@ std::string DescribeLock(const std::string& path, const std::string& bytes) {
         if (const std::string program = ProgramOf(bytes, pid); !program.empty()) text += " (" + program + ")";
     }
     return text;
+}
+
+// What stands under a lock file's name.
+struct LockLook {
+    enum Kind { Absent, Held, NotAFile, BrokenLink, Unreadable } kind = Absent;
+    std::string bytes;  // Held: what the file holds
+    int error = 0;      // BrokenLink, Unreadable: why it cannot be read
+};
+
+LockLook LookAtLock(const std::string& path) {
+    LockLook look;
+    struct stat st {};
+    // A folder we may not search shows no lock: the serial library cannot take one there either.
+    if (::lstat(path.c_str(), &st) != 0) return look;
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) {
+        look.error = errno;
+        look.kind = look.error == ENOENT || look.error == ENOTDIR || look.error == ELOOP ? LockLook::BrokenLink
+                                                                                         : LockLook::Unreadable;
+        return look;
+    }
+    // A pipe under a lock's name would hold the serial library's read of it for good.
+    if (!S_ISREG(st.st_mode)) {
+        look.kind = LockLook::NotAFile;
+        return look;
+    }
+    look.error = ReadSmallFile(path, look.bytes);
+    look.kind = look.error == 0 ? LockLook::Held : look.error == EINVAL ? LockLook::NotAFile : LockLook::Unreadable;
+    return look;
+}
+
+// The lock file as it stands, for the message of a port it keeps closed.
+std::string DescribeLook(const std::string& path, const LockLook& look) {
+    switch (look.kind) {
+    case LockLook::NotAFile: return "lock file " + path + ", which is not a regular file";
+    case LockLook::BrokenLink: {
+        std::string text = "lock file " + path + ", which is a broken link";
+        std::error_code ec;
+        if (const auto target = std::filesystem::read_symlink(path, ec); !ec) text += " to " + target.string();
+        if (look.error != ENOENT) text += std::string(" (") + std::strerror(look.error) + ")";
+        return text;
+    }
+    case LockLook::Unreadable:
+        return "lock file " + path + ", which cannot be read (" + std::strerror(look.error) + ")";
+    default: return DescribeLock(path, look.bytes);
+    }
+}
+
+enum class Takeover { Done, Changed, Refused };
+
+// A stale lock is moved aside and read again before it goes: another program may have replaced it
+// with its own since it was read, and then gets it back under its name. `error` says why a lock
+// that cannot be moved stays.
+Takeover TakeOverStale(const std::string& path, const ProcessProbe& probe, int& error) {
+    const std::string aside = path + ".stale-" + std::to_string(::getpid());
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        error = errno;
+        return error == ENOENT ? Takeover::Changed : Takeover::Refused;
+    }
+    std::string bytes;
+    if (ReadSmallFile(aside, bytes) == 0 && HolderOf(LockFilePid(bytes), probe) == Holder::Gone) {
+        ::unlink(aside.c_str());
+        return Takeover::Done;
+    }
+    // Never over a lock made under the name meanwhile; a folder without hard links gets it renamed.
+    if (::link(aside.c_str(), path.c_str()) == 0 || errno == EEXIST)
+        ::unlink(aside.c_str());
+    else
+        ::rename(aside.c_str(), path.c_str());
+    return Takeover::Changed;
+}
+
+// The device a port's name leads to. A link (/dev/serial/by-id/...) is locked under its device's
+// name, as other programs lock the device.
+std::string DeviceBehind(const std::string& name) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(name.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : name;
+}
+
+// The lock names that hold a port: its device's, and the name it was given when that differs.
+std::vector<std::string> LockNames(const std::string& device, const std::string& target) {
+    std::vector<std::string> names = {LockFileName(target)};
+    if (const std::string own = LockFileName(device); own != names.front()) names.push_back(own);
+    return names;
 }
 }  // namespace
 
@@ -155,47 +252,64 @@ int LockFilePid(const std::string& bytes) {
     return pid > 0 && pid <= kPidLimit ? static_cast<int>(pid) : 0;
 }
 
-bool SerialControlQt::LockIsFree(const std::string& device) {
-    const std::string name = LockFileName(device);
-    for (const std::string& folder : lockFolders_) {
-        const std::string path = folder + "/" + name;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) continue;
-        // A pipe under a lock's name would hold the serial library's read of it for good.
-        if (!S_ISREG(st.st_mode)) {
-            failure_ = {OpenFailure::InUse, device, false, "lock file " + path + ", which is not a regular file"};
-            return false;
-        }
-        std::string bytes;
-        if (!ReadSmallFile(path, bytes)) continue;
-        const int pid = LockFilePid(bytes);
-        // Our own locks, and those that name no process, are the serial library's to judge.
-        if (pid == ::getpid()) continue;
-        switch (HolderOf(pid)) {
-        case Holder::Alive: failure_ = {OpenFailure::InUse, device, false, DescribeLock(path, bytes)}; return false;
-        case Holder::Gone: ::unlink(path.c_str()); break;  // stale: taken over
-        case Holder::Unknown: break;
-        }
-    }
+bool SerialControlQt::LockIsFree(const std::string& device, const std::string& target) {
+    for (const std::string& name : LockNames(device, target))
+        for (const std::string& folder : lockFolders_)
+            if (!LockIsFreeAt(folder + "/" + name, device)) return false;
     return true;
 }
 
-OpenFailureInfo SerialControlQt::Diagnose(const std::string& device, int serialPortError,
+bool SerialControlQt::LockIsFreeAt(const std::string& path, const std::string& device) {
+    auto refuse = [&](std::string detail) {
+        failure_ = {OpenFailure::InUse, device, false, std::move(detail)};
+        return false;
+    };
+    LockLook look;
+    // Each round follows a change another program made to the lock meanwhile.
+    for (int round = 0; round < 3; ++round) {
+        look = LookAtLock(path);
+        if (look.kind == LockLook::Absent) return true;
+        if (look.kind != LockLook::Held) return refuse(DescribeLook(path, look));
+        const int pid = LockFilePid(look.bytes);
+        // Our own locks, and those that name no process, are the serial library's to judge.
+        if (pid == ::getpid()) return true;
+        switch (HolderOf(pid, probe_)) {
+        case Holder::Alive: return refuse(DescribeLook(path, look));
+        case Holder::Unknown: return true;
+        case Holder::Gone: break;
+        }
+        int error = 0;
+        switch (TakeOverStale(path, probe_, error)) {
+        case Takeover::Done: return true;
+        case Takeover::Changed: continue;
+        case Takeover::Refused:
+            return refuse("lock file " + path + ", left by process " + std::to_string(pid) +
+                          ", which has ended; the lock cannot be removed (" + std::strerror(error) + ")");
+        }
+    }
+    return refuse(DescribeLook(path, look));
+}
+
+OpenFailureInfo SerialControlQt::Diagnose(const std::string& device, const std::string& target, int serialPortError,
                                           const std::string& errorText) const {
     OpenFailureInfo f{OpenFailure::Other, device, false, errorText};
     switch (serialPortError) {
     case QSerialPort::DeviceNotFoundError: f.Reason = OpenFailure::NoDevice; break;
     case QSerialPort::OpenError: f.Reason = OpenFailure::InUse; break;
     case QSerialPort::PermissionError: {
-        std::string lock, bytes;
-        for (const std::string& folder : lockFolders_)
-            if (const std::string path = folder + "/" + LockFileName(device); ReadSmallFile(path, bytes)) {
-                lock = path;
-                break;
-            }
+        std::string lock;
+        LockLook look;
+        for (const std::string& name : LockNames(device, target)) {
+            for (const std::string& folder : lockFolders_)
+                if (const std::string path = folder + "/" + name; (look = LookAtLock(path)).kind != LockLook::Absent) {
+                    lock = path;
+                    break;
+                }
+            if (!lock.empty()) break;
+        }
         if (!lock.empty()) {
             f.Reason = OpenFailure::InUse;
-            f.Detail = DescribeLock(lock, bytes);
+            f.Detail = DescribeLook(lock, look);
         } else if (::access(device.c_str(), R_OK | W_OK) != 0) {
             const int err = errno;
             f.Reason = OpenFailureFromErrno(err);
@@ -219,12 +333,14 @@ int SerialControlQt::Open() {
     Close();
     failure_ = {};
     const std::string device = PortDevicePath(props_[PortNumber], devices_);
+    // The library locks the name it opens: the device's own, whatever link the port was set as.
+    const std::string target = DeviceBehind(device);
     // Checked before the serial library sees the port: it would rewrite a lock it cannot read with
     // our pid, while its holder still runs.
-    if (!LockIsFree(device)) return -1;
-    port_->setPortName(QString::fromStdString(device));
+    if (!LockIsFree(device, target)) return -1;
+    port_->setPortName(QString::fromStdString(target));
     if (!port_->open(QIODevice::ReadWrite)) {
-        failure_ = Diagnose(device, port_->error(), port_->errorString().toStdString());
+        failure_ = Diagnose(device, target, port_->error(), port_->errorString().toStdString());
         port_->clearError();
         return -1;
     }

@@ -27,6 +27,11 @@ struct TtyDriver {
 // the serial library looks through them.
 std::vector<std::string> SystemLockFolders();
 
+// kill(pid, 0) as the lock checks ask it: 0 when the process exists and may be signalled, else
+// the errno (ESRCH: gone; EPERM: alive, another user's). Tests stand in for it.
+using ProcessProbe = std::function<int(int pid)>;
+ProcessProbe KernelProcessProbe();
+
 // The process a lock file names: ten space-padded ASCII digits and a newline, as terminal programs
 // write it, plain ASCII digits (a program's name may follow), or a 4-byte binary pid. 0 when the
 // bytes name none.
@@ -36,13 +41,15 @@ int LockFilePid(const std::string& bytes);
 // applied when it opens. Modem lines may be refused (a pty has none): that is not an error.
 // The four line-error indicators are the kernel's counts since the port opened or the last
 // ClearLineStatus; always 0 without counters.
-// A port whose lock file, in one of lockFolders, names a live process other than ours, or is no
-// regular file, is in use: it is not opened and its lock file is left as it is. A lock naming a
-// process that is gone is taken over.
+// A port whose lock file, in one of lockFolders, names a live process other than ours, is no
+// regular file or cannot be read, is in use: it is not opened and its lock file is left as it is.
+// A lock naming a process that is gone is taken over. A port set as a link is locked under the
+// name of the device the link leads to.
 class SerialControlQt : public SerialControl {
 public:
     explicit SerialControlQt(PortDeviceOverride devices = {}, TtyDriver tty = TtyDriver::Kernel(),
-                             std::vector<std::string> lockFolders = SystemLockFolders());
+                             std::vector<std::string> lockFolders = SystemLockFolders(),
+                             ProcessProbe probe = KernelProcessProbe());
     ~SerialControlQt() override;
 
     int Open() override;
@@ -61,10 +68,13 @@ public:
 private:
     // Why a device did not open, from the serial library's error and a look at the device and its
     // lock file (the library reports a lock held by another program as a permission error).
-    OpenFailureInfo Diagnose(const std::string& device, int serialPortError, const std::string& errorText) const;
-    // False, with the reason noted, when another live process holds the device's lock; locks of
-    // processes that are gone are removed on the way.
-    bool LockIsFree(const std::string& device);
+    OpenFailureInfo Diagnose(const std::string& device, const std::string& target, int serialPortError,
+                             const std::string& errorText) const;
+    // False, with the reason noted, when a lock of the port (`device`, as set, or `target`, the
+    // device it leads to) is held by another live process or cannot be judged; locks of processes
+    // that are gone are removed on the way.
+    bool LockIsFree(const std::string& device, const std::string& target);
+    bool LockIsFreeAt(const std::string& path, const std::string& device);
 
     bool IsOpen() const;
     void Apply(int index);
@@ -76,6 +86,7 @@ private:
     PortDeviceOverride devices_;
     TtyDriver tty_;
     std::vector<std::string> lockFolders_;
+    ProcessProbe probe_;
     LineErrorCounts cleared_;
     OpenFailureInfo failure_;
     std::unique_ptr<QSerialPort> port_;

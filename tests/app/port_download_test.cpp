@@ -160,7 +160,7 @@ TEST_F(DownloadTest, APortThatDoesNotOpenEndsInOneMessageAndKeepsTheSurvey) {
          {IdOk},
          "Bluetooth COM 7 (" + terminal.SlavePath() +
              ") could not be opened: it is in use by another program or held by a lock file (lock file " + lock +
-             ", process " + std::to_string(program.Pid()) + " (sleep))."},
+             ", process " + std::to_string(program.Pid()) + " (cat))."},
         {"permission denied",
          1,
          [&] {

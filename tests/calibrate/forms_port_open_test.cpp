@@ -55,7 +55,7 @@ protected:
              "Bluetooth COM 7 (" + terminal.SlavePath() +
                  ") could not be opened: it is in use by another program or held by a lock file (lock file " +
                  LockFolder() + "/" + LockFileName(terminal.SlavePath()) + ", process " +
-                 std::to_string(program.Pid()) + " (sleep))."},
+                 std::to_string(program.Pid()) + " (cat))."},
             {"permission denied", 2,
              [this] {
                  auto c = std::make_unique<MemorySerialControl>(link);

@@ -76,6 +76,16 @@ TEST(CalibPortLock, AFailedOpenLeavesAnUnlockedObjectThatIsMadeAnew) {
     EXPECT_TRUE(calib::IsLocked(LinkPort.get()));
 }
 
+// A port number of 0 (a damaged setting) opens nothing the program can use, and its Open leaves no
+// reason: the command still ends with a message, not in silence.
+TEST(CalibPortLock, APortThatFailsWithoutAReasonStillGivesAMessage) {
+    RxRig rig;
+    EXPECT_FALSE(rig.Open(0));
+    ASSERT_EQ(rig.host.messages.size(), 1u);
+    EXPECT_EQ(rig.host.messages[0].Text, "COM 0 could not be opened: the system gave no reason.");
+    EXPECT_EQ(rig.host.messages[0].Icon, MsgIcon::Error);
+}
+
 // A serial object whose control must go before the next one can open the same device.
 struct TrackedControl : MemorySerialControl {
     TrackedControl(MemoryLink& link, int& alive) : MemorySerialControl(link), alive_(alive) { ++alive_; }

@@ -76,6 +76,30 @@ TEST(OpenFailure, SerialPortKeepsWhyItsControlDidNotOpen) {
     EXPECT_EQ(bare.OpenFailureText(2), "COM 2 could not be opened: the serial port driver is missing.");
 }
 
+// A control or adapter that fails without saying why has still failed: the command ends with a
+// message, never in silence.
+TEST(OpenFailure, APortThatFailsWithoutAReasonStillGivesAMessage) {
+    {
+        LinkRig rig;
+        rig.control->OpenFails = true;
+        rig.control->Failure = {};
+        rig.host.Answer(IdOk);
+        EXPECT_EQ(rig.port->Open(7, 9600, 0, "", false, ""), 0);
+        EXPECT_EQ(rig.port->OpenFailureText(7), "Bluetooth COM 7 could not be opened: the system gave no reason.");
+        EXPECT_TRUE(rig.port->ShowOpenFailure(7));
+        EXPECT_EQ(Texts(rig.host.messages).back(), "Bluetooth COM 7 could not be opened: the system gave no reason.");
+    }
+    {
+        LinkRig rig(true);
+        rig.ftdi->OpenFails = true;
+        rig.ftdi->OpenFailsWith = OpenFailure::None;
+        rig.host.Answer(IdOk);
+        EXPECT_EQ(rig.port->Open(kUsbPortNumber, 115200, 0, "", false, ""), 0);
+        EXPECT_EQ(rig.port->OpenFailureText(kUsbPortNumber),
+                  "The USB adapter could not be opened: unable to claim usb device.");
+    }
+}
+
 TEST(OpenFailure, UsbPortTellsNoAdapterFromACancelAndFromAnAdapterInUse) {
     LinkRig rig(true);
     // Cancel at once: the user's choice.
