@@ -210,6 +210,7 @@ void TViewIpFrm::Button1Click() {
     if (shownSounding_.isEmpty()) {
         QtPrompts own(this);
         Prompts& dialogs = prompts ? *prompts : own;
+        const DialogsOver over(dialogs, this);
         dialogs.MessageBox("No sounding is chosen: select a reading in the list, then print.", "Print", MsgButtons::Ok,
                            MsgIcon::Information);
         return;
