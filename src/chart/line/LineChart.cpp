@@ -216,7 +216,7 @@ QRect TLineChart::PlotRect(const QRect& area, const QFontMetrics& fm, const Size
     const int left = u(6) + std::max(side(Left), overhang);
     const int right = u(6) + std::max({side(Right), overhang, line / 2}) + (legendRight ? LegendWidth(fm, z) : 0);
     // A title keeps clear of the top tick label, which stands half above the plot.
-    const int title = static_cast<int>(std::ceil(titleLines * QFontMetricsF(fm).lineSpacing()));
+    const int title = static_cast<int>(std::ceil(titleLines * WrappedLineStep(QFontMetricsF(fm))));
     const int top =
         (titleLines > 0 ? u(4) + title + line / 2 + u(2) : line / 2 + u(6)) + (axes_[Top].Visible ? line + u(12) : 0);
     const int bottom =

@@ -30,11 +30,11 @@ QStringList WrappedLines(const QString& text, const QFont& font, const QPaintDev
     return lines;
 }
 
+qreal WrappedLineStep(const QFontMetricsF& fm) { return std::max(fm.lineSpacing(), fm.height() + 1); }
+
 int DrawWrapped(QPainter& p, const QRect& area, Qt::Alignment across, const QString& text) {
     const QStringList lines = WrappedLines(text, p.font(), p.device(), area.width());
-    // A font without leading would set one line's descent on the next one's ascent.
-    const QFontMetricsF fm(p.font(), p.device());
-    const qreal step = std::max(fm.lineSpacing(), fm.height() + 1);
+    const qreal step = WrappedLineStep(QFontMetricsF(p.font(), p.device()));
     qreal y = area.top();
     for (const QString& line : lines) {
         p.drawText(QRectF(area.left(), y, area.width(), step), across | Qt::AlignTop, line);
