@@ -1,14 +1,28 @@
 #include "app/Printing.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QWidget>
+#include <optional>
 
+#include "base/BusyScope.h"
+#include "base/FileKind.h"
 #include "platform/Prompts.h"
 
 namespace {
 std::string S(const QString& s) { return s.toStdString(); }
+
+// Why a PDF cannot go to the name chosen, as a save says it: a FIFO would hold the print in its open
+// for good, a device would take the pages without a word. Empty for a file or a name still free.
+std::string NotAFileToPrintTo(const QString& file) {
+    const std::string name = QFile::encodeName(file).toStdString();
+    const FileLook look = LookAtFile(name);
+    if (look.kind == FileKind::Missing || look.kind == FileKind::DanglingLink) return {};
+    return CannotSaveText(S(file), look.kind);
+}
 
 // Why the chosen printer cannot take pages; empty when it seems able to.
 std::string PrinterProblem(const QPrinter& printer) {
@@ -18,7 +32,6 @@ std::string PrinterProblem(const QPrinter& printer) {
         const QFileInfo info(file);
         const QFileInfo folder(info.absolutePath());
         if (!folder.isDir()) return "the folder of \"" + S(file) + "\" does not exist.";
-        if (info.isDir()) return "\"" + S(file) + "\" is a folder.";
         if (!folder.isWritable() || (info.exists() && !info.isWritable()))
             return "\"" + S(file) + "\" cannot be written (permission denied).";
         return {};
@@ -27,6 +40,13 @@ std::string PrinterProblem(const QPrinter& printer) {
     if (printer.printerState() == QPrinter::Error)
         return "the printer \"" + S(printer.printerName()) + "\" reports an error.";
     return {};
+}
+
+// The main window that the asking window belongs to: its commands stay off while a print runs.
+BusyHolder* MainWindowOf(QWidget* window) {
+    for (QWidget* w = window; w; w = w->parentWidget())
+        if (auto* holder = dynamic_cast<BusyHolder*>(w)) return holder;
+    return nullptr;
 }
 
 std::string PrintFailure(const QPrinter& printer) {
@@ -40,14 +60,27 @@ bool PrintWithDialog(Prompts* given, QWidget* window, const std::string& what,
                      const std::function<bool(QPrinter&)>& print) {
     QtPrompts own(window);
     Prompts& prompts = given ? *given : own;
+    const DialogsOver over(prompts, window);
+    std::optional<BusyScope> busy;
+    if (BusyHolder* holder = MainWindowOf(window)) busy.emplace(*holder);
     QPrinter printer(QPrinter::HighResolution);
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QDir::current().filePath("Zelmo.pdf"));
     }
     if (!prompts.PrintSetup(printer)) return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (const std::string refused = NotAFileToPrintTo(printer.outputFileName()); !refused.empty()) {
+            prompts.MessageBox(refused, "Print", MsgButtons::Ok, MsgIcon::Error);
+            return false;
+        }
+    }
     std::string problem = PrinterProblem(printer);
-    if (problem.empty() && !print(printer)) problem = PrintFailure(printer);
+    if (problem.empty()) {
+        // A dense page takes seconds to make, without a chance to repaint the window.
+        BusyCursor cursor(prompts);
+        if (!print(printer)) problem = PrintFailure(printer);
+    }
     if (problem.empty()) return true;
     prompts.MessageBox(what + " could not be printed: " + problem, "Print", MsgButtons::Ok, MsgIcon::Error);
     return false;

@@ -11,6 +11,7 @@
 #include "app/Printing.h"
 #include "base/Colour.h"
 #include "chart/line/LineChart.h"
+#include "chart/line/WrappedText.h"
 #include "platform/Prompts.h"
 #include "survey/Corvex.h"
 
@@ -187,13 +188,12 @@ void TViewIpFrm::PaintPage(QPainter& p, const QRect& page) const {
     p.setFont(font);
     const QFontMetrics fm = p.fontMetrics();
     const QString heading = shownFile_.isEmpty() ? shownSounding_ : shownSounding_ + "\n" + shownFile_;
-    const QRect box = fm.boundingRect(page, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, heading);
     p.setPen(Qt::black);
-    p.drawText(page, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, heading);
+    const int headed = DrawWrapped(p, page, Qt::AlignLeft, heading);
     p.restore();
     // The charts below, in the window's order: stacked on an upright page, two by two on a wide one.
-    const QRect rest(page.left(), box.bottom() + 1 + fm.lineSpacing() / 2, page.width(),
-                     page.bottom() - box.bottom() - fm.lineSpacing() / 2);
+    const int top = page.top() + headed + fm.lineSpacing() / 2;
+    const QRect rest(page.left(), top, page.width(), page.bottom() + 1 - top);
     const TLineChart* const charts[] = {Chartz, Chart1, Chartx, Charty};
     const bool wide = rest.width() > rest.height();
     const int cols = wide ? 2 : 1, rows = wide ? 2 : 4;
@@ -210,6 +210,7 @@ void TViewIpFrm::Button1Click() {
     if (shownSounding_.isEmpty()) {
         QtPrompts own(this);
         Prompts& dialogs = prompts ? *prompts : own;
+        const DialogsOver over(dialogs, this);
         dialogs.MessageBox("No sounding is chosen: select a reading in the list, then print.", "Print", MsgButtons::Ok,
                            MsgIcon::Information);
         return;

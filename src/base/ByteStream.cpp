@@ -225,13 +225,6 @@ std::string NameUnnamed(int fd, const std::string& folder, const std::string& ma
     return {};
 }
 
-// Why a name is no file to save over, as a sentence of its own.
-std::string NotAFile(mode_t mode) {
-    std::string why = NotAFileReason(KindOfMode(mode));
-    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
-    return why;
-}
-
 // Makes the rename last: the folder's entry is on the disk when the save returns. A file system
 // that cannot flush a folder (EINVAL) keeps it as well as it can.
 void FlushFolder(const std::string& folder, const std::string& path) {
@@ -278,7 +271,7 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size, cons
     const bool exists = ::stat(target.c_str(), &st) == 0;
     // A save replaces a file, never a folder, a FIFO or a device node that holds the name (renamed
     // over as root, /dev/null itself would be gone).
-    if (exists && !S_ISREG(st.st_mode)) throw Exception("Cannot save file \"" + path + "\". " + NotAFile(st.st_mode));
+    if (exists && !S_ISREG(st.st_mode)) throw Exception(CannotSaveText(path, KindOfMode(st.st_mode)));
     mode_t mode = 0;
     if (exists && S_ISREG(st.st_mode)) {
         if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)

@@ -1,5 +1,6 @@
 #include "base/FileKind.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -60,6 +61,13 @@ std::string NotAFileReason(FileKind kind) {
 std::string NotAFileReason(const FileLook& look) {
     const std::string failed = LookFailureReason(look, "it does not exist");
     return failed.empty() ? NotAFileReason(look.kind) : failed + ".";
+}
+
+std::string CannotSaveText(const std::string& path, FileKind kind) {
+    std::string why = NotAFileReason(kind);
+    if (why.empty()) return why;
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    return "Cannot save file \"" + path + "\". " + why;
 }
 
 std::string CannotOpenText(const std::string& path, const std::string& why) {

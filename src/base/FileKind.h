@@ -33,6 +33,10 @@ std::string LookFailureReason(const FileLook& look, const std::string& whenMissi
 std::string NotAFileReason(const FileLook& look);
 std::string NotAFileReason(FileKind kind);
 
+// "Cannot save file "<path>". It is a device, not a file." and so on: the refusal of a save (or a
+// print to a file) whose name holds no regular file; empty for a regular file.
+std::string CannotSaveText(const std::string& path, FileKind kind);
+
 // "Cannot open "<path>": <why>", the refusal of Zelmo's readers.
 std::string CannotOpenText(const std::string& path, const std::string& why);
 

@@ -24,6 +24,9 @@ public:
     virtual bool SelectFolder(const std::string& start, std::string& folder) = 0;
     virtual bool PrintSetup(QPrinter& printer) = 0;
     virtual bool ChooseFont(QFont& font) = 0;
+    // The window the dialogs open over (none: the application's).
+    virtual QWidget* DialogParent() const { return nullptr; }
+    virtual void SetDialogParent(QWidget*) {}
 
     // The same with names as the file system's bytes. name: on entry the proposed file (may be
     // empty), on OK the chosen one; a proposal accepted as shown comes back as its own bytes, also
@@ -40,7 +43,8 @@ using FileDialogs = Prompts;
 class QtPrompts : public Prompts {
 public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
-    void SetParent(QWidget* parent) { parent_ = parent; }
+    QWidget* DialogParent() const override { return parent_; }
+    void SetDialogParent(QWidget* parent) override { parent_ = parent; }
 
     int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override;
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
@@ -68,6 +72,22 @@ private:
 // Whether an open or save dialog can show this folder (bytes): one that is gone, is no folder, or
 // whose name is not UTF-8 cannot be entered, and the dialog would start in another folder instead.
 bool DialogCanShowFolder(const std::string& folder);
+
+// The dialogs over the window that asks, for as long as it asks: shared prompts open over the main
+// window, under a window that stays on top.
+class DialogsOver {
+public:
+    DialogsOver(Prompts& prompts, QWidget* window) : prompts_(prompts), before_(prompts.DialogParent()) {
+        if (window) prompts_.SetDialogParent(window);
+    }
+    ~DialogsOver() { prompts_.SetDialogParent(before_); }
+    DialogsOver(const DialogsOver&) = delete;
+    DialogsOver& operator=(const DialogsOver&) = delete;
+
+private:
+    Prompts& prompts_;
+    QWidget* before_;
+};
 
 // The answer of a message box closed without a button: what Escape would have pressed.
 int DismissedResult(MsgButtons buttons);

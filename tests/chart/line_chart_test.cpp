@@ -13,6 +13,7 @@
 #include "base/Exception.h"
 #include "chart/line/LineChart.h"
 #include "engine_support.h"
+#include "support/PaintRecorder.h"
 
 namespace {
 
@@ -305,5 +306,78 @@ TEST(LineChart, PageLegendUnderThePlotInColumns) {
             EXPECT_EQ(columns.size() % 3, 0u);
             for (const auto& [left, colours] : columns) EXPECT_EQ(colours.size(), 1u) << left;
         }
+    }
+}
+
+namespace {
+// A chart of three named series on a page of A4 upright at 300 dpi, drawn as a printer receives it.
+struct PrintedChart {
+    TLineChart c;
+    PaintRecorder paper{QSize(2400, 3400), 300};
+    std::vector<TLineChart::LegendEntry> legend;
+    explicit PrintedChart(const QString& title = {}) {
+        c.Title = title;
+        c.BottomAxis().Title = "mid point (m)";
+        c.LeftAxis().Title = " In phase profile";
+        for (int i = 0; i < 3; ++i) {
+            TChartSeries s;
+            s.Title = QString("Hz %1").arg(110 << i);
+            s.Points = {{0, 0}, {100, 10.0 * i}};
+            c.AddSeries(s);
+        }
+        c.Changed();
+        QPainter p(&paper);
+        c.DrawPage(p, QRect(0, 0, 2400, 3400));
+        legend = c.PageLegend(p, QRect(0, 0, 2400, 3400));
+    }
+};
+}  // namespace
+
+// On a printed page the legend's block lies under the bottom axis's title, clear of it and of the
+// plot, never over them.
+TEST(LineChart, PageLegendLiesBelowTheAxisTitle) {
+    EnsureChartApp();
+    PrintedChart page;
+    const auto title = page.paper.TextsOf("mid point (m)");
+    ASSERT_EQ(title.size(), 1u);
+    ASSERT_EQ(page.legend.size(), 3u);
+    double lowestTick = 0;
+    for (const PaintRecorder::Text& t : page.paper.Texts)
+        if (t.String == "100" || t.String == "0") lowestTick = std::max(lowestTick, t.Box.bottom());
+    EXPECT_LT(lowestTick, title[0].Box.top());
+    for (const TLineChart::LegendEntry& e : page.legend) {
+        const auto drawn = page.paper.TextsOf(e.Text);
+        ASSERT_EQ(drawn.size(), 1u) << e.Text.toStdString();
+        EXPECT_GT(drawn[0].Box.top(), title[0].Box.bottom()) << e.Text.toStdString();
+        EXPECT_GT(e.Sample.top(), title[0].Box.bottom()) << e.Text.toStdString();
+    }
+}
+
+// A title longer than the page (a survey file's whole path) wraps, centred, on the page: every line
+// inside it, the file's own name whole on one line, nothing lost, and the plot's labels below it.
+TEST(LineChart, LongTitleWrapsOnThePage) {
+    EnsureChartApp();
+    const QString name = "Survey_of_the_northern_block_lines_12_to_48_loop_H_with_repeats_2026-11-03.zel";
+    const QString file = "/home/field/Campaigns/2026 autumn/Northern block/raw/" + name;
+    PrintedChart page(file);
+    const QRectF sheet(0, 0, 2400, 3400);
+    std::vector<PaintRecorder::Text> lines;
+    for (const PaintRecorder::Text& t : page.paper.Texts)
+        if (file.contains(t.String) && t.String.size() > 3) lines.push_back(t);
+    ASSERT_GE(lines.size(), 2u);
+    QString joined;
+    double titleBottom = 0;
+    for (const PaintRecorder::Text& t : lines) {
+        EXPECT_TRUE(sheet.contains(t.Box)) << t.String.toStdString();
+        // Centred.
+        EXPECT_NEAR(t.Box.center().x(), 1200, 30) << t.String.toStdString();
+        joined += t.String;
+        titleBottom = std::max(titleBottom, t.Box.bottom());
+    }
+    EXPECT_EQ(joined.remove(u' '), QString(file).remove(u' '));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& t) { return t.String.endsWith(name); }));
+    for (const PaintRecorder::Text& t : page.paper.Texts) {
+        if (t.String.size() > 3 && file.contains(t.String)) continue;
+        EXPECT_GT(t.Box.top(), titleBottom) << t.String.toStdString();
     }
 }

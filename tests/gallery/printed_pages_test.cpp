@@ -335,3 +335,96 @@ TEST_F(PrintedPages, SoundingOnOnePage) {
     }
     w.close();
 }
+
+namespace {
+// What a page shows of a file's path: the pieces of it drawn (its lines), in order.
+std::vector<PaintRecorder::Text> PathLines(const PaintRecorder& paper, const QString& file) {
+    std::vector<PaintRecorder::Text> lines;
+    for (const PaintRecorder::Text& t : paper.Texts)
+        if (t.String.size() > 6 && file.contains(t.String)) lines.push_back(t);
+    return lines;
+}
+
+// The path shows whole, on lines inside the page, the file's own name whole on one of them; no
+// text of the page runs off it.
+void ExpectPathWhole(const PaintRecorder& paper, const QSize& size, const QString& file) {
+    const QRectF sheet(QPointF(0, 0), size);
+    for (const PaintRecorder::Text& t : paper.Texts) EXPECT_TRUE(sheet.contains(t.Box)) << t.String.toStdString();
+    const std::vector<PaintRecorder::Text> lines = PathLines(paper, file);
+    QString joined;
+    for (const PaintRecorder::Text& t : lines) joined += t.String;
+    EXPECT_EQ(joined.remove(u' '), QString(file).remove(u' '));
+    const QString name = QFileInfo(file).fileName();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& t) { return t.String.endsWith(name); }))
+        << name.toStdString();
+}
+}  // namespace
+
+// A survey whose path is some 160 characters long: the profile's title, the section's heading and
+// the sounding's heading each show it whole on the page, wrapped between its folders, the file's
+// own name on one line.
+TEST_F(PrintedPages, LongFileNameShowsWholeOnEveryPage) {
+    const QString folder =
+        dir.path() + "/Field campaign 2026 autumn (Dravik 10)/Northern block survey lines 12 to 48/raw";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/Survey_of_the_northern_block_lines_12_to_48_loop_H_2026-11-03.zel";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(kSample), file));
+    ASSERT_GE(file.size(), 150);
+    TMainFrm& f = Make();
+    f.SetStartFile(file.toStdString());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.DataItems.Count(), 800);
+
+    // Draws a page with the print's own code into a recorder and a picture, kept in the gallery.
+    auto page = [&](const QSize& size, const QString& picture, const std::function<void(QPainter&, QRect)>& draw) {
+        PaintRecorder paper(size, kDpi);
+        QImage img = PageImage(size, kDpi);
+        for (QPaintDevice* d : std::initializer_list<QPaintDevice*>{&paper, &img}) {
+            QPainter p(d);
+            draw(p, PageRect(size));
+        }
+        Keep(img, picture);
+        ExpectPathWhole(paper, size, file);
+    };
+
+    bool profiled = false;
+    f.execProfile = [&](TViewGraphFrm& w) {
+        profiled = true;
+        SCOPED_TRACE("profile");
+        page(PrintableA4(QPageLayout::Portrait, kDpi), "zelmo_profile_long_name_print",
+             [&](QPainter& p, QRect r) { w.PaintPage(p, r); });
+    };
+    f.InPhaseProfileClick(0);
+    EXPECT_TRUE(profiled);
+
+    TPEGraphFrm section(&f);
+    f.SetSectionWindow(&section);
+    ModalWaiter modal;
+    modal.Then([&](QWidget* w) {
+        SCOPED_TRACE("section");
+        host.printTo = dir.path() + "/section.pdf";
+        section.Button2Click();
+        EXPECT_TRUE(host.messages.empty());
+        const HPE h = section.PESGraph1->GethObject();
+        page(PrintableA4(QPageLayout::Landscape, kDpi), "zelmo_section_long_name_print",
+             [&](QPainter& p, QRect r) { EnginePrintPage(h, p, r); });
+        w->close();
+    });
+    f.SectionClick(0);
+    EXPECT_TRUE(modal.Done());
+
+    f.ViewIPwindows1Click();
+    f.TabMesureCLstView->selectRow(24);
+    TViewIpFrm& w = *f.ViewIpFrm;
+    ASSERT_EQ(w.ShownSounding(), "Sounding #25");
+    for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        SCOPED_TRACE(orientation == QPageLayout::Portrait ? "sounding upright" : "sounding wide");
+        page(PrintableA4(orientation, kDpi),
+             orientation == QPageLayout::Portrait ? "zelmo_view_ip_op_long_name_print"
+                                                  : "zelmo_view_ip_op_long_name_print_wide",
+             [&](QPainter& p, QRect r) { w.PaintPage(p, r); });
+    }
+    w.close();
+}

@@ -52,7 +52,13 @@ bool ScriptedPrompts::SelectFolder(const std::string& start, std::string& folder
     return true;
 }
 
+int ScriptedPrompts::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) {
+    shownOver.push_back({"message", dialogParent_});
+    return ScriptedHost::MessageBox(text, caption, buttons, icon);
+}
+
 bool ScriptedPrompts::PrintSetup(QPrinter& printer) {
+    shownOver.push_back({"print", dialogParent_});
     if (printTo.isEmpty()) return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(printTo);

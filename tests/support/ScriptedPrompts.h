@@ -59,8 +59,19 @@ public:
     bool SelectFolder(const std::string& start, std::string& folder) override;
     bool PrintSetup(QPrinter& printer) override;
     bool ChooseFont(QFont& font) override;
+    QWidget* DialogParent() const override { return dialogParent_; }
+    void SetDialogParent(QWidget* parent) override { dialogParent_ = parent; }
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override;
+
+    // The window each message box and print dialog would have opened over, in the order they came.
+    struct Parented {
+        std::string Kind;  // "message" or "print"
+        QWidget* Parent;
+    };
+    std::vector<Parented> shownOver;
 
 private:
+    QWidget* dialogParent_ = nullptr;
     bool Take(const char* kind, std::deque<QString>& own, std::vector<FileChoice>& asked, FileChoice& choice);
     std::optional<std::string> Next(const char* kind, const std::string& folder, const std::string& filter,
                                     const std::string& proposed, std::deque<QString>* own = nullptr);

@@ -20,6 +20,7 @@
 
 #include "chart/engine/ChartObject.h"
 #include "chart/engine/PropertyTable.h"
+#include "chart/line/WrappedText.h"
 
 namespace {
 
@@ -603,15 +604,12 @@ void EnginePrintPage(HPE object, QPainter& p, const QRect& rect) {
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(std::max(8, page.height() / 40));
         const QFontMetrics fm(font, p.device());
-        const QString text = QString::fromStdU16String(o->PrintHeading);
-        const int lines = static_cast<int>(text.count(u'\n')) + 1;
-        const QRect box(page.left(), page.top(), page.width(), fm.lineSpacing() * lines);
         p.save();
         p.setFont(font);
         p.setPen(Qt::black);
-        p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+        const int headed = DrawWrapped(p, page, Qt::AlignLeft, QString::fromStdU16String(o->PrintHeading));
         p.restore();
-        page.setTop(box.bottom() + 1 + fm.lineSpacing() / 2);
+        page.setTop(page.top() + headed + fm.lineSpacing() / 2);
     }
     RenderChart(*o, p, page, false, true);
 }

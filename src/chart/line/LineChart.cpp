@@ -1,5 +1,6 @@
 #include "chart/line/LineChart.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@
 
 #include "base/Exception.h"
 #include "base/NumberFormat.h"
+#include "chart/line/WrappedText.h"
 
 void TChartAxis::SetMaximum(double v) {
     if (!std::isfinite(v)) throw Exception("Invalid axis value");
@@ -180,10 +182,24 @@ std::vector<TLineChart::LegendEntry> TLineChart::PageLegend(QPainter& p, const Q
     return LegendBlock(p.fontMetrics(), SizesOf(p), page);
 }
 
-QRect TLineChart::PlotRect() const { return PlotRect(rect(), fontMetrics(), Sizes(), 0, true); }
+QRect TLineChart::PlotRect() const {
+    return PlotRect(rect(), fontMetrics(), Sizes(), 0, true,
+                    static_cast<int>(TitleLines(font(), this, rect(), Sizes()).size()));
+}
 
-QRect TLineChart::PlotRect(const QRect& area, const QFontMetrics& fm, const Sizes& z, int below,
-                           bool legendRight) const {
+QRect TLineChart::TitleBox(const QRect& area, const Sizes& z) const {
+    const int side = static_cast<int>(std::lround(6 * z.Unit)), top = static_cast<int>(std::lround(4 * z.Unit));
+    return area.adjusted(side, top, -side, 0);
+}
+
+QStringList TLineChart::TitleLines(const QFont& font, const QPaintDevice* device, const QRect& area,
+                                   const Sizes& z) const {
+    if (!TitleVisible || Title.isEmpty()) return {};
+    return WrappedLines(Title, font, device, TitleBox(area, z).width());
+}
+
+QRect TLineChart::PlotRect(const QRect& area, const QFontMetrics& fm, const Sizes& z, int below, bool legendRight,
+                           int titleLines) const {
     const int line = fm.height();
     const auto u = [&](double v) { return static_cast<int>(std::lround(v * z.Unit)); };
     auto side = [&](AxisId id) {
@@ -199,8 +215,10 @@ QRect TLineChart::PlotRect(const QRect& area, const QFontMetrics& fm, const Size
     }
     const int left = u(6) + std::max(side(Left), overhang);
     const int right = u(6) + std::max({side(Right), overhang, line / 2}) + (legendRight ? LegendWidth(fm, z) : 0);
+    // A title keeps clear of the top tick label, which stands half above the plot.
+    const int title = static_cast<int>(std::ceil(titleLines * WrappedLineStep(QFontMetricsF(fm))));
     const int top =
-        (TitleVisible && !Title.isEmpty() ? line + u(10) : line / 2 + u(6)) + (axes_[Top].Visible ? line + u(12) : 0);
+        (titleLines > 0 ? u(4) + title + line / 2 + u(2) : line / 2 + u(6)) + (axes_[Top].Visible ? line + u(12) : 0);
     const int bottom =
         u(6) + below +
         (axes_[Bottom].Visible ? z.Tick + z.Gap + line + (axes_[Bottom].Title.trimmed().isEmpty() ? 0 : u(4) + line)
@@ -276,11 +294,11 @@ void TLineChart::Paint(QPainter& p, const QRect& area, bool page) const {
     const int line = fm.height();
     const std::vector<LegendEntry> block = page ? LegendBlock(fm, z, area) : std::vector<LegendEntry>();
     const int below = block.empty() ? 0 : area.bottom() + 1 - block.front().Sample.top() + u(6);
-    const QRect r = PlotRect(area, fm, z, below, !page);
+    const QRect r =
+        PlotRect(area, fm, z, below, !page, static_cast<int>(TitleLines(p.font(), p.device(), area, z).size()));
     const QPen ink(Qt::black, z.Unit);
     p.setPen(ink);
-    if (TitleVisible && !Title.isEmpty())
-        p.drawText(QRect(area.left(), area.top() + u(4), area.width(), line), Qt::AlignCenter, Title);
+    if (TitleVisible && !Title.isEmpty()) DrawWrapped(p, TitleBox(area, z), Qt::AlignHCenter, Title);
     p.drawRect(r);
     // Vertical axes: tick labels right against the ticks, the title beyond the widest label.
     for (AxisId id : {Left, Right}) {

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -145,8 +146,12 @@ private:
     void Paint(QPainter& p, const QRect& area, bool page) const;
     // The plot inside area, its margins sized from the font for the widest tick label and the
     // titles; below: the height of a legend block under it; legendRight: room for the legend at
-    // the right.
-    QRect PlotRect(const QRect& area, const QFontMetrics& fm, const Sizes& z, int below, bool legendRight) const;
+    // the right; titleLines: the lines of the title above it.
+    QRect PlotRect(const QRect& area, const QFontMetrics& fm, const Sizes& z, int below, bool legendRight,
+                   int titleLines) const;
+    // The title as drawn across area: wrapped, so that a long one (a file name) stays on the page.
+    QStringList TitleLines(const QFont& font, const QPaintDevice* device, const QRect& area, const Sizes& z) const;
+    QRect TitleBox(const QRect& area, const Sizes& z) const;
     QString TickLabel(const TChartAxis& a, double v) const;
     int WidestTickLabel(const TChartAxis& a, const QFontMetrics& fm) const;
     int LegendWidth(const QFontMetrics& fm, const Sizes& z) const;
