@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,8 +8,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
 
 #include "calibrate/forms/DravikRxFrm.h"
+#include "calibrate/forms/ElidedLabel.h"
 #include "calibrate/forms/SerialNumber.h"
 #include "forms_tx_rig.h"
 #include "sim/MemoryLink.h"
@@ -138,6 +141,74 @@ TEST_F(LookTest, MainWindowOpensCentredOnTheScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     const QPoint off = f.frameGeometry().center() - f.screen()->availableGeometry().center();
     EXPECT_LE(off.manhattanLength(), 4) << off.x() << "," << off.y();
+}
+
+// A status line wider than its panel is shortened in its middle, whole in its tool tip; a wider window
+// shows it whole and the tool tip goes, a narrower one shortens it again. The name of a transmitter
+// file opened is such a line too, fitted to the window of the moment and after it.
+TEST_F(LookTest, ElidedStatusTextRefitsWhenTheWindowIsResized) {
+    const QString line =
+        "Waiting For Dravik TX to answer (switch it ON)... a status line far wider than its panel, "
+        "which says more than the panel can hold at the window's smallest size, 120 s left";
+    const QString name = Path(
+        "DravikTx 00321 a transmitter image kept under a name much longer than the status "
+        "panel of the smallest window can show.dtx");
+    QByteArray image(480, '\0');
+    PutU32(image, 440, 321);
+    WriteFile(name, image);
+    struct Case {
+        const char* what;
+        std::function<void(calib::TMainFrm&)> show;
+        QString whole;
+    } cases[] = {
+        {"a status line", [&](calib::TMainFrm& f) { f.SetStatus(1, line); }, line},
+        {"a transmitter file opened", [&](calib::TMainFrm& f) { f.OpenCalibrationFile(name.toStdString(), true); },
+         name},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& f = Make();
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        const QSize smallest = f.size(), wide(2400, smallest.height());
+        const calib::ElidedLabel* panel = f.StatusPanel1;
+        const std::string whole = c.whole.toStdString();
+        const auto shown = [&] { return panel->text().toStdString(); };
+        // Resized, the window lays its status bar out again in posted events.
+        const auto resized = [&](QSize size, bool fits) {
+            f.resize(size);
+            QDeadlineTimer deadline(10000);
+            while ((shown() == whole) != fits && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        };
+        const auto shortened = [&] {
+            EXPECT_NE(shown(), whole);
+            EXPECT_TRUE(panel->text().contains(QChar(0x2026))) << shown();
+            EXPECT_EQ(panel->toolTip().toStdString(), whole);
+        };
+        c.show(f);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.StatusText(1).toStdString(), whole);
+        shortened();
+
+        resized(wide, true);
+        EXPECT_EQ(shown(), whole);
+        EXPECT_EQ(panel->toolTip().toStdString(), "");
+
+        resized(smallest, false);
+        shortened();
+
+        // Shown while the window is wide, then the window made small again: it can be, and the
+        // line shortens to it.
+        resized(wide, true);
+        c.show(f);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown(), whole);
+        resized(smallest, false);
+        EXPECT_EQ(f.size(), smallest);
+        shortened();
+        frm.reset();
+    }
 }
 
 // The receiver side behind COM 1 for the dialog.

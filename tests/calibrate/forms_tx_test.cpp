@@ -365,6 +365,31 @@ TEST_F(TxFormsTest, CalibrationPreconditionsFailWithTheirTexts) {
     }
 }
 
+// Another unit answered, and its image came twice alike against its checksum: a bad image, but the
+// one that unit holds. The command fails there; the pages show that unit, bad image and all, never
+// the unit downloaded before nor one unit's number over another's values.
+TEST_F(TxFormsTest, AnotherUnitsBadImageStaysOnThePagesAfterTheFailure) {
+    auto& f = Downloaded();
+    ASSERT_NE(f.TxRecord, nullptr);
+    ASSERT_EQ(f.Label("LabelSerialNumber")->text(), "01234");
+    ASSERT_EQ(f.Label("LabelEepromOk")->text(), "Checksum OK");
+    sim.SerialNumber = 999;  // exchanged for another unit
+    const auto gain = F32(2.5f);
+    std::copy(gain.begin(), gain.end(), sim.Eeprom.begin() + 148);  // its gain at 110 Hz, its stored checksum stale
+    sim.BadChecksumReads = 2;
+    qobject_cast<QPushButton*>(f.Control("BtnCalibrateGains110Hz"))->click();
+
+    EXPECT_EQ(LastLog().text.toStdString(), "Communication Error - Import_EEP()");
+    EXPECT_EQ(LastMessage().Text, "Communication Error - Import_EEP()");
+    EXPECT_EQ(sim.ImageReads, 3);  // the download's, then the bad image twice
+    EXPECT_EQ(f.TxRecord->Ident.SerialNumber, 999u);
+    const auto held = f.TxRecord->Eeprom.Bytes();
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), sim.Eeprom.begin(), sim.Eeprom.end()));
+    EXPECT_EQ(f.Label("LabelSerialNumber")->text().toStdString(), "00999");
+    EXPECT_EQ(f.Label("LabelGain110")->text().toStdString(), "2.5000");
+    EXPECT_EQ(f.Label("LabelEepromOk")->text().toStdString(), "Bad Checksum");
+}
+
 TEST_F(TxFormsTest, ShuntValueIsCheckedBeforeAnyByte) {
     struct Case {
         const char* text;

@@ -116,19 +116,28 @@ TEST(Artefacts, AFolderThatCannotBeMadeIsSaid) {
 }
 
 // The gallery's own picture, taken by this program run again as a run would start it: into the
-// named folder, or into a temporary folder that is gone when the program ends.
+// named folder, or into a temporary folder that is gone when the program ends. Nothing is left in
+// the temporary folder, also when the run names no XDG_RUNTIME_DIR (a plain ctest, the hand-run
+// command of the README), where Qt would make a runtime folder of its own there.
 TEST(Artefacts, AProgramsPicturesGoWhereTheRunSays) {
     const ScratchFolder scratch;
     const fs::path named = scratch.Path() / "pictures";
     const fs::path tmp = scratch.Path() / "tmp";
+    const fs::path runtime = scratch.Path() / "runtime";
     fs::create_directories(tmp);
-    const auto runShoot = [&](bool name) {
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const auto runShoot = [&](bool name, bool runtimeNamed) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TMPDIR", QString::fromStdString(tmp.string()));
         if (name)
             env.insert(kArtefactsVariable, QString::fromStdString(named.string()));
         else
             env.remove(kArtefactsVariable);
+        if (runtimeNamed)
+            env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+        else
+            env.remove("XDG_RUNTIME_DIR");
         QProcess run;
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
@@ -141,11 +150,18 @@ TEST(Artefacts, AProgramsPicturesGoWhereTheRunSays) {
         return output;
     };
 
-    runShoot(true);
-    EXPECT_TRUE(fs::exists(named / "window_checks_label.png"));
-    EXPECT_TRUE(fs::is_empty(tmp));
+    for (bool runtimeNamed : {true, false}) {
+        SCOPED_TRACE(runtimeNamed ? "XDG_RUNTIME_DIR named" : "XDG_RUNTIME_DIR unset");
+        fs::remove_all(named);
+        const QString kept = runShoot(true, runtimeNamed);
+        EXPECT_TRUE(fs::exists(named / "window_checks_label.png"));
+        for (const auto& left : fs::directory_iterator(tmp))
+            ADD_FAILURE() << "left " << left.path() << "\n" << kept.toStdString();
 
-    const QString output = runShoot(false);
-    EXPECT_TRUE(output.contains(QString::fromStdString((tmp / "zelmo-artefacts-").string()))) << output.toStdString();
-    EXPECT_TRUE(fs::is_empty(tmp));
+        const QString output = runShoot(false, runtimeNamed);
+        EXPECT_TRUE(output.contains(QString::fromStdString((tmp / "zelmo-artefacts-").string())))
+            << output.toStdString();
+        for (const auto& left : fs::directory_iterator(tmp))
+            ADD_FAILURE() << "left " << left.path() << "\n" << output.toStdString();
+    }
 }

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -19,7 +18,6 @@
 #include "calibrate/core/CalibrationFile.h"
 #include "calibrate/core/DravikTx.h"
 #include "calibrate/forms/CalibFiles.h"
-#include "calibrate/forms/ElidedLabel.h"
 #include "calibrate/forms/MainShared.h"
 #include "calibrate/forms/ReportDocument.h"
 
@@ -112,14 +110,10 @@ void TMainFrm::OpenCalibrationFile(const std::string& fileName, bool direct) {
             SetStatus(1, kOpeningText);
             TxRecord->Display(*this);
             PageControlDravikTx->setCurrentIndex(1);
-            {
-                // The panel takes the bar's width but the port icon's; the name is shortened to fit.
-                int width = statusBar()->width() - 134;
-                if (width > 4) StatusPanel1->setMinimumWidth(width);
-                SetStatus(1,
-                          width > 4 ? StatusPanel1->fontMetrics().elidedText(name, Qt::ElideMiddle, width - 4) : name);
-            }
-            StatusPanel1->setToolTip(name);
+            // The panel takes the bar's room and shortens the name to it, now and at every resize,
+            // whole in its tool tip while shortened; a width fixed now would keep the window from
+            // being made smaller again.
+            SetStatus(1, name);
             LastFileName = name;
             break;
         }
