@@ -34,6 +34,7 @@ FileLook LookAtFile(const std::string& path) {
         return look;
     }
     look.kind = KindOfMode(st.st_mode);
+    look.size = static_cast<long long>(st.st_size);
     return look;
 }
 
@@ -62,8 +63,19 @@ std::string NotAFileReason(const FileLook& look) {
     return failed.empty() ? NotAFileReason(look.kind) : failed + ".";
 }
 
+std::string FileFaultText(FileAct act, const std::string& path, const std::string& why) {
+    static constexpr const char* kVerbs[] = {"open", "read", "create", "write"};
+    std::string text = std::string("Cannot ") + kVerbs[static_cast<int>(act)] + " \"" + path + "\": " + why;
+    if (text.back() != '.') text += '.';
+    return text;
+}
+
+std::string FileFaultText(FileAct act, const std::string& path, int err) {
+    return FileFaultText(act, path, SystemReason(err));
+}
+
 std::string CannotOpenText(const std::string& path, const std::string& why) {
-    return "Cannot open \"" + path + "\": " + why;
+    return FileFaultText(FileAct::Open, path, why);
 }
 
 void ThrowFileError(const char* what, const std::string& path, int err) {

@@ -11,6 +11,7 @@ struct FileLook {
     FileKind kind = FileKind::Missing;
     int error = 0;           // errno of a look that failed (Missing, DanglingLink)
     std::string linkTarget;  // where a dangling link points
+    long long size = 0;      // of what the name stands for, when it was found
 };
 
 // By the file system's bytes: a name need not be UTF-8.
@@ -33,7 +34,16 @@ std::string LookFailureReason(const FileLook& look, const std::string& whenMissi
 std::string NotAFileReason(const FileLook& look);
 std::string NotAFileReason(FileKind kind);
 
-// "Cannot open "<path>": <why>", the refusal of Zelmo's readers.
+// What was being done to a file when it failed, the verb of its message.
+enum class FileAct { Open, Read, Create, Write };
+
+// The one sentence of a file fault in both programs: "Cannot <act> "<path>": <why>." The reason is
+// one of ours (NotAFileReason, LookFailureReason) or the system's own; the final stop is added
+// when it has none.
+std::string FileFaultText(FileAct act, const std::string& path, const std::string& why);
+std::string FileFaultText(FileAct act, const std::string& path, int err);
+
+// "Cannot open "<path>": <why>", the refusal of a reader.
 std::string CannotOpenText(const std::string& path, const std::string& why);
 
 // "<what> "<path>". <the system's reason>.", the failure of a call on a file.
