@@ -78,15 +78,23 @@ std::string CannotOpenText(const std::string& path, const std::string& why) {
     return FileFaultText(FileAct::Open, path, why);
 }
 
+std::string TooLargeReason(long long size, const std::string& what) {
+    return "it is " + std::to_string(size) + " bytes long, too large for a " + what + ".";
+}
+
+void ThrowFileError(FileAct act, const std::string& path, int err) { throw Exception(FileFaultText(act, path, err)); }
+
 void ThrowFileError(const char* what, const std::string& path, int err) {
-    throw Exception(std::string(what) + " \"" + path + "\". " + SystemReason(err) + ".");
+    std::string act = what;
+    if (act.ends_with(" file")) act.resize(act.size() - 5);
+    throw Exception(act + " \"" + path + "\": " + SystemReason(err) + ".");
 }
 
 FileDescriptor OpenFileToRead(const std::string& path, long long* size) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) ThrowFileError("Cannot open file", path, errno);
+    if (fd.get() < 0) ThrowFileError(FileAct::Open, path, errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) ThrowFileError("Cannot open file", path, errno);
+    if (::fstat(fd.get(), &st) != 0) ThrowFileError(FileAct::Open, path, errno);
     if (const std::string why = NotAFileReason(KindOfMode(st.st_mode)); !why.empty())
         throw Exception(CannotOpenText(path, why));
     if (size) *size = static_cast<long long>(st.st_size);

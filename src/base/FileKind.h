@@ -46,11 +46,15 @@ std::string FileFaultText(FileAct act, const std::string& path, int err);
 // "Cannot open "<path>": <why>", the refusal of a reader.
 std::string CannotOpenText(const std::string& path, const std::string& why);
 
-// "<what> "<path>". <the system's reason>.", the failure of a call on a file.
+// Why a file is refused for its size, after the colon: "it is <n> bytes long, too large for a <what>."
+std::string TooLargeReason(long long size, const std::string& what);
+
+// Throws Exception with FileFaultText and the system's reason, the failure of a call on a file.
+[[noreturn]] void ThrowFileError(FileAct act, const std::string& path, int err);
+// The same by the words of the act: "Cannot create file" reads "Cannot create "<path>": <reason>.".
 [[noreturn]] void ThrowFileError(const char* what, const std::string& path, int err);
 
 // Opens a name to read it without ever waiting on it (a FIFO or a device put in a file's place), and
 // looks again at what was opened, since the name may have been replaced after an earlier look.
-// Throws Exception: CannotOpenText for what is not a regular file, ThrowFileError's text when the
-// open fails. *size gets the file's size.
+// Throws Exception with FileFaultText: why it is no file, or the system's reason the open failed. *size gets the file's size.
 FileDescriptor OpenFileToRead(const std::string& path, long long* size = nullptr);

@@ -37,9 +37,7 @@ void WarnUnused(const QString& file, const std::string& why) {
                  QFile::encodeName(file).constData(), why.c_str());
 }
 
-std::string TooLarge(long long size) {
-    return "it is " + std::to_string(size) + " bytes long, too large for a settings file.";
-}
+std::string TooLarge(long long size) { return TooLargeReason(size, "settings file"); }
 
 // The lock file's fault told as the settings file's: "its lock file "<lock>" is a folder, ...".
 std::string OfTheLock(const std::string& lock, const std::string& why) {

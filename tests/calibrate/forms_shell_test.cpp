@@ -58,13 +58,13 @@ TEST_F(ShellTest, StartsInNormalOrSuperUserModeByTheFirstArgument) {
         if (c.args == QStringList{"/kw"}) {
             ASSERT_EQ(prompts.host.messages.size(), 1u);
             EXPECT_EQ(prompts.host.messages[0].Text,
-                      "The file \"/kw\" cannot be opened: it is neither a transmitter calibration file (.dtx) nor a "
+                      "Cannot open \"/kw\": it is neither a transmitter calibration file (.dtx) nor a "
                       "receiver calibration file (.drx).");
             prompts.host.messages.clear();
         }
         if (c.args == QStringList{"x.dtx"}) {
             ASSERT_EQ(prompts.host.messages.size(), 1u);
-            EXPECT_EQ(prompts.host.messages[0].Text, "The file \"x.dtx\" cannot be opened: No such file or directory.");
+            EXPECT_EQ(prompts.host.messages[0].Text, "Cannot open \"x.dtx\": it does not exist.");
             prompts.host.messages.clear();
         }
         EXPECT_TRUE(prompts.host.messages.empty());

@@ -275,7 +275,8 @@ TEST(GpsTrackFile, NamesThatAreNoTrackFileAreRefused) {
         {folder, "Cannot open \"" + folder + "\": it is a folder, not a file."},
         {fifo, "Cannot open \"" + fifo + "\": it is a FIFO (named pipe), not a file."},
         {device, "Cannot open \"" + device + "\": it is a device, not a file."},
-        {big, "The file " + big + " is too large to be a GPS track"},
+        {big, "Cannot open \"" + big + "\": it is " + std::to_string(gps::kMaxTrackFileSize + 1) +
+                  " bytes long, too large for a GPS track."},
     };
     for (const auto& c : cases) {
         std::string message;
