@@ -416,9 +416,11 @@ std::vector<std::string> SplitLines(std::string_view text) {
 bool ReadText(const std::string& fileName, std::string& text) {
     text.clear();
     // Looked at first, then opened without waiting: a FIFO or a device in a track file's place
-    // would hold the program for good, and a folder is no track at all.
+    // would hold the program for good, and a folder is no track at all. A file that is not there
+    // reads as no track; a name that cannot lead to one (a link to nothing, a link loop, a path
+    // through a file) says why.
     const FileLook look = LookAtFile(fileName);
-    if (look.kind == FileKind::Missing || look.kind == FileKind::DanglingLink) return false;
+    if (look.kind == FileKind::Missing && look.error == ENOENT) return false;
     if (const std::string why = NotAFileReason(look); !why.empty()) throw Exception(CannotOpenText(fileName, why));
     long long size = 0;
     const FileDescriptor fd = OpenFileToRead(fileName, &size);
