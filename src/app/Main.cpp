@@ -387,9 +387,7 @@ void TMainFrm::WriteSettings() {
     settings.WriteInteger("PortNumModem", PortNumModem);
     settings.WriteFileName("LastFile", LastFile);
     settings.WriteBinary("TabColumn", QByteArray::fromStdString(TabColumnToBytes(TabColumn_)));
-    if (!settings.Flush())
-        MessageBox("The settings could not be written to " + S(settings.FileName()), "Zelmo", MsgButtons::Ok,
-                   MsgIcon::Error);
+    if (!settings.Flush()) MessageBox(SettingsNotSavedText(settings), "Zelmo", MsgButtons::Ok, MsgIcon::Error);
 }
 
 void TMainFrm::FormCreate() {

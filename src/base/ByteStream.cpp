@@ -275,7 +275,7 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size, cons
     mode_t mode = 0;
     if (exists && S_ISREG(st.st_mode)) {
         if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
-            throw Exception("Cannot save file \"" + path + "\". The file is write-protected.");
+            throw Exception(FileFaultText(FileAct::Write, path, "it is write-protected"));
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

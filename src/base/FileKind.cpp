@@ -35,6 +35,7 @@ FileLook LookAtFile(const std::string& path) {
         return look;
     }
     look.kind = KindOfMode(st.st_mode);
+    look.size = static_cast<long long>(st.st_size);
     return look;
 }
 
@@ -63,26 +64,43 @@ std::string NotAFileReason(const FileLook& look) {
     return failed.empty() ? NotAFileReason(look.kind) : failed + ".";
 }
 
-std::string CannotSaveText(const std::string& path, FileKind kind) {
-    std::string why = NotAFileReason(kind);
-    if (why.empty()) return why;
-    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
-    return "Cannot save file \"" + path + "\". " + why;
+std::string FileFaultText(FileAct act, const std::string& path, const std::string& why) {
+    static constexpr const char* kVerbs[] = {"open", "read", "create", "write"};
+    std::string text = std::string("Cannot ") + kVerbs[static_cast<int>(act)] + " \"" + path + "\": " + why;
+    if (text.back() != '.') text += '.';
+    return text;
+}
+
+std::string FileFaultText(FileAct act, const std::string& path, int err) {
+    return FileFaultText(act, path, SystemReason(err));
 }
 
 std::string CannotOpenText(const std::string& path, const std::string& why) {
-    return "Cannot open \"" + path + "\": " + why;
+    return FileFaultText(FileAct::Open, path, why);
 }
 
+std::string CannotSaveText(const std::string& path, FileKind kind) {
+    const std::string why = NotAFileReason(kind);
+    return why.empty() ? why : FileFaultText(FileAct::Write, path, why);
+}
+
+std::string TooLargeReason(long long size, const std::string& what) {
+    return "it is " + std::to_string(size) + " bytes long, too large for a " + what + ".";
+}
+
+void ThrowFileError(FileAct act, const std::string& path, int err) { throw Exception(FileFaultText(act, path, err)); }
+
 void ThrowFileError(const char* what, const std::string& path, int err) {
-    throw Exception(std::string(what) + " \"" + path + "\". " + SystemReason(err) + ".");
+    std::string act = what;
+    if (act.ends_with(" file")) act.resize(act.size() - 5);
+    throw Exception(act + " \"" + path + "\": " + SystemReason(err) + ".");
 }
 
 FileDescriptor OpenFileToRead(const std::string& path, long long* size) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) ThrowFileError("Cannot open file", path, errno);
+    if (fd.get() < 0) ThrowFileError(FileAct::Open, path, errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) ThrowFileError("Cannot open file", path, errno);
+    if (::fstat(fd.get(), &st) != 0) ThrowFileError(FileAct::Open, path, errno);
     if (const std::string why = NotAFileReason(KindOfMode(st.st_mode)); !why.empty())
         throw Exception(CannotOpenText(path, why));
     if (size) *size = static_cast<long long>(st.st_size);

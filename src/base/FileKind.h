@@ -11,6 +11,7 @@ struct FileLook {
     FileKind kind = FileKind::Missing;
     int error = 0;           // errno of a look that failed (Missing, DanglingLink)
     std::string linkTarget;  // where a dangling link points
+    long long size = 0;      // of what the name stands for, when it was found
 };
 
 // By the file system's bytes: a name need not be UTF-8.
@@ -33,18 +34,31 @@ std::string LookFailureReason(const FileLook& look, const std::string& whenMissi
 std::string NotAFileReason(const FileLook& look);
 std::string NotAFileReason(FileKind kind);
 
-// "Cannot save file "<path>". It is a device, not a file." and so on: the refusal of a save (or a
-// print to a file) whose name holds no regular file; empty for a regular file.
-std::string CannotSaveText(const std::string& path, FileKind kind);
+// What was being done to a file when it failed, the verb of its message.
+enum class FileAct { Open, Read, Create, Write };
 
-// "Cannot open "<path>": <why>", the refusal of Zelmo's readers.
+// The one sentence of a file fault in both programs: "Cannot <act> "<path>": <why>." The reason is
+// one of ours (NotAFileReason, LookFailureReason) or the system's own; the final stop is added
+// when it has none.
+std::string FileFaultText(FileAct act, const std::string& path, const std::string& why);
+std::string FileFaultText(FileAct act, const std::string& path, int err);
+
+// "Cannot open "<path>": <why>", the refusal of a reader.
 std::string CannotOpenText(const std::string& path, const std::string& why);
 
-// "<what> "<path>". <the system's reason>.", the failure of a call on a file.
+// The refusal of a save (or a print to a file) whose name holds no regular file: "Cannot write
+// "<path>": it is a device, not a file." and so on; empty for a regular file.
+std::string CannotSaveText(const std::string& path, FileKind kind);
+
+// Why a file is refused for its size, after the colon: "it is <n> bytes long, too large for a <what>."
+std::string TooLargeReason(long long size, const std::string& what);
+
+// Throws Exception with FileFaultText and the system's reason, the failure of a call on a file.
+[[noreturn]] void ThrowFileError(FileAct act, const std::string& path, int err);
+// The same by the words of the act: "Cannot create file" reads "Cannot create "<path>": <reason>.".
 [[noreturn]] void ThrowFileError(const char* what, const std::string& path, int err);
 
 // Opens a name to read it without ever waiting on it (a FIFO or a device put in a file's place), and
 // looks again at what was opened, since the name may have been replaced after an earlier look.
-// Throws Exception: CannotOpenText for what is not a regular file, ThrowFileError's text when the
-// open fails. *size gets the file's size.
+// Throws Exception with FileFaultText: why it is no file, or the system's reason the open failed. *size gets the file's size.
 FileDescriptor OpenFileToRead(const std::string& path, long long* size = nullptr);

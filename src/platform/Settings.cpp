@@ -2,7 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include "base/FileKind.h"
 
@@ -33,15 +37,61 @@ void WarnUnused(const QString& file, const std::string& why) {
                  QFile::encodeName(file).constData(), why.c_str());
 }
 
+std::string TooLarge(long long size) { return TooLargeReason(size, "settings file"); }
+
+// The lock file's fault told as the settings file's: "its lock file "<lock>" is a folder, ...".
+std::string OfTheLock(const std::string& lock, const std::string& why) {
+    const std::string named = "its lock file \"" + lock + "\"";
+    return why.rfind("it ", 0) == 0 ? named + why.substr(2) : named + " cannot be used: " + why;
+}
+
+// Why neither the settings file nor its lock file may be touched; empty when both may. QSettings
+// reads the file whole, and at a write takes the lock (QLockFile), which reads a lock it finds
+// and waits for good on one it can neither create nor remove: a FIFO, a folder, a device.
+std::string UnusableReason(const std::string& file) {
+    const FileLook look = LookAtFile(file);
+    if (look.kind == FileKind::Regular && look.size > Settings::kMaxFileSize) return TooLarge(look.size);
+    // A link to nothing is the place to write: the link's target is made.
+    if (look.kind != FileKind::Regular && look.kind != FileKind::Missing && look.kind != FileKind::DanglingLink)
+        return NotAFileReason(look);
+    const std::string lock = file + ".lock";
+    const FileLook lockLook = LookAtFile(lock);
+    if (lockLook.kind == FileKind::Regular && lockLook.size > Settings::kMaxFileSize)
+        return OfTheLock(lock, TooLarge(lockLook.size));
+    if (lockLook.kind != FileKind::Regular && lockLook.kind != FileKind::Missing)
+        return OfTheLock(lock, NotAFileReason(lockLook));
+    return {};
+}
+
+std::string ParentOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// QSettings tells that a write failed, not why: the likely reasons are asked of the system.
+std::string WriteFailureReason(const std::string& file) {
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) return SystemReason(errno);
+    // The nearest folder that exists must take the missing folders, the new file and the lock.
+    std::string folder = ParentOf(file);
+    while (::access(folder.c_str(), F_OK) != 0 && errno == ENOENT && folder != ParentOf(folder))
+        folder = ParentOf(folder);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return SystemReason(ENOTDIR);
+    if (::access(folder.c_str(), W_OK) != 0) return SystemReason(errno);
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail == 0) return SystemReason(ENOSPC);
+    return "the system gave no reason.";
+}
+
 }  // namespace
 
 Settings::Settings(const QString& group) : fileName_(IniFileName()), group_(group) {
-    const FileLook look = LookAtFile(QFile::encodeName(fileName_).toStdString());
     // Only its own file is read: none that QSettings would fall back on, which could block as well.
-    if (look.kind == FileKind::Regular || look.kind == FileKind::Missing || look.kind == FileKind::DanglingLink)
+    problem_ = UnusableReason(QFile::encodeName(fileName_).toStdString());
+    if (problem_.empty())
         settings_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
     else
-        WarnUnused(fileName_, NotAFileReason(look));
+        WarnUnused(fileName_, problem_);
 }
 
 bool Settings::KeyExists() const {
@@ -102,9 +152,16 @@ void Settings::WriteFileName(const QString& name, const std::string& bytes) {
 bool Settings::Flush() {
     if (!settings_) return false;
     settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    if (settings_->status() == QSettings::NoError) return true;
+    problem_ = WriteFailureReason(QFile::encodeName(fileName_).toStdString());
+    return false;
 }
 
 QString Settings::FileName() const { return fileName_; }
+
+std::string SettingsNotSavedText(const Settings& settings) {
+    return "The settings could not be saved.\n" +
+           FileFaultText(FileAct::Write, QFile::encodeName(settings.FileName()).toStdString(), settings.Problem());
+}
 
 int NormalisedPortNum(int portNum) { return portNum >= 1 && portNum <= 99 ? portNum : 1; }

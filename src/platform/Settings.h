@@ -9,14 +9,17 @@
 
 // The program's settings: an INI file per user, organisation "Veva Zuduvuruzev", one group per
 // program ("Initialisation/Dravik" for Zelmo). Readers normalise what they get, since the file
-// may have been edited by hand. A name that stands for no file to read (a folder, a FIFO, a
-// device) is never opened: the settings read as absent, nothing is written, and one line on
-// stderr says so.
+// may have been edited by hand. The file and the lock file that guards its writing are looked at
+// first: when either stands for no file (a folder, a FIFO, a device) or is larger than a settings
+// file ever is, neither is opened, the settings read as absent, nothing is written, and one line
+// on stderr says so.
 class Settings {
 public:
     static constexpr const char* kOrganisation = "Veva Zuduvuruzev";
     static constexpr const char* kApplication = "Zelmo";
     static constexpr const char* kZelmoGroup = "Initialisation/Dravik";
+    // A real settings file holds a few kB; reading a larger one whole would cost seconds and memory.
+    static constexpr long long kMaxFileSize = 1 << 20;
 
     explicit Settings(const QString& group = kZelmoGroup);
 
@@ -35,9 +38,12 @@ public:
     void WriteString(const QString& name, const QString& value);
     void WriteBinary(const QString& name, const QByteArray& value);
     void WriteFileName(const QString& name, const std::string& bytes);
-    // Writes to disk now; false when the file cannot be written.
+    // Writes to disk now; false when the file cannot be written, and Problem() says why.
     bool Flush();
     QString FileName() const;
+    // Why the settings are not used, or why the last Flush failed, after "Cannot write "<file>": ";
+    // empty when nothing went wrong.
+    const std::string& Problem() const { return problem_; }
 
 private:
     QString Key(const QString& name) const { return group_ + "/" + name; }
@@ -45,7 +51,11 @@ private:
     QString fileName_;
     std::unique_ptr<QSettings> settings_;  // none when the file is not used
     QString group_;
+    std::string problem_;
 };
+
+// The message of both programs when the settings could not be written at close.
+std::string SettingsNotSavedText(const Settings& settings);
 
 // A port number the program can use: 1 to 99; anything else becomes COM 1.
 int NormalisedPortNum(int portNum);

@@ -416,23 +416,28 @@ std::vector<std::string> SplitLines(std::string_view text) {
 bool ReadText(const std::string& fileName, std::string& text) {
     text.clear();
     // Looked at first, then opened without waiting: a FIFO or a device in a track file's place
-    // would hold the program for good, and a folder is no track at all.
+    // would hold the program for good, and a folder is no track at all. A file that is not there
+    // reads as no track; a name that cannot lead to one (a link to nothing, a link loop, a path
+    // through a file) says why.
     const FileLook look = LookAtFile(fileName);
-    if (look.kind == FileKind::Missing || look.kind == FileKind::DanglingLink) return false;
+    if (look.kind == FileKind::Missing && look.error == ENOENT) return false;
     if (const std::string why = NotAFileReason(look); !why.empty()) throw Exception(CannotOpenText(fileName, why));
     long long size = 0;
     const FileDescriptor fd = OpenFileToRead(fileName, &size);
-    const auto tooLarge = [&] { return Exception("The file " + fileName + " is too large to be a GPS track"); };
-    if (static_cast<unsigned long long>(size) > kMaxTrackFileSize) throw tooLarge();
+    const auto tooLarge = [&](long long bytes) {
+        return Exception(CannotOpenText(fileName, TooLargeReason(bytes, "GPS track")));
+    };
+    if (static_cast<unsigned long long>(size) > kMaxTrackFileSize) throw tooLarge(size);
     text.reserve(static_cast<size_t>(size));
     char chunk[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ThrowFileError("Cannot read file", fileName, errno);
+        if (n < 0) ThrowFileError(FileAct::Read, fileName, errno);
         if (n == 0) return true;
         // A file that grew past the limit since its size was taken is refused too.
-        if (text.size() + static_cast<size_t>(n) > kMaxTrackFileSize) throw tooLarge();
+        if (text.size() + static_cast<size_t>(n) > kMaxTrackFileSize)
+            throw tooLarge(static_cast<long long>(text.size() + static_cast<size_t>(n)));
         text.append(chunk, static_cast<size_t>(n));
     }
 }

@@ -16,7 +16,8 @@ TrackKind TrackKindOf(const std::string& fileName);
 // Files larger than this are refused rather than read into memory.
 constexpr size_t kMaxTrackFileSize = 64u << 20;
 
-// The file's bytes; false when it cannot be read. A file over kMaxTrackFileSize raises Exception.
+// The file's bytes; false when there is no file of that name. A name that is no file to read, a
+// failed open and a file over kMaxTrackFileSize raise Exception with the reason.
 bool ReadText(const std::string& fileName, std::string& text);
 // Lines without their line breaks (CR LF, LF or CR).
 std::vector<std::string> SplitLines(std::string_view text);
@@ -62,7 +63,8 @@ struct TrackFile {
 // A number that does not convert and PCX5 coordinates in a unit other than decimal degrees,
 // degrees-minutes or degrees-minutes-seconds raise Exception.
 TrackFile ParseTrackFile(TrackKind kind, std::string_view text);
-// By the file's extension; an empty TrackFile for a missing file or another extension.
+// By the file's extension; an empty TrackFile for a missing file or another extension; raises
+// Exception as ReadText does.
 TrackFile ReadTrackFile(const std::string& fileName);
 
 // A position that a map can place: finite, latitude within ±90°, longitude within ±180°. The

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
@@ -7,6 +9,8 @@
 #include <QSettings>
 #include <QTableView>
 #include <QItemSelectionModel>
+#include <filesystem>
+#include <functional>
 
 #include "app_support.h"
 #include "app/ColumnFit.h"
@@ -17,6 +21,7 @@
 #include "base/Text.h"
 #include "platform/Settings.h"
 #include "platform/WindowGeometry.h"
+#include "support/PipeWatchdog.h"
 
 namespace {
 std::vector<TMeasure> ThreeReadings() {
@@ -151,6 +156,39 @@ TEST_F(AppTest, QuitWithUnsavedDataAsksAndNoRunsSaveAs) {
     EXPECT_TRUE(f.close());
     EXPECT_EQ(f.SurveyData, nullptr);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(SettingsFile())));
+}
+
+// Settings that cannot be written never hold the close, and the message says why (as DravikCalibrate's).
+TEST_F(AppTest, ClosingSaysWhyTheSettingsCouldNotBeWritten) {
+    const std::string ini = SettingsFile(), lock = ini + ".lock";
+    const std::string config = dir.path().toStdString() + "/config";
+    const struct {
+        std::function<bool()> make;
+        std::string why;
+    } cases[] = {
+        {[&] {
+             return std::filesystem::create_directories(config + "/Veva Zuduvuruzev") &&
+                    ::mkfifo(lock.c_str(), 0600) == 0;
+         },
+         "its lock file \"" + lock + "\" is a FIFO (named pipe), not a file."},
+        {[&] {
+             return std::filesystem::remove_all(config) > 0 &&
+                    QFile(QString::fromStdString(config)).open(QIODevice::WriteOnly);
+         },
+         "Not a directory."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TMainFrm& f = Make();
+        ASSERT_TRUE(c.make());
+        host.messages.clear();
+        EXPECT_FALSE(WaitedOnPipe(lock, [&] { EXPECT_TRUE(f.close()); }));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].Text, "The settings could not be saved.\nCannot write \"" + ini + "\": " + c.why);
+        EXPECT_EQ(host.messages[0].Caption, "Zelmo");
+        EXPECT_EQ(host.messages[0].Icon, MsgIcon::Error);
+        frm.reset();
+    }
 }
 
 TEST_F(AppTest, ClosingDuringARebuildWaitsForIt) {

@@ -103,10 +103,10 @@ TEST_F(Printing, ANameThatHoldsNoFileIsRefusedAsASaveRefusesIt) {
         std::string path;
         const char* why;
     } cases[] = {
-        {fifo, "It is a FIFO (named pipe), not a file."},
-        {link, "It is a FIFO (named pipe), not a file."},
-        {"/dev/null", "It is a device, not a file."},
-        {folder, "It is a folder, not a file."},
+        {fifo, "it is a FIFO (named pipe), not a file."},
+        {link, "it is a FIFO (named pipe), not a file."},
+        {"/dev/null", "it is a device, not a file."},
+        {folder, "it is a folder, not a file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -122,7 +122,7 @@ TEST_F(Printing, ANameThatHoldsNoFileIsRefusedAsASaveRefusesIt) {
         });
         EXPECT_FALSE(waited);
         EXPECT_EQ(pages, 0);
-        const std::string refusal = "Cannot save file \"" + c.path + "\". " + c.why;
+        const std::string refusal = "Cannot write \"" + c.path + "\": " + c.why;
         EXPECT_EQ(host.Texts(), std::vector<std::string>{refusal});
         EXPECT_EQ(SaveRefusal(c.path), refusal);
         EXPECT_FALSE(f.Busy());

@@ -123,8 +123,11 @@ TEST_F(TopographyMessages, ReadSaysHowManyPointsWereSkippedOrWhyNoneWasRead) {
     std::vector<TSpacing> nodes = {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}};
     auto w = Window(nodes);
     const std::string folder = Path("folder.gpx"), fifo = Path("pipe.gpx");
+    const std::string dangling = Path("gone.gpx"), loop = Path("loop.trk"), through = Path("t.gpx/x.gpx");
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(Path("nowhere.gpx").c_str(), dangling.c_str()), 0);
+    ASSERT_EQ(::symlink("loop.trk", loop.c_str()), 0);
     const struct {
         std::string file, text;  // the track's text, written into file; none for what is no file
         std::string message;
@@ -140,6 +143,12 @@ TEST_F(TopographyMessages, ReadSaysHowManyPointsWereSkippedOrWhyNoneWasRead) {
          MsgIcon::Warning},
         {folder, "", "Cannot open \"" + folder + "\": it is a folder, not a file.", MsgIcon::Error},
         {fifo, "", "Cannot open \"" + fifo + "\": it is a FIFO (named pipe), not a file.", MsgIcon::Error},
+        {dangling, "",
+         "Cannot open \"" + dangling + "\": it is a link to \"" + Path("nowhere.gpx") + "\", which does not exist.",
+         MsgIcon::Error},
+        {loop, "", "Cannot open \"" + loop + "\": Too many levels of symbolic links.", MsgIcon::Error},
+        {through, "", "Cannot open \"" + through + "\": Not a directory.", MsgIcon::Error},  // t.gpx is a file by now
+        {Path("missing.gpx"), "", "Valid GPS value not found", MsgIcon::Warning},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -345,10 +345,10 @@ TEST(WholeFileSave, RefusesWhatIsNoFile) {
         fs::file_type stays;
     };
     const Case cases[] = {
-        {"folder.zel", "It is a folder, not a file.", fs::file_type::directory},
-        {"fifo.zel", "It is a FIFO (named pipe), not a file.", fs::file_type::fifo},
-        {"to-fifo.zel", "It is a FIFO (named pipe), not a file.", fs::file_type::fifo},
-        {"to-device.zel", "It is a device, not a file.", fs::file_type::character},
+        {"folder.zel", "it is a folder, not a file.", fs::file_type::directory},
+        {"fifo.zel", "it is a FIFO (named pipe), not a file.", fs::file_type::fifo},
+        {"to-fifo.zel", "it is a FIFO (named pipe), not a file.", fs::file_type::fifo},
+        {"to-device.zel", "it is a device, not a file.", fs::file_type::character},
     };
     for (const Case& c : cases) {
         if (!device && c.stays == fs::file_type::character) continue;
@@ -358,7 +358,7 @@ TEST(WholeFileSave, RefusesWhatIsNoFile) {
             WriteWholeFile(path, "abc", 3);
             ADD_FAILURE() << "saved";
         } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot save file \"" + path + "\". " + c.why);
+            EXPECT_EQ(std::string(e.what()), "Cannot write \"" + path + "\": " + c.why);
         }
         EXPECT_EQ(fs::status(dir / c.name).type(), c.stays);
         EXPECT_TRUE(Temporaries(dir).empty());

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -104,7 +105,42 @@ TEST_F(FileKindTest, ReadersRefuseWhatIsNoFileWithoutWaiting) {
         ReadFileHead(Path("notes.txt/x.zel"), 1000);
         ADD_FAILURE() << "opened";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file \"" + Path("notes.txt/x.zel") + "\". Not a directory.");
+        EXPECT_EQ(e.Message(), "Cannot open \"" + Path("notes.txt/x.zel") + "\": Not a directory.");
+    }
+}
+
+// One sentence per fault, whatever was being done and whoever calls: our reasons and the system's
+// stand alike after the name, and the callers that name the act in words get the same sentence.
+TEST(FileFaultText, OneSentencePerFault) {
+    const std::string x = "/d/x.zel";
+    EXPECT_EQ(FileFaultText(FileAct::Open, x, NotAFileReason(FileKind::Pipe)),
+              "Cannot open \"/d/x.zel\": it is a FIFO (named pipe), not a file.");
+    EXPECT_EQ(CannotOpenText(x, NotAFileReason(FileKind::Folder)),
+              "Cannot open \"/d/x.zel\": it is a folder, not a file.");
+    EXPECT_EQ(FileFaultText(FileAct::Read, x, EACCES), "Cannot read \"/d/x.zel\": Permission denied.");
+    EXPECT_EQ(FileFaultText(FileAct::Write, x, TooLargeReason(2048, "settings file")),
+              "Cannot write \"/d/x.zel\": it is 2048 bytes long, too large for a settings file.");
+    const struct {
+        const char* what;
+        FileAct act;
+    } acts[] = {{"Cannot open file", FileAct::Open},
+                {"Cannot read file", FileAct::Read},
+                {"Cannot create file", FileAct::Create},
+                {"Cannot write file", FileAct::Write}};
+    for (const auto& a : acts) {
+        std::string byWords, byAct;
+        try {
+            ThrowFileError(a.what, x, ENOSPC);
+        } catch (const Exception& e) {
+            byWords = e.Message();
+        }
+        try {
+            ThrowFileError(a.act, x, ENOSPC);
+        } catch (const Exception& e) {
+            byAct = e.Message();
+        }
+        EXPECT_EQ(byWords, byAct);
+        EXPECT_EQ(byAct, FileFaultText(a.act, x, "No space left on device"));
     }
 }
 

@@ -56,7 +56,7 @@ TEST_F(CalibFileRead, FilesOfTheirExactSizeAreTakenWhole) {
             ReadRxCalibrationFile(Write("a.drx", Drx(type)));
             ADD_FAILURE() << "type " << int(type) << " taken";
         } catch (const std::exception& e) {
-            EXPECT_EQ(std::string(e.what()), "The file \"" + Path("a.drx") + "\" cannot be opened: its type code is " +
+            EXPECT_EQ(std::string(e.what()), "Cannot open \"" + Path("a.drx") + "\": its type code is " +
                                                  std::to_string(type) +
                                                  ", where a receiver calibration file has 1 (Corvex), 2 (DRAVIK "
                                                  "10) or 3 (DRAVIK 4).");
@@ -73,8 +73,8 @@ TEST_F(CalibFileRead, AHugeFileIsRefusedWithoutBeingRead) {
         ASSERT_EQ(::ftruncate(fd, int64_t{2} << 30), 0);  // sparse: no disk taken
         ::close(fd);
     }
-    EXPECT_EQ(Refusal(path, kDrxFile), "The file \"" + path +
-                                           "\" cannot be opened: it holds 2147483648 bytes, where a receiver "
+    EXPECT_EQ(Refusal(path, kDrxFile), "Cannot open \"" + path +
+                                           "\": it holds 2147483648 bytes, where a receiver "
                                            "calibration file (.drx) holds exactly 1177.");
 }
 
@@ -84,7 +84,7 @@ TEST_F(CalibFileRead, APipeIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     std::string why;
     EXPECT_FALSE(WaitedOnPipe(path, [&] { why = Refusal(path, kDtxFile); })) << "the read waited on the pipe";
-    EXPECT_EQ(why, "The file \"" + path + "\" cannot be opened: it is a pipe, not a transmitter calibration file.");
+    EXPECT_EQ(why, "Cannot open \"" + path + "\": it is a FIFO (named pipe), not a file.");
 }
 
 TEST_F(CalibFileRead, WhatIsNotARegularFileIsNamed) {
@@ -97,15 +97,15 @@ TEST_F(CalibFileRead, WhatIsNotARegularFileIsNamed) {
         std::string name, why;
         const CalibrationFileKind& kind;
     } cases[] = {
-        {"missing.dtx", "No such file or directory", kDtxFile},
-        {"folder.dtx", "it is a folder, not a transmitter calibration file", kDtxFile},
-        {"to-folder.dtx", "it is a folder, not a transmitter calibration file", kDtxFile},
+        {"missing.dtx", "it does not exist", kDtxFile},
+        {"folder.dtx", "it is a folder, not a file", kDtxFile},
+        {"to-folder.dtx", "it is a folder, not a file", kDtxFile},
         {"dangling.drx", "it is a link to \"" + Path("gone.drx") + "\", which does not exist", kDrxFile},
-        {"null.dtx", "it is a device, not a transmitter calibration file", kDtxFile},
+        {"null.dtx", "it is a device, not a file", kDtxFile},
         {"loop.drx", "Too many levels of symbolic links", kDrxFile},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Refusal(Path(c.name), c.kind), "The file \"" + Path(c.name) + "\" cannot be opened: " + c.why + ".");
+        EXPECT_EQ(Refusal(Path(c.name), c.kind), "Cannot open \"" + Path(c.name) + "\": " + c.why + ".");
 }
 
 TEST_F(CalibFileRead, ATransmitterFileRefusedLeavesTheRecordAsItWas) {

@@ -117,8 +117,8 @@ TEST_F(FilesTest, ReceiverFilesByTypeCode) {
     prompts.host.messages.clear();
     f.OpenCalibrationFile(Path("odd.drx").toStdString(), true);
     ASSERT_EQ(prompts.host.messages.size(), 1u);
-    EXPECT_EQ(prompts.host.messages[0].Text, "The file \"" + Path("odd.drx").toStdString() +
-                                                 "\" cannot be opened: its type code is 5, where a receiver "
+    EXPECT_EQ(prompts.host.messages[0].Text, "Cannot open \"" + Path("odd.drx").toStdString() +
+                                                 "\": its type code is 5, where a receiver "
                                                  "calibration file has 1 (Corvex), 2 (DRAVIK 10) or 3 (DRAVIK 4).");
     EXPECT_EQ(f.RxRecord.get(), shown);
     EXPECT_EQ(f.windowTitle(), "DRAVIK 4 (Rx)");
@@ -147,12 +147,12 @@ TEST_F(FilesTest, RefusedFilesSayWhyAndChangeNothing) {
         const char* name;
         std::string why;
     } cases[] = {
-        {"missing.drx", "No such file or directory"},
+        {"missing.drx", "it does not exist"},
         {"dangling.dtx", "it is a link to \"" + Path("gone.dtx").toStdString() + "\", which does not exist"},
-        {"folder.dtx", "it is a folder, not a transmitter calibration file"},
-        {"folder.drx", "it is a folder, not a receiver calibration file"},
-        {"pipe.drx", "it is a pipe, not a receiver calibration file"},
-        {"device.dtx", "it is a device, not a transmitter calibration file"},
+        {"folder.dtx", "it is a folder, not a file"},
+        {"folder.drx", "it is a folder, not a file"},
+        {"pipe.drx", "it is a FIFO (named pipe), not a file"},
+        {"device.dtx", "it is a device, not a file"},
         {"short.dtx", "it holds 100 bytes, where a transmitter calibration file (.dtx) holds exactly 480"},
         {"long.dtx", "it holds 481 bytes, where a transmitter calibration file (.dtx) holds exactly 480"},
         {"empty.drx", "it is empty, where a receiver calibration file (.drx) holds exactly 1177"},
@@ -173,8 +173,7 @@ TEST_F(FilesTest, RefusedFilesSayWhyAndChangeNothing) {
         prompts.openAnswers.push_back(Path(c.name));
         f.Ouvrir1Click();
         ASSERT_EQ(prompts.host.messages.size(), 1u);
-        EXPECT_EQ(prompts.host.messages[0].Text,
-                  "The file \"" + Path(c.name).toStdString() + "\" cannot be opened: " + c.why + ".");
+        EXPECT_EQ(prompts.host.messages[0].Text, "Cannot open \"" + Path(c.name).toStdString() + "\": " + c.why + ".");
         EXPECT_EQ(prompts.host.messages[0].Icon, MsgIcon::Error);
         EXPECT_EQ(f.TxRecord.get(), record);
         EXPECT_EQ(f.RxRecord, nullptr);
@@ -202,14 +201,14 @@ TEST_F(FilesTest, OpenDialogAndFilesThatOpenNothing) {
     f.Ouvrir1Click();  // another extension, under "All (*.*)": said
     ASSERT_EQ(prompts.host.messages.size(), 1u);
     EXPECT_EQ(prompts.host.messages[0].Text,
-              "The file \"" + Path("x.cal").toStdString() +
-                  "\" cannot be opened: it is neither a transmitter calibration file (.dtx) nor a receiver calibration "
+              "Cannot open \"" + Path("x.cal").toStdString() +
+                  "\": it is neither a transmitter calibration file (.dtx) nor a receiver calibration "
                   "file (.drx).");
     EXPECT_EQ(prompts.host.messages[0].Icon, MsgIcon::Error);
     f.Ouvrir1Click();  // a calibration file that is not there: said
     ASSERT_EQ(prompts.host.messages.size(), 2u);
     EXPECT_EQ(prompts.host.messages[1].Text,
-              "The file \"" + Path("missing.dtx").toStdString() + "\" cannot be opened: No such file or directory.");
+              "Cannot open \"" + Path("missing.dtx").toStdString() + "\": it does not exist.");
     EXPECT_EQ(f.windowTitle(), "Calibration monitor");
     EXPECT_TRUE(f.PageControlDravikTx->isHidden());
     // "Save..." with nothing loaded writes nothing.

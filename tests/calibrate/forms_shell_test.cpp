@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QActionGroup>
 #include <QLabel>
 #include <QMenu>
@@ -5,12 +7,15 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
+#include <filesystem>
+#include <functional>
 
 #include "calibrate/core/Portcom.h"
 #include "calibrate/forms/CalibFiles.h"
 #include "forms_rig.h"
 #include "platform/Settings.h"
 #include "sim/MemoryLink.h"
+#include "support/PipeWatchdog.h"
 
 using namespace formstest;
 
@@ -53,13 +58,13 @@ TEST_F(ShellTest, StartsInNormalOrSuperUserModeByTheFirstArgument) {
         if (c.args == QStringList{"/kw"}) {
             ASSERT_EQ(prompts.host.messages.size(), 1u);
             EXPECT_EQ(prompts.host.messages[0].Text,
-                      "The file \"/kw\" cannot be opened: it is neither a transmitter calibration file (.dtx) nor a "
+                      "Cannot open \"/kw\": it is neither a transmitter calibration file (.dtx) nor a "
                       "receiver calibration file (.drx).");
             prompts.host.messages.clear();
         }
         if (c.args == QStringList{"x.dtx"}) {
             ASSERT_EQ(prompts.host.messages.size(), 1u);
-            EXPECT_EQ(prompts.host.messages[0].Text, "The file \"x.dtx\" cannot be opened: No such file or directory.");
+            EXPECT_EQ(prompts.host.messages[0].Text, "Cannot open \"x.dtx\": it does not exist.");
             prompts.host.messages.clear();
         }
         EXPECT_TRUE(prompts.host.messages.empty());
@@ -84,6 +89,40 @@ TEST_F(ShellTest, PortSettingIsReadAtStartAndWrittenAtClose) {
     EXPECT_TRUE(f.Bt1->isChecked());
     EXPECT_FALSE(f.Com1->isChecked());
     EXPECT_EQ(f.PortImageIndex, 6);
+}
+
+// Settings that cannot be written never hold the close, and the message says why (as Zelmo's).
+TEST_F(ShellTest, ClosingSaysWhyTheSettingsCouldNotBeWritten) {
+    const std::string config = Path("config").toStdString(), ini = config + "/Veva Zuduvuruzev/Zelmo.ini";
+    const std::string lock = ini + ".lock";
+    const struct {
+        std::function<bool()> make;
+        std::string why;
+    } cases[] = {
+        {[&] {
+             return std::filesystem::create_directories(config + "/Veva Zuduvuruzev") &&
+                    ::mkfifo(lock.c_str(), 0600) == 0;
+         },
+         "its lock file \"" + lock + "\" is a FIFO (named pipe), not a file."},
+        {[&] {
+             return std::filesystem::remove_all(config) > 0 &&
+                    QFile(QString::fromStdString(config)).open(QIODevice::WriteOnly);
+         },
+         "Not a directory."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto& f = Make();
+        ASSERT_TRUE(c.make());
+        prompts.host.messages.clear();
+        EXPECT_FALSE(WaitedOnPipe(lock, [&] { EXPECT_TRUE(f.close()); }));
+        ASSERT_EQ(prompts.host.messages.size(), 1u);
+        EXPECT_EQ(prompts.host.messages[0].Text,
+                  "The settings could not be saved.\nCannot write \"" + ini + "\": " + c.why);
+        EXPECT_EQ(prompts.host.messages[0].Caption, "DravikCalibrate");
+        EXPECT_EQ(prompts.host.messages[0].Icon, MsgIcon::Error);
+        frm.reset();
+    }
 }
 
 TEST_F(ShellTest, UsbIconFollowsTheDeviceCountAndNorvickStartsEachTime) {

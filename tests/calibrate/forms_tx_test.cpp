@@ -518,8 +518,7 @@ TEST_F(TxFormsTest, UploadOfASavedImage) {
         const size_t commands = sim.Commands.size();
         f.UploadDravikTxClick();
         ASSERT_EQ(prompts.host.messages.size(), before + 1);
-        EXPECT_EQ(prompts.host.messages.back().Text.rfind(
-                      "The file \"" + Path(chosen).toStdString() + "\" cannot be opened: ", 0),
+        EXPECT_EQ(prompts.host.messages.back().Text.rfind("Cannot open \"" + Path(chosen).toStdString() + "\": ", 0),
                   0u)
             << prompts.host.messages.back().Text;
         EXPECT_EQ(sim.Commands.size(), commands);

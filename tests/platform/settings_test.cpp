@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -7,8 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 
 #include "base/LittleEndian.h"
 #include "platform/FtdiLib.h"
@@ -29,6 +37,47 @@ protected:
     }
     QTemporaryDir dir;
 };
+
+long long ResidentBytes(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// Runs `work` in a child process and returns what it wrote on its stderr. A fault that would hang or
+// eat the memory fails the test instead of holding or swamping the machine: a child that has not
+// ended within 20 s or has grown past 1 GB is killed, and the answer is nothing.
+std::optional<std::string> SaidByChild(const std::function<void()>& work) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 2);
+        work();
+        std::fflush(stderr);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    bool ended = false;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ended && std::chrono::steady_clock::now() < bound && ResidentBytes(child) < (1LL << 30)) {
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        char chunk[4096];
+        const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+        if (n > 0) said.append(chunk, static_cast<size_t>(n));
+        if (n == 0) ended = true;
+    }
+    if (!ended) ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(out[0]);
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return said;
+}
 }  // namespace
 
 TEST_F(SettingsTest, KeyExistsOnlyWithTheGroup) {
@@ -137,6 +186,111 @@ TEST_F(SettingsTest, ANameThatIsNoFileIsNeitherReadNorWritten) {
     s.WriteInteger("PortNum", 3);
     EXPECT_TRUE(s.Flush());
     EXPECT_EQ(Settings().ReadInteger("PortNum"), 3);
+}
+
+// Writing the settings takes Qt's lock file beside them, which Qt reads when it finds one and waits on
+// for good when it can neither make nor remove it; and a settings file is read whole. A lock that is
+// no file, or either file larger than settings ever are, leaves both programs on their defaults with
+// one line on stderr, and the close is told why nothing was saved; the names are left as they were.
+TEST_F(SettingsTest, ALockThatIsNoFileOrAFileTooLargeIsNeverTouched) {
+    const QString file = Settings().FileName();
+    const std::string path = QFile::encodeName(file).toStdString(), lock = path + ".lock";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    const auto sparse = [](const std::string& name, long long size) { return ::truncate(name.c_str(), size) == 0; };
+    const auto touch = [](const std::string& name) { return std::ofstream(name).good(); };
+    const struct {
+        const char* what;
+        std::string made;  // the name the case makes
+        std::function<bool()> make;
+        std::string why;
+    } cases[] = {
+        {"FIFO lock", lock, [&] { return ::mkfifo(lock.c_str(), 0600) == 0; },
+         "its lock file \"" + lock + "\" is a FIFO (named pipe), not a file."},
+        {"folder lock", lock, [&] { return ::mkdir(lock.c_str(), 0700) == 0; },
+         "its lock file \"" + lock + "\" is a folder, not a file."},
+        {"lock linked to /dev/zero", lock, [&] { return ::symlink("/dev/zero", lock.c_str()) == 0; },
+         "its lock file \"" + lock + "\" is a device, not a file."},
+        {"lock of 2 MB", lock, [&] { return touch(lock) && sparse(lock, 2 << 20); },
+         "its lock file \"" + lock + "\" is 2097152 bytes long, too large for a settings file."},
+        {"settings of 1 GB", path, [&] { return touch(path) && sparse(path, 1LL << 30); },
+         "it is 1073741824 bytes long, too large for a settings file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        struct stat before {};
+        ASSERT_EQ(::lstat(c.made.c_str(), &before), 0);
+        const std::optional<std::string> said = SaidByChild([] {
+            for (const char* group : {Settings::kZelmoGroup, "Initialisation/DravikCalibrate"}) {
+                Settings s(group);
+                const bool key = s.KeyExists();
+                s.WriteInteger("PortNum", 3);
+                const bool flushed = s.Flush();
+                std::fprintf(stderr, "%s %d %d %s\n", group, key, flushed, SettingsNotSavedText(s).c_str());
+            }
+        });
+        if (!said) {
+            ADD_FAILURE() << "the settings hung or grew without bound";
+        }
+        const std::string notSaved = "The settings could not be saved.\nCannot write \"" + path + "\": " + c.why;
+        EXPECT_EQ(said.value_or(""), "The settings file \"" + path + "\" is not read: " + c.why +
+                                         " The defaults are used and no setting is saved.\n"
+                                         "Initialisation/Dravik 0 0 " +
+                                         notSaved +
+                                         "\n"
+                                         "Initialisation/DravikCalibrate 0 0 " +
+                                         notSaved + "\n");
+        struct stat after {};
+        ASSERT_EQ(::lstat(c.made.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(QFileInfo::exists(file), c.made == path);
+        ASSERT_EQ(std::filesystem::remove(c.made), true);
+    }
+    Settings s;
+    s.WriteInteger("PortNum", 3);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(Settings().ReadInteger("PortNum"), 3);
+}
+
+// A settings file that is a link to nothing yet is where the settings go: the link's target is made.
+TEST_F(SettingsTest, ALinkToNothingIsWrittenThrough) {
+    const QString file = Settings().FileName();
+    const std::string path = QFile::encodeName(file).toStdString();
+    const std::string target = QFile::encodeName(dir.path()).toStdString() + "/kept.ini";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    {
+        Settings s;
+        s.WriteInteger("PortNum", 7);
+        EXPECT_TRUE(s.Flush());
+        EXPECT_EQ(s.Problem(), "");
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(Settings().ReadInteger("PortNum"), 7);
+}
+
+// Settings that cannot be written say why: here their folder would lie inside a file, or is one.
+TEST_F(SettingsTest, AFailedWriteSaysWhy) {
+    QFile blocker(dir.path() + "/file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (const QString& config : {dir.path() + "/file/config", dir.path()}) {
+        SCOPED_TRACE(config.toStdString());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+        if (config == dir.path()) {
+            ASSERT_TRUE(QFile::rename(blocker.fileName(), config + "/Veva Zuduvuruzev"));
+        }
+        Settings s;
+        s.WriteInteger("PortNum", 3);
+        EXPECT_FALSE(s.Flush());
+        EXPECT_EQ(SettingsNotSavedText(s), "The settings could not be saved.\nCannot write \"" +
+                                               QFile::encodeName(s.FileName()).toStdString() + "\": Not a directory.");
+    }
 }
 
 TEST(PortNumber, NormalisedToAUsablePort) {

@@ -256,7 +256,8 @@ TEST(GpsTrackFile, Pcx5LinesTable) {
 }
 
 // What is no track file is refused in the words of the other readers, and a FIFO is never waited
-// on (the topography window would hang for good); a missing file gives nothing, as before.
+// on (the topography window would hang for good). A link to nothing, a link loop and a path through
+// a file say why too; only a file that is not there gives nothing, as before.
 TEST(GpsTrackFile, NamesThatAreNoTrackFileAreRefused) {
     const ScratchFolder scratch;
     const std::string folder = scratch.File("x.gpx"), fifo = scratch.File("pipe.trk");
@@ -264,6 +265,11 @@ TEST(GpsTrackFile, NamesThatAreNoTrackFileAreRefused) {
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
+    const std::string dangling = scratch.File("gone.gpx"), loop = scratch.File("loop.trk");
+    const std::string text = scratch.File("notes.txt"), through = text + "/t.gpx";
+    ASSERT_EQ(::symlink(scratch.File("nowhere.gpx").c_str(), dangling.c_str()), 0);
+    ASSERT_EQ(::symlink("loop.trk", loop.c_str()), 0);
+    std::ofstream(text) << "no folder";
     {
         std::ofstream out(big, std::ios::binary);
         out.seekp(static_cast<std::streamoff>(gps::kMaxTrackFileSize));
@@ -275,7 +281,12 @@ TEST(GpsTrackFile, NamesThatAreNoTrackFileAreRefused) {
         {folder, "Cannot open \"" + folder + "\": it is a folder, not a file."},
         {fifo, "Cannot open \"" + fifo + "\": it is a FIFO (named pipe), not a file."},
         {device, "Cannot open \"" + device + "\": it is a device, not a file."},
-        {big, "The file " + big + " is too large to be a GPS track"},
+        {dangling, "Cannot open \"" + dangling + "\": it is a link to \"" + scratch.File("nowhere.gpx") +
+                       "\", which does not exist."},
+        {loop, "Cannot open \"" + loop + "\": Too many levels of symbolic links."},
+        {through, "Cannot open \"" + through + "\": Not a directory."},
+        {big, "Cannot open \"" + big + "\": it is " + std::to_string(gps::kMaxTrackFileSize + 1) +
+                  " bytes long, too large for a GPS track."},
     };
     for (const auto& c : cases) {
         std::string message;

@@ -18,31 +18,14 @@ const CalibrationFileKind kDrxFile{"receiver calibration file", ".drx", kDrxFile
 
 namespace {
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
 [[noreturn]] void Refuse(const std::string& path, const std::string& why) {
-    throw Exception("The file " + Quoted(path) + " cannot be opened: " + why + ".");
-}
-
-// What a file that is not a regular one is, for the message; empty for a regular file.
-std::string NotAFile(FileKind fileKind, const CalibrationFileKind& kind) {
-    const std::string notOne = std::string(", not a ") + kind.what;
-    switch (fileKind) {
-    case FileKind::Regular: return {};
-    case FileKind::Folder: return "it is a folder" + notOne;
-    case FileKind::Pipe: return "it is a pipe" + notOne;
-    case FileKind::Device: return "it is a device" + notOne;
-    case FileKind::Socket: return "it is a socket" + notOne;
-    default: return "it is not a regular file";
-    }
+    throw Exception(CannotOpenText(path, why));
 }
 
 }  // namespace
 
 std::vector<uint8_t> ReadCalibrationFile(const std::string& path, const CalibrationFileKind& kind) {
-    const FileLook look = LookAtFile(path);
-    if (std::string why = LookFailureReason(look, SystemReason(ENOENT)); !why.empty()) Refuse(path, why);
-    if (std::string why = NotAFile(look.kind, kind); !why.empty()) Refuse(path, why);
+    if (std::string why = NotAFileReason(LookAtFile(path)); !why.empty()) Refuse(path, why);
 
     // Never blocks: should the name have become a pipe since the look above, the open returns at
     // once and the second look refuses it.
@@ -50,7 +33,7 @@ std::vector<uint8_t> ReadCalibrationFile(const std::string& path, const Calibrat
     if (fd.get() < 0) Refuse(path, SystemReason(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) Refuse(path, SystemReason(errno));
-    if (std::string why = NotAFile(KindOfMode(st.st_mode), kind); !why.empty()) Refuse(path, why);
+    if (std::string why = NotAFileReason(KindOfMode(st.st_mode)); !why.empty()) Refuse(path, why);
 
     // One byte more than the kind holds tells a longer file.
     std::vector<uint8_t> bytes(kind.size + 1);
@@ -76,8 +59,8 @@ std::vector<uint8_t> ReadCalibrationFile(const std::string& path, const Calibrat
 }
 
 std::string OtherExtensionRefusal(const std::string& path) {
-    return "The file " + Quoted(path) + " cannot be opened: it is neither a " + kDtxFile.what + " (" +
-           kDtxFile.extension + ") nor a " + kDrxFile.what + " (" + kDrxFile.extension + ").";
+    return CannotOpenText(path, std::string("it is neither a ") + kDtxFile.what + " (" + kDtxFile.extension +
+                                    ") nor a " + kDrxFile.what + " (" + kDrxFile.extension + ").");
 }
 
 int RxTypeCode(const std::vector<uint8_t>& image) { return image.size() >= 5 ? image[4] : -1; }

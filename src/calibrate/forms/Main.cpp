@@ -200,7 +200,8 @@ void TMainFrm::FormCloseQuery() {
     try {
         Settings settings(kSettingsGroup);
         settings.WriteInteger("PortNum", PortNum);
-        settings.Flush();
+        if (!settings.Flush())
+            prompts_->MessageBox(SettingsNotSavedText(settings), "DravikCalibrate", MsgButtons::Ok, MsgIcon::Error);
     } catch (const std::exception& e) {
         prompts_->MessageBox(e.what(), "", MsgButtons::Ok, MsgIcon::Error);
     }
