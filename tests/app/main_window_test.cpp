@@ -22,6 +22,7 @@
 #include "platform/Settings.h"
 #include "platform/WindowGeometry.h"
 #include "support/PipeWatchdog.h"
+#include "support/SettingsFaults.h"
 
 namespace {
 std::vector<TMeasure> ThreeReadings() {
@@ -162,21 +163,7 @@ TEST_F(AppTest, QuitWithUnsavedDataAsksAndNoRunsSaveAs) {
 TEST_F(AppTest, ClosingSaysWhyTheSettingsCouldNotBeWritten) {
     const std::string ini = SettingsFile(), lock = ini + ".lock";
     const std::string config = dir.path().toStdString() + "/config";
-    const struct {
-        std::function<bool()> make;
-        std::string why;
-    } cases[] = {
-        {[&] {
-             return std::filesystem::create_directories(config + "/Veva Zuduvuruzev") &&
-                    ::mkfifo(lock.c_str(), 0600) == 0;
-         },
-         "its lock file \"" + lock + "\" is a FIFO (named pipe), not a file."},
-        {[&] {
-             return std::filesystem::remove_all(config) > 0 &&
-                    QFile(QString::fromStdString(config)).open(QIODevice::WriteOnly);
-         },
-         "Not a directory."},
-    };
+    const auto cases = SettingsWriteFaults(config, lock);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         TMainFrm& f = Make();

@@ -16,6 +16,7 @@
 #include "platform/Settings.h"
 #include "sim/MemoryLink.h"
 #include "support/PipeWatchdog.h"
+#include "support/SettingsFaults.h"
 
 using namespace formstest;
 
@@ -95,21 +96,7 @@ TEST_F(ShellTest, PortSettingIsReadAtStartAndWrittenAtClose) {
 TEST_F(ShellTest, ClosingSaysWhyTheSettingsCouldNotBeWritten) {
     const std::string config = Path("config").toStdString(), ini = config + "/Veva Zuduvuruzev/Zelmo.ini";
     const std::string lock = ini + ".lock";
-    const struct {
-        std::function<bool()> make;
-        std::string why;
-    } cases[] = {
-        {[&] {
-             return std::filesystem::create_directories(config + "/Veva Zuduvuruzev") &&
-                    ::mkfifo(lock.c_str(), 0600) == 0;
-         },
-         "its lock file \"" + lock + "\" is a FIFO (named pipe), not a file."},
-        {[&] {
-             return std::filesystem::remove_all(config) > 0 &&
-                    QFile(QString::fromStdString(config)).open(QIODevice::WriteOnly);
-         },
-         "Not a directory."},
-    };
+    const auto cases = SettingsWriteFaults(config, lock);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         auto& f = Make();
