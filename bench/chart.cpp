@@ -2,19 +2,29 @@
 // (10 frequencies x 64000 points), re-initialising and first painting it at 1000 x 650 (and the
 // same for the sample survey's 10 x 800 section and a small survey's 10 x 400 one, fewer cells
 // than pixel columns, where the fixed cost shows), and a repaint from the cache.
+// Printing a section to a PDF file, as Print does, at 300, 600 and 1200 dpi, of 8000, 30000 and
+// 64000 readings, and zoomed in on the 64000-, 3000- and 100-reading sections: the time with
+// isolines, and as a ratio to the same print without them in the same run; the PDF's size; the
+// process's peak memory (run one case alone, --benchmark_filter, for its own figure).
 // `--dump-grid FILE [large|sample|small]` writes a section's grid and levels for
 // bench/contour_vs_contourpy.py, prints "ready", then for each line read from the standard input
 // re-initialises and first paints the section once and prints the time it took in seconds, so
 // that the script can take turns with the other contestants under the same machine load.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -42,6 +52,11 @@ struct Fixture {
         } else {
             FillStore(store, grid == Grid::Large ? SurveySpec::Large() : SurveySpec());
         }
+        rows.Resize(store.Count());
+        Build();
+    }
+    explicit Fixture(const SurveySpec& spec) {
+        FillStore(store, spec);
         rows.Resize(store.Count());
         Build();
     }
@@ -108,11 +123,91 @@ void BM_CachedRepaint(benchmark::State& state) {
     }
 }
 
+// A survey of lines x stations x 10 frequencies, its section made once for every case that asks.
+Fixture& Section(int lines, int stations) {
+    static std::map<std::pair<int, int>, std::unique_ptr<Fixture>> made;
+    auto& f = made[{lines, stations}];
+    if (!f) {
+        SurveySpec spec;
+        spec.Lines = lines, spec.StationsPerLine = stations, spec.StationSpacing = 12.5f;
+        f = std::make_unique<Fixture>(spec);
+    }
+    return *f;
+}
+
+// Zooms the window's picture in on its middle, zoom times across, by rubber bands as the user
+// drags them (whole height, so the rows stay).
+void ZoomIn(Fixture& f, double zoom) {
+    const HPE h = f.chart.GethObject();
+    EngineSendMessage(h, 273, kEngineUndoZoomCommand, 0);
+    f.ReinitAndPaint();
+    auto lp = [](int x, int y) { return static_cast<intptr_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16)); };
+    while (zoom > 1.0001) {
+        const QRect plot = EnginePlotRect(h);
+        const double k = std::min(zoom, plot.width() / 8.0);
+        const int half = static_cast<int>(plot.width() / k / 2);
+        const int cx = plot.center().x();
+        EngineSendMessage(h, kMsgLButtonDown, kMkLButton, lp(cx - half, plot.top()));
+        EngineSendMessage(h, kMsgMouseMove, kMkLButton, lp(cx + half, plot.bottom()));
+        EngineSendMessage(h, kMsgLButtonUp, 0, lp(cx + half, plot.bottom()));
+        zoom /= static_cast<double>(plot.width()) / (2 * half);
+        EngineResetImage(h, 0, 0);
+        QPainter p(&f.screen);
+        EngineDraw(h, p, QRect(0, 0, kWidth, kHeight), 0);
+    }
+}
+
+// Prints the chart to a PDF file landscape at dpi, with or without isolines; seconds taken.
+double PrintPdf(Fixture& f, int dpi, bool lines, const QString& file) {
+    const HPE h = f.chart.GethObject();
+    EngineSetInt(h, PropId::AllowContourLines, lines ? 1 : 0);
+    EngineReinitialize(h);
+    const auto t0 = std::chrono::steady_clock::now();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(dpi);
+    EnginePrintTo(h, printer, 1);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// args: lines, stations per line (x 10 frequencies = readings), dpi, zoom.
+void BM_PrintSection(benchmark::State& state) {
+    Fixture& f = Section(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const int dpi = static_cast<int>(state.range(2));
+    ZoomIn(f, static_cast<double>(state.range(3)));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("section.pdf");
+    double bare = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(PrintPdf(f, dpi, true, file));
+        bare += PrintPdf(f, dpi, false, dir.filePath("bare.pdf"));
+    }
+    PrintPdf(f, dpi, true, file);
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    state.counters["readings"] = static_cast<double>(f.store.Count());
+    state.counters["bare_s"] = bare / static_cast<double>(state.iterations());
+    state.counters["pdf_MB"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(use.ru_maxrss) / 1024;
+    EngineSendMessage(f.chart.GethObject(), 273, kEngineUndoZoomCommand, 0);
+}
+
+void PrintCases(benchmark::internal::Benchmark* b) {
+    for (const int dpi : {300, 600, 1200})
+        for (const auto& [lines, stations] : {std::pair{4, 200}, std::pair{10, 300}, std::pair{20, 320}})
+            b->Args({lines, stations, dpi, 1});
+    b->Args({20, 320, 1200, 20});
+    b->Args({1, 300, 1200, 100});
+    b->Args({1, 10, 1200, 10000});
+}
+
 BENCHMARK(BM_BuildSection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReinitAndFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReinitAndFirstPaintOf, Sample, Grid::Sample)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReinitAndFirstPaintOf, Small, Grid::Small)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrintSection)->Apply(PrintCases)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Grid file: i32 rows, i32 cols, f32 X, Y, Z (rows x cols each, -999999 for no data),
 // i32 level count, f64 levels.
