@@ -218,7 +218,7 @@ TEST(EngineIsolines, AZoomedPictureTracesWhatItShows) {
         }
     EXPECT_LT(points, 2000u);
     for (const IsolinePoint& e : LineEnds(lines))
-        EXPECT_TRUE(e.X < 0 || e.X > width || std::fabs(e.Y) < 1e-9 || std::fabs(e.Y - height) < 1e-9)
+        EXPECT_TRUE(e.X < 1 || e.X > width - 1 || std::fabs(e.Y) < 1e-6 || std::fabs(e.Y - height) < 1e-6)
             << e.X << " " << e.Y;
 }
 

@@ -276,6 +276,24 @@ struct WholeLines {
     }
 };
 
+// The pixels of a band fill that stand as streaks one pixel wide between two of another colour,
+// across or down: the teeth of a comb. Grey (grid) and white pixels take no part.
+int Streaks(const QImage& img) {
+    int n = 0;
+    for (int y = 1; y + 1 < img.height(); ++y)
+        for (int x = 1; x + 1 < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (!Coloured(c)) continue;
+            for (const auto& [a, b] : {std::pair{img.pixel(x - 1, y), img.pixel(x + 1, y)},
+                                       std::pair{img.pixel(x, y - 1), img.pixel(x, y + 1)}})
+                if (a == b && a != c && Coloured(a)) {
+                    ++n;
+                    break;
+                }
+        }
+    return n;
+}
+
 // Zooms the section window's chart in on its middle, zoom times across, by a rubber band as the
 // user drags it over the plot's whole height.
 void ZoomIn(TPEGraphFrm& section, double zoom) {
@@ -394,19 +412,9 @@ TEST_F(PrintedPages, SectionIsolinesHaveNoBlots) {
         EXPECT_TRUE(QFileInfo(host.printTo).size() > 0);
         // The same page drawn into pictures by the print's own code, with and without isolines.
         const HPE h = section.PESGraph1->GethObject();
-        auto page = [&](int dpi, bool lines) {
-            EngineSetInt(h, PropId::AllowContourLines, lines ? 1 : 0);
-            EngineReinitialize(h);
-            const QSize size = PrintableA4(QPageLayout::Landscape, dpi);
-            QImage img = PageImage(size, dpi);
-            QPainter p(&img);
-            EnginePrintPage(h, p, QRect(QPoint(0, 0), size));
-            return img;
-        };
-        const QImage paper = page(kDpi, true), screen = page(96, true);
-        const Isolines printed(paper, page(kDpi, false)), onScreen(screen, page(96, false));
-        EngineSetInt(h, PropId::AllowContourLines, 1);
-        EngineReinitialize(h);
+        auto page = [&](int dpi, bool lines) { return SectionPage(h, dpi, lines); };
+        const QImage paper = page(kDpi, true), screen = page(96, true), bare = page(kDpi, false);
+        const Isolines printed(paper, bare), onScreen(screen, page(96, false));
         Keep(paper, "zelmo_section_in_phase_print");
         Keep(screen, "zelmo_section_in_phase_print_screen_resolution");
 
@@ -429,6 +437,10 @@ TEST_F(PrintedPages, SectionIsolinesHaveNoBlots) {
         // Where the levels crowd the colours still show: no 2 mm square of the plot is more line
         // than colour.
         EXPECT_LE(printed.Densest(static_cast<int>(2 / 25.4 * kDpi)), 0.5);
+        // The colours under the lines are as clean as on the screen: no comb of one-pixel streaks
+        // where a level runs along a row of thin cells.
+        EXPECT_LE(Streaks(bare), Streaks(page(96, false)));
+        Keep(bare, "zelmo_section_in_phase_print_bare");
         w->close();
     });
     f.SectionClick(0);

@@ -84,8 +84,8 @@ PixelMap PlotPixels(const Layout& L, int w, int h) {
 }
 
 // The band raster of the plot area, at w x h.
-void Bands(ChartObject& o, const Layout& L, int w, int h) {
-    RasterizeBands(Mesh(o.S), o.S.Levels, PlotPixels(L, w, h), w, h, o.Bands);
+void Bands(ChartObject& o, const Layout& L, int w, int h, RasterPath path = RasterPath::Auto) {
+    RasterizeBands(Mesh(o.S), o.S.Levels, PlotPixels(L, w, h), w, h, o.Bands, path);
 }
 
 // The isolines over the plot area P as lines kIsolinePen screen pixels (unit) wide, joined with
@@ -164,7 +164,10 @@ void PaintBands(ChartObject& o, const Layout& L, QPainter& p, const QRect& P, QI
     const double px = static_cast<double>(P.width()) * P.height();
     const double f = px > kMaxRasterPixels ? std::sqrt(kMaxRasterPixels / px) : 1.0;
     const int w = std::max(1, static_cast<int>(P.width() * f)), h = std::max(1, static_cast<int>(P.height() * f));
-    Bands(o, L, w, h);
+    // Finer than the screen, thin cells' triangles would show their edges as combs where a level
+    // runs along a row; and drawn lines follow rows sampled at the pixel columns, so the colours
+    // under them do too.
+    Bands(o, L, w, h, unit > 1.0 ? RasterPath::Columns : RasterPath::Auto);
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     for (int y = 0; y < h; ++y)

@@ -317,52 +317,39 @@ struct Resampled {
 };
 
 // The rows of m sampled at the centres of the picture's columns, where every row with data runs
-// one way across the picture and some row has more cells than pixels: X and Y in pixels, and no
+// one way across the picture, as the printed band fill samples them: X and Y in pixels, and no
 // data where a row does not reach a column or a node on the way has none. False where the mesh
 // is traced as it is.
 bool ResampleRows(const ContourMesh& m, const PixelMap& map, int columns, Resampled& out) {
     if (columns <= 0 || m.Cols < 2) return false;
-    const int cols = m.Cols;
     std::vector<SampledRow> rows(static_cast<size_t>(m.Rows));
-    double extent = 0;
     for (int r = 0; r < m.Rows; ++r) {
         SampledRow& s = rows[static_cast<size_t>(r)];
         SampleRow(m, map, r, columns, s);
         if (s.Any && !s.Monotone) return false;
-        extent = std::max(extent, s.Extent);
     }
-    if (cols - 1 <= extent) return false;
     const size_t n = static_cast<size_t>(m.Rows) * static_cast<size_t>(columns);
     out.X.assign(n, 0.0f);
     out.Y.assign(n, 0.0f);
     out.Z.assign(n, 0.0f);
     out.Null.assign(n, 1);
-    for (int r = 0; r < m.Rows; ++r) {
-        const SampledRow& s = rows[static_cast<size_t>(r)];
+    for (int r = 0; r < m.Rows; ++r)
         for (int k = 0; k < columns; ++k) {
             const size_t o = static_cast<size_t>(r) * columns + k;
-            const double cx = k + 0.5;
-            out.X[o] = static_cast<float>(cx);
-            if (!s.Any) continue;
-            const int c = s.Cell[static_cast<size_t>(k)];
-            if (c < 0 || c > cols - 2) continue;
-            const int ia = r * cols + c, ib = ia + 1;
-            if (m.IsNull(ia) || m.IsNull(ib)) continue;
-            const double xa = s.Px[static_cast<size_t>(c)], xb = s.Px[static_cast<size_t>(c) + 1];
-            const double t = xb != xa ? std::clamp((cx - xa) / (xb - xa), 0.0, 1.0) : 0.0;
-            const double ya = map.AY * m.Y[ia] + map.BY, yb = map.AY * m.Y[ib] + map.BY;
-            out.Y[o] = static_cast<float>(ya + t * (yb - ya));
-            out.Z[o] = static_cast<float>(m.Z[ia] + t * (static_cast<double>(m.Z[ib]) - m.Z[ia]));
+            out.X[o] = static_cast<float>(k + 0.5);
+            double y, z;
+            if (!RowAt(m, map, r, rows[static_cast<size_t>(r)], k, y, z)) continue;
+            // Clamped before it becomes a float: a node far off the picture must not overflow one.
+            out.Y[o] = static_cast<float>(std::clamp(y, -1e7, 1e7));
+            out.Z[o] = static_cast<float>(z);
             out.Null[o] = 0;
         }
-    }
     out.Mesh = ContourMesh();
     out.Mesh.Rows = m.Rows, out.Mesh.Cols = columns;
     out.Mesh.X = out.X.data(), out.Mesh.Y = out.Y.data(), out.Mesh.Z = out.Z.data();
     out.Mesh.Null = out.Null.data();
     return true;
 }
-
 
 std::vector<Isoline> TraceCells(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map,
                                 const IsolineOptions& options) {

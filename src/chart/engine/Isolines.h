@@ -29,9 +29,9 @@ struct IsolineOptions {
     // Points that move a line by no more than this, in pixels, are dropped.
     double Tolerance = 0.5;
     // The picture, in pixels from 0 (0: not known, unbounded). Only the cells it shows are traced.
-    // A mesh whose rows run one way across it with more cells than pixel columns is first sampled
-    // at the columns' centres, as the band fill samples it: a line through cells narrower than a
-    // pixel would trace noise no one can see.
+    // A mesh whose rows run one way across it is first sampled at the pixel columns' centres, as
+    // the printed band fill samples it (RasterPath::Columns), so that lines and colours agree, and
+    // a line through cells narrower than a pixel traces no noise that no one can see.
     int Width = 0, Height = 0;
 };
 
