@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -157,17 +158,27 @@ void ZoomIn(Fixture& f, double zoom) {
     }
 }
 
-// Prints the chart to a PDF file landscape at dpi, with or without isolines; seconds taken.
-double PrintPdf(Fixture& f, int dpi, bool lines, const QString& file) {
+// The processor time of this thread: on a busy machine the wall clock counts others' work too.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Prints the chart to a PDF file landscape at dpi, with or without isolines; seconds taken, on
+// the wall clock and of processor time (cpu).
+double PrintPdf(Fixture& f, int dpi, bool lines, const QString& file, double& cpu) {
     const HPE h = f.chart.GethObject();
     EngineSetInt(h, PropId::AllowContourLines, lines ? 1 : 0);
     EngineReinitialize(h);
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadSeconds();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setResolution(dpi);
     EnginePrintTo(h, printer, 1);
+    cpu += ThreadSeconds() - c0;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -178,16 +189,20 @@ void BM_PrintSection(benchmark::State& state) {
     ZoomIn(f, static_cast<double>(state.range(3)));
     QTemporaryDir dir;
     const QString file = dir.filePath("section.pdf");
-    double bare = 0;
+    double bare = 0, cpu = 0, bareCpu = 0;
     for (auto _ : state) {
-        state.SetIterationTime(PrintPdf(f, dpi, true, file));
-        bare += PrintPdf(f, dpi, false, dir.filePath("bare.pdf"));
+        state.SetIterationTime(PrintPdf(f, dpi, true, file, cpu));
+        bare += PrintPdf(f, dpi, false, dir.filePath("bare.pdf"), bareCpu);
     }
-    PrintPdf(f, dpi, true, file);
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
+    const auto n = static_cast<double>(state.iterations());
     state.counters["readings"] = static_cast<double>(f.store.Count());
-    state.counters["bare_s"] = bare / static_cast<double>(state.iterations());
+    state.counters["bare_s"] = bare / n;
+    state.counters["cpu_s"] = cpu / n;
+    state.counters["bare_cpu_s"] = bareCpu / n;
+    // What the isolines add, in processor time: at most half is the aim.
+    state.counters["lines_over_bare"] = bareCpu > 0 ? cpu / bareCpu : 0;
     state.counters["pdf_MB"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(use.ru_maxrss) / 1024;
     EngineSendMessage(f.chart.GethObject(), 273, kEngineUndoZoomCommand, 0);
@@ -207,7 +222,7 @@ BENCHMARK(BM_ReinitAndFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReinitAndFirstPaintOf, Sample, Grid::Sample)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReinitAndFirstPaintOf, Small, Grid::Small)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedRepaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PrintSection)->Apply(PrintCases)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintSection)->Apply(PrintCases)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Grid file: i32 rows, i32 cols, f32 X, Y, Z (rows x cols each, -999999 for no data),
 // i32 level count, f64 levels.
