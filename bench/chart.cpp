@@ -6,6 +6,9 @@
 // 64000 readings, and zoomed in on the 64000-, 3000- and 100-reading sections: the time with
 // isolines, and as a ratio to the same print without them in the same run; the PDF's size; the
 // process's peak memory (run one case alone, --benchmark_filter, for its own figure).
+// `--isoline-pieces FILE [large|sample|small]` writes the grid likewise and the pieces of the printed
+// isolines per level, then the same for the in-phase section (FILE.inphase), for the script to set
+// beside contourpy's lines.
 // `--dump-grid FILE [large|sample|small]` writes a section's grid and levels for
 // bench/contour_vs_contourpy.py, prints "ready", then for each line read from the standard input
 // re-initialises and first paints the section once and prints the time it took in seconds, so
@@ -25,14 +28,17 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/RhoGraph.h"
 #include "chart/Pesgvcl.h"
+#include "chart/engine/Isolines.h"
 #include "link/Dravik.h"
 #include "sim/SurveyGenerator.h"
 
@@ -61,9 +67,9 @@ struct Fixture {
         rows.Resize(store.Count());
         Build();
     }
-    void Build() {
+    void Build(SectionField field = SectionField::Rho) {
         int smin = 0, smax = 50;
-        section::Fill(chart, store, rows, SectionField::Rho, smin, smax);
+        section::Fill(chart, store, rows, field, smin, smax);
         EngineMoveWindow(chart.GethObject(), kWidth, kHeight);
     }
     // Re-initialise and compose the window image, as the first paint after a build does.
@@ -226,8 +232,7 @@ BENCHMARK(BM_PrintSection)->Apply(PrintCases)->UseManualTime()->Iterations(3)->U
 
 // Grid file: i32 rows, i32 cols, f32 X, Y, Z (rows x cols each, -999999 for no data),
 // i32 level count, f64 levels.
-int DumpGrid(const char* path, Grid grid) {
-    Fixture& f = Shared(grid);
+bool WriteGrid(const char* path, Fixture& f) {
     f.ReinitAndPaint();
     const int rows = f.chart.GetSubsets(), cols = f.chart.GetPoints();
     std::vector<float> x, y, z;
@@ -243,7 +248,7 @@ int DumpGrid(const char* path, Grid grid) {
     std::vector<double> levels;
     for (int k = 0; k <= bands; ++k) levels.push_back(first + k * step);
     FILE* out = std::fopen(path, "wb");
-    if (!out) return 1;
+    if (!out) return false;
     const int32_t head[2] = {rows, cols};
     const int32_t n = static_cast<int32_t>(levels.size());
     bool ok = std::fwrite(head, sizeof head, 1, out) == 1;
@@ -252,8 +257,12 @@ int DumpGrid(const char* path, Grid grid) {
     ok = ok && std::fwrite(z.data(), 4, z.size(), out) == z.size();
     ok = ok && std::fwrite(&n, 4, 1, out) == 1;
     ok = ok && std::fwrite(levels.data(), 8, levels.size(), out) == levels.size();
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) return 1;
+    return std::fclose(out) == 0 && ok;
+}
+
+int DumpGrid(const char* path, Grid grid) {
+    Fixture& f = Shared(grid);
+    if (!WriteGrid(path, f)) return 1;
     std::printf("ready\n");
     std::fflush(stdout);
     char line[64];
@@ -266,18 +275,57 @@ int DumpGrid(const char* path, Grid grid) {
     return 0;
 }
 
+// Writes the grid of a section of field as --dump-grid does, then the printed isolines traced over
+// its whole mesh (no picture, one width): a line "section", then per level "level pieces ends", the ends being those of
+// lines that do not close on themselves.
+int IsolinePieces(const char* path, Grid grid, SectionField field) {
+    Fixture& f = Shared(grid);
+    f.Build(field);
+    if (!WriteGrid(path, f)) return 1;
+    const int rows = f.chart.GetSubsets(), cols = f.chart.GetPoints();
+    std::vector<float> x, y, z;
+    for (int s = 0; s < rows; ++s)
+        for (int p = 0; p < cols; ++p)
+            x.push_back(f.chart.GetXData(s, p)), y.push_back(f.chart.GetYData(s, p)),
+                z.push_back(f.chart.GetZData(s, p));
+    ContourMesh m;
+    m.Rows = rows, m.Cols = cols, m.X = x.data(), m.Y = y.data(), m.Z = z.data();
+    ContourLevels lv;
+    EngineContourLevels(f.chart.GethObject(), &lv.First, &lv.Step, &lv.Bands);
+    IsolineOptions options;
+    options.SpacingShare = std::numeric_limits<double>::infinity();  // one stroke to a line
+    options.Tolerance = 0;
+    std::map<int, std::pair<int, int>> pieces;
+    for (const Isoline& l : TraceIsolines(m, lv, PixelMap{}, options)) {
+        const bool closed = l.Points.front().X == l.Points.back().X && l.Points.front().Y == l.Points.back().Y;
+        ++pieces[l.Level].first;
+        pieces[l.Level].second += closed ? 0 : 2;
+    }
+    std::printf("section\n");
+    for (int k = 1; k < lv.Bands; ++k)
+        std::printf("%.17g %d %d\n", lv.Level(k), pieces[k].first, pieces[k].second);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--dump-grid") == 0) {
+    const bool pieces = argc > 1 && std::strcmp(argv[1], "--isoline-pieces") == 0;
+    if ((argc == 3 || argc == 4) && (pieces || std::strcmp(argv[1], "--dump-grid") == 0)) {
         const char* kind = argc == 4 ? argv[3] : "large";
-        if (std::strcmp(kind, "large") == 0) return DumpGrid(argv[2], Grid::Large);
-        if (std::strcmp(kind, "sample") == 0) return DumpGrid(argv[2], Grid::Sample);
-        if (std::strcmp(kind, "small") == 0) return DumpGrid(argv[2], Grid::Small);
-        std::fprintf(stderr, "unknown grid %s: large, sample or small\n", kind);
-        return 2;
+        const Grid grid = std::strcmp(kind, "sample") == 0  ? Grid::Sample
+                          : std::strcmp(kind, "small") == 0 ? Grid::Small
+                                                            : Grid::Large;
+        if (grid == Grid::Large && std::strcmp(kind, "large") != 0) {
+            std::fprintf(stderr, "unknown grid %s: large, sample or small\n", kind);
+            return 2;
+        }
+        if (!pieces) return DumpGrid(argv[2], grid);
+        // The resistivity's section, and the in-phase one: a noisier field, with more lines.
+        return IsolinePieces(argv[2], grid, SectionField::Rho) ||
+               IsolinePieces((std::string(argv[2]) + ".inphase").c_str(), grid, SectionField::HzIp);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
