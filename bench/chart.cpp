@@ -302,8 +302,7 @@ int IsolinePieces(const char* path, Grid grid, SectionField field) {
         pieces[l.Level].second += closed ? 0 : 2;
     }
     std::printf("section\n");
-    for (int k = 1; k < lv.Bands; ++k)
-        std::printf("%.17g %d %d\n", lv.Level(k), pieces[k].first, pieces[k].second);
+    for (int k = 1; k < lv.Bands; ++k) std::printf("%.17g %d %d\n", lv.Level(k), pieces[k].first, pieces[k].second);
     return 0;
 }
 

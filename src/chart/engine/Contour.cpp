@@ -265,8 +265,8 @@ void FillResampledStrip(const ContourMesh& m, const PixelMap& map, int r, const 
 
 // The strip between rows r and r + 1 a pixel column at a time, Z linear down each column from
 // the upper row to the lower one.
-void FillColumnStrip(const ContourMesh& m, const PixelMap& map, int r, const SampledRow& top,
-                     const SampledRow& bottom, const ContourLevels& lv, int w, int h, uint8_t* out) {
+void FillColumnStrip(const ContourMesh& m, const PixelMap& map, int r, const SampledRow& top, const SampledRow& bottom,
+                     const ContourLevels& lv, int w, int h, uint8_t* out) {
     for (int k = 0; k < w; ++k) {
         double y0, z0, y1, z1;
         if (!RowAt(m, map, r, top, k, y0, z0) || !RowAt(m, map, r + 1, bottom, k, y1, z1) || y0 == y1) continue;
