@@ -130,7 +130,8 @@ void BM_CachedRepaint(benchmark::State& state) {
     }
 }
 
-// A survey of lines x stations x 10 frequencies, its section made once for every case that asks.
+// A survey of lines x stations x 10 frequencies, its in-phase section (the one with the most
+// isolines) made once for every case that asks.
 Fixture& Section(int lines, int stations) {
     static std::map<std::pair<int, int>, std::unique_ptr<Fixture>> made;
     auto& f = made[{lines, stations}];
@@ -138,6 +139,7 @@ Fixture& Section(int lines, int stations) {
         SurveySpec spec;
         spec.Lines = lines, spec.StationsPerLine = stations, spec.StationSpacing = 12.5f;
         f = std::make_unique<Fixture>(spec);
+        f->Build(SectionField::HzIp);
     }
     return *f;
 }
