@@ -89,13 +89,14 @@ void Bands(ChartObject& o, const Layout& L, int w, int h, RasterPath path = Rast
 }
 
 // The isolines over the plot area P as lines kIsolinePen screen pixels (unit) wide, joined with
-// round joins and simplified at the device's pixel. Where the levels crowd they thin down to a third of their
+// round joins and simplified to an eighth of a screen pixel. Where the levels crowd they thin down to a third of their
 // spacing, never cut; below half a screen pixel a line would print as a hairline of the printer,
 // darker than its width: it is drawn that wide, as much fainter as it is thinner.
 void DrawIsolines(const ChartObject& o, QPainter& p, const Layout& L, const QRect& P, QRgb colour, double unit) {
     IsolineOptions options;
     options.Pen = kIsolinePen * unit;
     options.MinPen = options.Pen / 16;
+    options.Tolerance = std::max(0.5, unit / 8);  // a thirtieth of a millimetre on paper
     options.Width = P.width(), options.Height = P.height();
     const double thinnest = options.Pen / 2;
     const std::vector<Isoline> lines =
