@@ -197,7 +197,10 @@ void BM_PrintSection(benchmark::State& state) {
     ZoomIn(f, static_cast<double>(state.range(3)));
     QTemporaryDir dir;
     const QString file = dir.filePath("section.pdf");
-    double bare = 0, cpu = 0, bareCpu = 0;
+    double bare = 0, cpu = 0, bareCpu = 0, warm = 0;
+    // One of each unmeasured: the first print of a process loads fonts and image writers.
+    PrintPdf(f, dpi, true, file, warm);
+    PrintPdf(f, dpi, false, dir.filePath("bare.pdf"), warm);
     for (auto _ : state) {
         state.SetIterationTime(PrintPdf(f, dpi, true, file, cpu));
         bare += PrintPdf(f, dpi, false, dir.filePath("bare.pdf"), bareCpu);

@@ -89,9 +89,11 @@ void Bands(ChartObject& o, const Layout& L, int w, int h, RasterPath path = Rast
 }
 
 // The isolines over the plot area P as lines kIsolinePen screen pixels (unit) wide, joined with
-// round joins and simplified to an eighth of a screen pixel. Where the levels crowd they thin down to a third of their
-// spacing, never cut; below half a screen pixel a line would print as a hairline of the printer,
-// darker than its width: it is drawn that wide, as much fainter as it is thinner.
+// round joins and simplified to an eighth of a screen pixel. Where the levels crowd they thin
+// down to a third of their spacing, never cut; below half a screen pixel a line would print as a
+// hairline of the printer, darker than its width: it is drawn that wide, as much fainter as it
+// is thinner. The strokes end on the plot's edge, their caps under its frame: no clip, and one
+// pen for all the strokes of a width (a printer writes out its state at every change).
 void DrawIsolines(const ChartObject& o, QPainter& p, const Layout& L, const QRect& P, QRgb colour, double unit) {
     IsolineOptions options;
     options.Pen = kIsolinePen * unit;
@@ -99,19 +101,22 @@ void DrawIsolines(const ChartObject& o, QPainter& p, const Layout& L, const QRec
     options.Tolerance = std::max(0.5, unit / 8);  // a thirtieth of a millimetre on paper
     options.Width = P.width(), options.Height = P.height();
     const double thinnest = options.Pen / 2;
-    const std::vector<Isoline> lines =
-        TraceIsolines(Mesh(o.S), o.S.Levels, PlotPixels(L, P.width(), P.height()), options);
+    std::vector<Isoline> lines = TraceIsolines(Mesh(o.S), o.S.Levels, PlotPixels(L, P.width(), P.height()), options);
+    std::stable_sort(lines.begin(), lines.end(), [](const Isoline& a, const Isoline& b) { return a.Width > b.Width; });
     p.save();
-    p.setClipRect(P);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setBrush(Qt::NoBrush);
     std::vector<QPointF> points;
+    double width = -1;
     for (const Isoline& line : lines) {
+        if (line.Width != width) {
+            width = line.Width;
+            QColor c = QColor::fromRgba(colour);
+            c.setAlphaF(std::min(1.0, width / thinnest));
+            p.setPen(QPen(c, std::max(width, thinnest), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
         points.clear();
         for (const IsolinePoint& q : line.Points) points.emplace_back(P.left() + q.X, P.top() + q.Y);
-        QColor c = QColor::fromRgba(colour);
-        c.setAlphaF(std::min(1.0, line.Width / thinnest));
-        p.setPen(QPen(c, std::max(line.Width, thinnest), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         if (points.size() > 1) p.drawPolyline(points.data(), static_cast<int>(points.size()));
     }
     p.restore();

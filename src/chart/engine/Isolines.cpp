@@ -353,11 +353,11 @@ bool ResampleRows(const ContourMesh& m, const PixelMap& map, int columns, Resamp
 
 std::vector<Isoline> TraceCells(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map,
                                 const IsolineOptions& options) {
-    // The picture and a pen's width around it: the cells to trace, and where the strokes end.
-    const double reach = options.Pen + 1;
+    // The picture: the cells to trace, and where the strokes end, so that the painter has nothing
+    // to clip.
     constexpr double kAll = std::numeric_limits<double>::infinity();
-    const double box[4] = {-reach, -reach, options.Width > 0 ? options.Width + reach : kAll,
-                           options.Height > 0 ? options.Height + reach : kAll};
+    const double box[4] = {options.Width > 0 ? 0 : -kAll, options.Height > 0 ? 0 : -kAll,
+                           options.Width > 0 ? options.Width : kAll, options.Height > 0 ? options.Height : kAll};
     Tracer tracer(lv, options, static_cast<uint64_t>(m.Rows) * static_cast<uint64_t>(m.Cols));
     auto node = [&](int i) {
         return Node{map.AX * m.X[i] + map.BX, map.AY * m.Y[i] + map.BY, m.Z[i], lv.BandOf(m.Z[i]), i};
