@@ -2,26 +2,43 @@
 // (10 frequencies x 64000 points), re-initialising and first painting it at 1000 x 650 (and the
 // same for the sample survey's 10 x 800 section and a small survey's 10 x 400 one, fewer cells
 // than pixel columns, where the fixed cost shows), and a repaint from the cache.
+// Printing a section to a PDF file, as Print does, at 300, 600 and 1200 dpi, of 8000, 30000 and
+// 64000 readings, and zoomed in on the 64000-, 3000- and 100-reading sections: the time with
+// isolines, and as a ratio to the same print without them in the same run; the PDF's size; the
+// process's peak memory (run one case alone, --benchmark_filter, for its own figure).
+// `--isoline-pieces FILE [large|sample|small]` writes the grid likewise and the pieces of the printed
+// isolines per level, then the same for the in-phase section (FILE.inphase), for the script to set
+// beside contourpy's lines.
 // `--dump-grid FILE [large|sample|small]` writes a section's grid and levels for
 // bench/contour_vs_contourpy.py, prints "ready", then for each line read from the standard input
 // re-initialises and first paints the section once and prints the time it took in seconds, so
 // that the script can take turns with the other contestants under the same machine load.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/RhoGraph.h"
 #include "chart/Pesgvcl.h"
+#include "chart/engine/Isolines.h"
 #include "link/Dravik.h"
 #include "sim/SurveyGenerator.h"
 
@@ -45,9 +62,14 @@ struct Fixture {
         rows.Resize(store.Count());
         Build();
     }
-    void Build() {
+    explicit Fixture(const SurveySpec& spec) {
+        FillStore(store, spec);
+        rows.Resize(store.Count());
+        Build();
+    }
+    void Build(SectionField field = SectionField::Rho) {
         int smin = 0, smax = 50;
-        section::Fill(chart, store, rows, SectionField::Rho, smin, smax);
+        section::Fill(chart, store, rows, field, smin, smax);
         EngineMoveWindow(chart.GethObject(), kWidth, kHeight);
     }
     // Re-initialise and compose the window image, as the first paint after a build does.
@@ -108,16 +130,114 @@ void BM_CachedRepaint(benchmark::State& state) {
     }
 }
 
+// A survey of lines x stations x 10 frequencies, its in-phase section (the one with the most
+// isolines) made once for every case that asks.
+Fixture& Section(int lines, int stations) {
+    static std::map<std::pair<int, int>, std::unique_ptr<Fixture>> made;
+    auto& f = made[{lines, stations}];
+    if (!f) {
+        SurveySpec spec;
+        spec.Lines = lines, spec.StationsPerLine = stations, spec.StationSpacing = 12.5f;
+        f = std::make_unique<Fixture>(spec);
+        f->Build(SectionField::HzIp);
+    }
+    return *f;
+}
+
+// Zooms the window's picture in on its middle, zoom times across, by rubber bands as the user
+// drags them (whole height, so the rows stay).
+void ZoomIn(Fixture& f, double zoom) {
+    const HPE h = f.chart.GethObject();
+    EngineSendMessage(h, 273, kEngineUndoZoomCommand, 0);
+    f.ReinitAndPaint();
+    auto lp = [](int x, int y) { return static_cast<intptr_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16)); };
+    while (zoom > 1.0001) {
+        const QRect plot = EnginePlotRect(h);
+        const double k = std::min(zoom, plot.width() / 8.0);
+        const int half = static_cast<int>(plot.width() / k / 2);
+        const int cx = plot.center().x();
+        EngineSendMessage(h, kMsgLButtonDown, kMkLButton, lp(cx - half, plot.top()));
+        EngineSendMessage(h, kMsgMouseMove, kMkLButton, lp(cx + half, plot.bottom()));
+        EngineSendMessage(h, kMsgLButtonUp, 0, lp(cx + half, plot.bottom()));
+        zoom /= static_cast<double>(plot.width()) / (2 * half);
+        EngineResetImage(h, 0, 0);
+        QPainter p(&f.screen);
+        EngineDraw(h, p, QRect(0, 0, kWidth, kHeight), 0);
+    }
+}
+
+// The processor time of this thread: on a busy machine the wall clock counts others' work too.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Prints the chart to a PDF file landscape at dpi, with or without isolines; seconds taken, on
+// the wall clock and of processor time (cpu).
+double PrintPdf(Fixture& f, int dpi, bool lines, const QString& file, double& cpu) {
+    const HPE h = f.chart.GethObject();
+    EngineSetInt(h, PropId::AllowContourLines, lines ? 1 : 0);
+    EngineReinitialize(h);
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadSeconds();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(dpi);
+    EnginePrintTo(h, printer, 1);
+    cpu += ThreadSeconds() - c0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// args: lines, stations per line (x 10 frequencies = readings), dpi, zoom.
+void BM_PrintSection(benchmark::State& state) {
+    Fixture& f = Section(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const int dpi = static_cast<int>(state.range(2));
+    ZoomIn(f, static_cast<double>(state.range(3)));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("section.pdf");
+    double bare = 0, cpu = 0, bareCpu = 0, warm = 0;
+    // One of each unmeasured: the first print of a process loads fonts and image writers.
+    PrintPdf(f, dpi, true, file, warm);
+    PrintPdf(f, dpi, false, dir.filePath("bare.pdf"), warm);
+    for (auto _ : state) {
+        state.SetIterationTime(PrintPdf(f, dpi, true, file, cpu));
+        bare += PrintPdf(f, dpi, false, dir.filePath("bare.pdf"), bareCpu);
+    }
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["readings"] = static_cast<double>(f.store.Count());
+    state.counters["bare_s"] = bare / n;
+    state.counters["cpu_s"] = cpu / n;
+    state.counters["bare_cpu_s"] = bareCpu / n;
+    // What the isolines add, in processor time: at most half is the aim.
+    state.counters["lines_over_bare"] = bareCpu > 0 ? cpu / bareCpu : 0;
+    state.counters["pdf_MB"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(use.ru_maxrss) / 1024;
+    EngineSendMessage(f.chart.GethObject(), 273, kEngineUndoZoomCommand, 0);
+}
+
+void PrintCases(benchmark::internal::Benchmark* b) {
+    for (const int dpi : {300, 600, 1200})
+        for (const auto& [lines, stations] : {std::pair{4, 200}, std::pair{10, 300}, std::pair{20, 320}})
+            b->Args({lines, stations, dpi, 1});
+    b->Args({20, 320, 1200, 20});
+    b->Args({1, 300, 1200, 100});
+    b->Args({1, 10, 1200, 10000});
+}
+
 BENCHMARK(BM_BuildSection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReinitAndFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReinitAndFirstPaintOf, Sample, Grid::Sample)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReinitAndFirstPaintOf, Small, Grid::Small)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrintSection)->Apply(PrintCases)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Grid file: i32 rows, i32 cols, f32 X, Y, Z (rows x cols each, -999999 for no data),
 // i32 level count, f64 levels.
-int DumpGrid(const char* path, Grid grid) {
-    Fixture& f = Shared(grid);
+bool WriteGrid(const char* path, Fixture& f) {
     f.ReinitAndPaint();
     const int rows = f.chart.GetSubsets(), cols = f.chart.GetPoints();
     std::vector<float> x, y, z;
@@ -133,7 +253,7 @@ int DumpGrid(const char* path, Grid grid) {
     std::vector<double> levels;
     for (int k = 0; k <= bands; ++k) levels.push_back(first + k * step);
     FILE* out = std::fopen(path, "wb");
-    if (!out) return 1;
+    if (!out) return false;
     const int32_t head[2] = {rows, cols};
     const int32_t n = static_cast<int32_t>(levels.size());
     bool ok = std::fwrite(head, sizeof head, 1, out) == 1;
@@ -142,8 +262,12 @@ int DumpGrid(const char* path, Grid grid) {
     ok = ok && std::fwrite(z.data(), 4, z.size(), out) == z.size();
     ok = ok && std::fwrite(&n, 4, 1, out) == 1;
     ok = ok && std::fwrite(levels.data(), 8, levels.size(), out) == levels.size();
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) return 1;
+    return std::fclose(out) == 0 && ok;
+}
+
+int DumpGrid(const char* path, Grid grid) {
+    Fixture& f = Shared(grid);
+    if (!WriteGrid(path, f)) return 1;
     std::printf("ready\n");
     std::fflush(stdout);
     char line[64];
@@ -156,18 +280,56 @@ int DumpGrid(const char* path, Grid grid) {
     return 0;
 }
 
+// Writes the grid of a section of field as --dump-grid does, then the printed isolines traced over
+// its whole mesh (no picture, one width): a line "section", then per level "level pieces ends", the ends being those of
+// lines that do not close on themselves.
+int IsolinePieces(const char* path, Grid grid, SectionField field) {
+    Fixture& f = Shared(grid);
+    f.Build(field);
+    if (!WriteGrid(path, f)) return 1;
+    const int rows = f.chart.GetSubsets(), cols = f.chart.GetPoints();
+    std::vector<float> x, y, z;
+    for (int s = 0; s < rows; ++s)
+        for (int p = 0; p < cols; ++p)
+            x.push_back(f.chart.GetXData(s, p)), y.push_back(f.chart.GetYData(s, p)),
+                z.push_back(f.chart.GetZData(s, p));
+    ContourMesh m;
+    m.Rows = rows, m.Cols = cols, m.X = x.data(), m.Y = y.data(), m.Z = z.data();
+    ContourLevels lv;
+    EngineContourLevels(f.chart.GethObject(), &lv.First, &lv.Step, &lv.Bands);
+    IsolineOptions options;
+    options.SpacingShare = std::numeric_limits<double>::infinity();  // one stroke to a line
+    options.Tolerance = 0;
+    std::map<int, std::pair<int, int>> pieces;
+    for (const Isoline& l : TraceIsolines(m, lv, PixelMap{}, options)) {
+        const bool closed = l.Points.front().X == l.Points.back().X && l.Points.front().Y == l.Points.back().Y;
+        ++pieces[l.Level].first;
+        pieces[l.Level].second += closed ? 0 : 2;
+    }
+    std::printf("section\n");
+    for (int k = 1; k < lv.Bands; ++k) std::printf("%.17g %d %d\n", lv.Level(k), pieces[k].first, pieces[k].second);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--dump-grid") == 0) {
+    const bool pieces = argc > 1 && std::strcmp(argv[1], "--isoline-pieces") == 0;
+    if ((argc == 3 || argc == 4) && (pieces || std::strcmp(argv[1], "--dump-grid") == 0)) {
         const char* kind = argc == 4 ? argv[3] : "large";
-        if (std::strcmp(kind, "large") == 0) return DumpGrid(argv[2], Grid::Large);
-        if (std::strcmp(kind, "sample") == 0) return DumpGrid(argv[2], Grid::Sample);
-        if (std::strcmp(kind, "small") == 0) return DumpGrid(argv[2], Grid::Small);
-        std::fprintf(stderr, "unknown grid %s: large, sample or small\n", kind);
-        return 2;
+        const Grid grid = std::strcmp(kind, "sample") == 0  ? Grid::Sample
+                          : std::strcmp(kind, "small") == 0 ? Grid::Small
+                                                            : Grid::Large;
+        if (grid == Grid::Large && std::strcmp(kind, "large") != 0) {
+            std::fprintf(stderr, "unknown grid %s: large, sample or small\n", kind);
+            return 2;
+        }
+        if (!pieces) return DumpGrid(argv[2], grid);
+        // The resistivity's section, and the in-phase one: a noisier field, with more lines.
+        return IsolinePieces(argv[2], grid, SectionField::Rho) ||
+               IsolinePieces((std::string(argv[2]) + ".inphase").c_str(), grid, SectionField::HzIp);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -13,6 +13,10 @@ grids the picture's fixed cost rules and contourpy has little to do: their figur
 not judged.
 
 Usage: bench/contour_vs_contourpy.py [build dir of the bench preset]
+       bench/contour_vs_contourpy.py --pieces [build dir]
+The second form sets the pieces of our printed isolines, traced over each grid's whole mesh, beside
+contourpy's lines of the same mesh and levels: per level the pieces and the ends of those that do
+not close; the aim is the same pieces, and the levels that differ are listed.
 Runs with the system's python3, where python3-contourpy is installed.
 """
 import os
@@ -31,7 +35,9 @@ WIDTH, HEIGHT = 1000, 650
 GRIDS = ("large", "sample", "small")
 
 here = os.path.dirname(os.path.abspath(__file__))
-build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build", "bench")
+PIECES = len(sys.argv) > 1 and sys.argv[1] == "--pieces"
+args = sys.argv[2:] if PIECES else sys.argv[1:]
+build = args[0] if args else os.path.join(here, "..", "build", "bench")
 prog = os.path.join(build, "bench", "bench_chart")
 if not os.access(prog, os.X_OK):
     subprocess.run(["cmake", "--preset", "bench", "-S", os.path.join(here, "..")], check=True,
@@ -158,6 +164,43 @@ def race(kind, work):
     print(f"  contourpy / ours: {c / o:.2f}")
     return o, r, c
 
+
+def pieces(kind, work):
+    """Our pieces and contourpy's per level; whether they are the same."""
+    path = os.path.join(work, kind + ".bin")
+    env = dict(os.environ, XDG_RUNTIME_DIR=work)
+    out = subprocess.run([prog, "--isoline-pieces", path, kind], capture_output=True, text=True, env=env,
+                         check=True).stdout.split("\n")
+    # The resistivity's section, then the in-phase one, each after a line "section".
+    sections = "\n".join(out).split("section\n")[1:]
+    rows = [[row for row in text.split("\n") if row] for text in sections]
+    return all([compare(kind, path, rows[0]), compare(kind + " in-phase", path + ".inphase", rows[1])])
+
+
+def compare(kind, path, rows):
+    g = Grid(path)
+    gen = contourpy.contour_generator(g.x, g.y, g.masked_z, name="serial", line_type="Separate")
+    ours_total = theirs_total = ours_ends = theirs_ends = 0
+    differ = []
+    for row in rows:
+        level, n, ends = float(row.split()[0]), *map(int, row.split()[1:])
+        lines = gen.lines(level)
+        their_ends = sum(0 if np.array_equal(line[0], line[-1]) else 2 for line in lines)
+        ours_total, theirs_total = ours_total + n, theirs_total + len(lines)
+        ours_ends, theirs_ends = ours_ends + ends, theirs_ends + their_ends
+        if (n, ends) != (len(lines), their_ends):
+            differ.append(f"{level:g}: ours {n} ({ends} ends), contourpy {len(lines)} ({their_ends} ends)")
+    print(f"grid {g.rows} x {g.cols} ({kind}): pieces ours {ours_total}, contourpy {theirs_total};"
+          f" ends ours {ours_ends}, contourpy {theirs_ends}")
+    for d in differ:
+        print("  level " + d)
+    return not differ
+
+
+if PIECES:
+    with tempfile.TemporaryDirectory() as work:
+        same = [pieces(kind, work) for kind in GRIDS]
+    sys.exit(0 if all(same) else 1)
 
 with tempfile.TemporaryDirectory() as work:
     figures = {kind: race(kind, work) for kind in GRIDS}

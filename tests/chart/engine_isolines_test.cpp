@@ -36,27 +36,6 @@ struct Grid {
 // `scale` pixels to a unit of the grid.
 PixelMap Scaled(double scale) { return PixelMap{scale, 0, scale, 0}; }
 
-double SegmentDistance(IsolinePoint a, IsolinePoint b, IsolinePoint p) {
-    const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
-    const double t = len2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0.0;
-    return std::hypot(p.X - a.X - t * dx, p.Y - a.Y - t * dy);
-}
-
-// The least distance between two strokes, their points sampled every tenth of a pixel.
-double Distance(const Isoline& a, const Isoline& b) {
-    double best = 1e300;
-    for (size_t i = 0; i + 1 < a.Points.size(); ++i) {
-        const IsolinePoint p = a.Points[i], q = a.Points[i + 1];
-        const int n = std::max(1, static_cast<int>(std::hypot(q.X - p.X, q.Y - p.Y) * 10));
-        for (int k = 0; k <= n; ++k) {
-            const IsolinePoint s{p.X + (q.X - p.X) * k / n, p.Y + (q.Y - p.Y) * k / n};
-            for (size_t j = 0; j + 1 < b.Points.size(); ++j)
-                best = std::min(best, SegmentDistance(b.Points[j], b.Points[j + 1], s));
-        }
-    }
-    return best;
-}
-
 bool Same(IsolinePoint a, IsolinePoint b) { return std::hypot(a.X - b.X, a.Y - b.Y) < 1e-6; }
 
 }  // namespace
@@ -81,55 +60,67 @@ TEST(EngineIsolines, LevelsCrossTheMeshAsJoinedStraightLines) {
     EXPECT_EQ(levels, (std::vector<int>{1, 2, 3, 4}));
 }
 
+// The ends of the lines that strokes make: a stroke's end that another stroke of its level goes
+// on from is no end, nor is a closed stroke's.
+std::vector<IsolinePoint> LineEnds(const std::vector<Isoline>& lines) {
+    std::vector<IsolinePoint> ends;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Isoline& l = lines[i];
+        if (Same(l.Points.front(), l.Points.back())) continue;
+        for (const IsolinePoint e : {l.Points.front(), l.Points.back()}) {
+            bool joined = false;
+            for (size_t j = 0; j < lines.size() && !joined; ++j)
+                joined = j != i && lines[j].Level == l.Level &&
+                         (Same(e, lines[j].Points.front()) || Same(e, lines[j].Points.back()));
+            if (!joined) ends.push_back(e);
+        }
+    }
+    return ends;
+}
+
 // Where the levels crowd, a line is no wider than a third of their spacing (in steps of the
-// square root of two below the pen); closer than three half-pixels, none is drawn.
-TEST(EngineIsolines, CrowdedLevelsThinTheirLinesDownToNone) {
-    struct Case {
-        double slope;  // Z per unit of X: the levels lie 10 / slope pixels apart
-        bool drawn;
-    } cases[] = {{0.5, true}, {1, true}, {2, true}, {3, true}, {5, true}, {7, false}};
-    for (const Case& k : cases) {
-        const Grid g(3, 8, [&](double x, double) { return x * k.slope; });
+// square root of two below the pen), and never thinner than the least pen: thinned, never cut.
+TEST(EngineIsolines, CrowdedLevelsThinTheirLinesNeverCut) {
+    for (const double slope : {0.5, 1.0, 2.0, 3.0, 5.0, 7.0, 30.0}) {
+        const Grid g(3, 8, [&](double x, double) { return x * slope; });
         IsolineOptions opt;
         opt.Pen = 4;
         opt.MinPen = 0.5;
-        const ContourLevels lv = ChooseLevels(0, 7 * k.slope, 1, 64);
+        const ContourLevels lv = ChooseLevels(0, 7 * slope, 1, 64);
         const std::vector<Isoline> lines = TraceIsolines(g.Mesh(), lv, Scaled(10), opt);
-        EXPECT_EQ(!lines.empty(), k.drawn) << k.slope;
-        const double room = 10 / k.slope / 3;
+        const double room = 10 * lv.Step / slope / 3;
+        std::vector<int> levels;
         for (const Isoline& l : lines) {
-            EXPECT_LE(l.Width, std::min(opt.Pen, room) + 1e-9) << k.slope;
-            EXPECT_GT(l.Width, std::min(opt.Pen, room) / std::sqrt(2.0) - 1e-9) << k.slope;
+            levels.push_back(l.Level);
+            EXPECT_LE(l.Width, std::max(opt.MinPen, std::min(opt.Pen, room)) + 1e-9) << slope;
+            EXPECT_GT(l.Width, std::min(opt.Pen, room) / std::sqrt(2.0) - 1e-9) << slope;
+            EXPECT_GE(l.Width, opt.MinPen) << slope;
+            // Down the whole mesh.
+            EXPECT_NEAR(std::fabs(l.Points.front().Y - l.Points.back().Y), 20, 1e-9) << slope;
         }
+        // Every level between the mesh's first and last value, once.
+        EXPECT_EQ(static_cast<int>(levels.size()), lv.Bands - 1) << slope;
     }
 }
 
-// At a saddle the two branches of a level pass within a pixel or two of each other: the one
-// traced later gives way there, so that every two strokes keep their half widths and the gap
-// apart, but for strokes that go on from one another. Most of the lines stay.
-TEST(EngineIsolines, BranchesAtASaddleKeepApart) {
-    const Grid g(9, 9, [](double x, double y) { return (x - 4.5) * (y - 4.5); });
+// At saddles the branches of a level pass close by one another: each stays whole, ending only on
+// the mesh's edge, however close they come.
+TEST(EngineIsolines, LinesStayWholeAtSaddles) {
+    const Grid g(9, 9, [](double x, double y) { return (x - 4.5) * (y - 4.5) + 0.1; });
     IsolineOptions opt;
     opt.Pen = 2;
-    opt.Gap = 1;
     opt.SpacingShare = 1;  // one width throughout
-    const ContourLevels lv = ChooseLevels(-20.25, 20.25, 10, 64);
+    const ContourLevels lv = ChooseLevels(-20.25, 20.25, 5, 64);
     const std::vector<Isoline> lines = TraceIsolines(g.Mesh(), lv, Scaled(2), opt);
-    double length = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        for (size_t k = 0; k + 1 < lines[i].Points.size(); ++k)
-            length += std::hypot(lines[i].Points[k + 1].X - lines[i].Points[k].X,
-                                 lines[i].Points[k + 1].Y - lines[i].Points[k].Y);
-        for (size_t j = i + 1; j < lines.size(); ++j) {
-            const Isoline &a = lines[i], &b = lines[j];
-            if (Same(a.Points.front(), b.Points.back()) || Same(a.Points.back(), b.Points.front()) ||
-                Same(a.Points.front(), b.Points.front()) || Same(a.Points.back(), b.Points.back()))
-                continue;
-            EXPECT_GE(Distance(a, b), (a.Width + b.Width) / 2 + opt.Gap - 0.5) << i << " " << j;
-        }
-    }
-    // The level 0 alone runs some 2 x 16 pixels down the middle and across.
-    EXPECT_GT(length, 30);
+    ASSERT_FALSE(lines.empty());
+    const std::vector<IsolinePoint> ends = LineEnds(lines);
+    for (const IsolinePoint& e : ends)
+        EXPECT_TRUE(std::fabs(e.X) < 1e-9 || std::fabs(e.X - 16) < 1e-9 || std::fabs(e.Y) < 1e-9 ||
+                    std::fabs(e.Y - 16) < 1e-9)
+            << e.X << " " << e.Y;
+    // Z runs from -15.65 to 20.35: one branch of the levels 15 and 20 (round the corner at 0, 0),
+    // two of each level from -15 to 10, each with two ends on the edge.
+    EXPECT_EQ(ends.size(), 28u);
 }
 
 // A bump's level closes on itself: one stroke, ending where it starts, whole.
@@ -179,7 +170,7 @@ TEST(EngineIsolines, DenseMeshesFollowTheBandFill) {
     IsolineOptions opt;
     opt.Pen = 1;
     opt.MinPen = 0.1;
-    opt.Columns = width;
+    opt.Width = width, opt.Height = height;
     const std::vector<Isoline> lines = TraceIsolines(g.Mesh(), lv, map, opt);
     ASSERT_FALSE(lines.empty());
     int points = 0, astray = 0;
@@ -202,4 +193,81 @@ TEST(EngineIsolines, DenseMeshesFollowTheBandFill) {
         }
     EXPECT_GT(points, 20);
     EXPECT_EQ(astray, 0) << "of " << points;
+}
+
+// A page zoomed in on a long mesh traces the cells it shows and no others: its strokes stay on the
+// picture (and a pen's width around it), as many as the picture holds, and still cross it whole.
+TEST(EngineIsolines, AZoomedPictureTracesWhatItShows) {
+    const int cols = 20001;
+    const Grid g(3, cols, [](double x, double y) { return std::sin(x / 3) * 5 + y; });
+    const int width = 400, height = 100;
+    // 40 cells across the picture, from column 10000 on.
+    const double scale = width / 40.0;
+    const PixelMap map{scale, -10000 * scale, height / 2.0, 0};
+    IsolineOptions opt;
+    opt.Pen = 2;
+    opt.Width = width, opt.Height = height;
+    const std::vector<Isoline> lines = TraceIsolines(g.Mesh(), ChooseLevels(-5, 7, 1, 64), map, opt);
+    ASSERT_FALSE(lines.empty());
+    size_t points = 0;
+    for (const Isoline& l : lines)
+        for (const IsolinePoint& p : l.Points) {
+            ++points;
+            EXPECT_TRUE(p.X >= -3 - 1e-9 && p.X <= width + 3 + 1e-9 && p.Y >= -3 - 1e-9 && p.Y <= height + 3 + 1e-9)
+                << p.X << " " << p.Y;
+        }
+    EXPECT_LT(points, 2000u);
+    for (const IsolinePoint& e : LineEnds(lines))
+        EXPECT_TRUE(e.X < 1 || e.X > width - 1 || std::fabs(e.Y) < 1e-6 || std::fabs(e.Y - height) < 1e-6)
+            << e.X << " " << e.Y;
+}
+
+// A node far outside the picture (3e37 pixels away) still bounds the cells beside it: their lines
+// end at the picture's edge, with no point out there and no overflow on the way.
+TEST(EngineIsolines, ANodeFarOutsideThePictureStaysOutOfIt) {
+    Grid g(3, 4, [](double x, double y) { return x + y; });
+    g.X[6] = 3e37f;
+    IsolineOptions opt;
+    opt.Pen = 1;
+    opt.Width = 100, opt.Height = 60;
+    const std::vector<Isoline> lines = TraceIsolines(g.Mesh(), ChooseLevels(0, 5, 1, 64), Scaled(30), opt);
+    ASSERT_FALSE(lines.empty());
+    for (const Isoline& l : lines)
+        for (const IsolinePoint& p : l.Points) EXPECT_TRUE(std::fabs(p.X) < 200 && std::fabs(p.Y) < 200);
+}
+
+// A dense mesh with a run of nodes without data: the lines go round the hole the band fill leaves,
+// never across it.
+TEST(EngineIsolines, ADenseMeshDrawsNoLineAcrossAHole) {
+    const int cols = 4001, width = 200, height = 40;
+    const Grid g(
+        3, cols, [](double x, double y) { return x / 100 + y * 3; },
+        [](int r, int c) { return r == 1 && c >= 1800 && c <= 2200; });
+    const PixelMap map{static_cast<double>(width) / (cols - 1), 0, height / 2.0, 0};
+    const ContourLevels lv = ChooseLevels(0, 46, 1, 64);
+    std::vector<uint8_t> bands;
+    RasterizeBands(g.Mesh(), lv, map, width, height, bands);
+    IsolineOptions opt;
+    opt.Pen = 1;
+    opt.Width = width, opt.Height = height;
+    const std::vector<Isoline> lines = TraceIsolines(g.Mesh(), lv, map, opt);
+    ASSERT_FALSE(lines.empty());
+    int inside = 0;
+    for (const Isoline& l : lines)
+        for (size_t k = 0; k + 1 < l.Points.size(); ++k)
+            for (int t = 0; t <= 10; ++t) {
+                const double x = l.Points[k].X + (l.Points[k + 1].X - l.Points[k].X) * t / 10;
+                const double y = l.Points[k].Y + (l.Points[k + 1].Y - l.Points[k].Y) * t / 10;
+                const int px = std::clamp(static_cast<int>(x), 0, width - 1);
+                const int py = std::clamp(static_cast<int>(y), 0, height - 1);
+                // A pixel of the hole and its neighbours without data: the middle of the hole.
+                bool none = true;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int qx = std::clamp(px + dx, 0, width - 1), qy = std::clamp(py + dy, 0, height - 1);
+                        none = none && bands[static_cast<size_t>(qy) * width + qx] == kNoBand;
+                    }
+                inside += none;
+            }
+    EXPECT_EQ(inside, 0);
 }

@@ -568,8 +568,9 @@ TEST(EngineRender, FirstXNumberIsNotClipped) {
 }
 
 // A printed page draws its lines as wide as the screen does, at the device's resolution: the
-// isolines and the plot's frame of a 600 dpi page are some six device pixels wide, not one. The
-// heading's lines stand above the chart.
+// isolines (four fifths of a screen pixel, as much ink as the screen's stepped lines) and the
+// plot's frame of a 600 dpi page are some five and six device pixels wide, not one, whatever the
+// desktop's font resolution. The heading's lines stand above the chart.
 TEST(EngineRender, PrintedLinesKeepTheirScreenWidth) {
     TestChart c(600, 400);
     SmallMesh(c);
@@ -578,7 +579,7 @@ TEST(EngineRender, PrintedLinesKeepTheirScreenWidth) {
     EngineSetInt(c.h, PropId::ShowLegend, 0);
     EngineSetInt(c.h, PropId::ShowYAxis, 3);
     c.Shown();
-    const double unit = 600.0 / QGuiApplication::primaryScreen()->logicalDotsPerInch();
+    const double unit = 600.0 / 96;  // a screen pixel on paper
     auto page = [&](const char16_t* heading) {
         EngineSetPrintHeading(c.h, heading);
         QImage img(2400, 1700, QImage::Format_ARGB32_Premultiplied);
@@ -602,7 +603,7 @@ TEST(EngineRender, PrintedLinesKeepTheirScreenWidth) {
     }
     ASSERT_GE(runs.size(), 12u);
     for (int w : runs) {
-        EXPECT_GE(w, static_cast<int>(unit) - 1) << "a line " << w << " pixels wide";
+        EXPECT_GE(w, static_cast<int>(0.8 * unit) - 1) << "a line " << w << " pixels wide";
         EXPECT_LE(w, static_cast<int>(unit) + 2) << "a line " << w << " pixels wide";
     }
     // The plot's frame: the first black row down the middle of the page. The heading pushes it

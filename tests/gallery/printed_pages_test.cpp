@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/ViewIp.h"
 #include "app/viewgraph.h"
 #include "chart/engine/Engine.h"
+#include "chart/engine/Isolines.h"
 #include "chart/engine/PropertyTable.h"
 #include "chart/line/LineChart.h"
 #include "support/PaintRecorder.h"
@@ -156,6 +158,162 @@ struct Isolines {
     }
 };
 
+// A section page as the print command draws it, at dpi, with or without isolines.
+QImage SectionPage(HPE h, int dpi, bool lines) {
+    EngineSetInt(h, PropId::AllowContourLines, lines ? 1 : 0);
+    EngineReinitialize(h);
+    const QSize size = PrintableA4(QPageLayout::Landscape, dpi);
+    QImage img = PageImage(size, dpi);
+    QPainter p(&img);
+    EnginePrintPage(h, p, QRect(QPoint(0, 0), size));
+    p.end();
+    EngineSetInt(h, PropId::AllowContourLines, 1);
+    EngineReinitialize(h);
+    return img;
+}
+
+// How a section page weighs: the isoline pixels (darkened by more than half against the page
+// without them), the plot area they span, and how dark the plot is.
+struct Weight {
+    QRect Plot;
+    double DarkShare = 0;     // of the plot's pixels darker than mid grey
+    double CrowdedShare = 0;  // of the plot's 2 mm squares more than half line
+
+    Weight(const QImage& lines, const QImage& bare, int dpi) {
+        const int w = lines.width(), h = lines.height();
+        std::vector<uint8_t> mask(static_cast<size_t>(w) * h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb on = lines.pixel(x, y), off = bare.pixel(x, y);
+                if (on == off || qGray(on) * 2 >= qGray(off)) continue;
+                mask[static_cast<size_t>(y) * w + x] = 1;
+                Plot |= QRect(x, y, 1, 1);
+            }
+        if (Plot.isEmpty()) return;
+        DarkShare = static_cast<double>(Dark(lines, Plot)) / (Plot.width() * Plot.height());
+        const int n = std::max(2, static_cast<int>(2 / 25.4 * dpi));
+        int squares = 0, crowded = 0;
+        for (int y = Plot.top(); y + n <= Plot.bottom() + 1; y += n)
+            for (int x = Plot.left(); x + n <= Plot.right() + 1; x += n) {
+                int on = 0;
+                for (int yy = y; yy < y + n; ++yy)
+                    for (int xx = x; xx < x + n; ++xx) on += mask[static_cast<size_t>(yy) * w + xx];
+                ++squares;
+                crowded += on * 2 > n * n;
+            }
+        CrowdedShare = squares ? static_cast<double>(crowded) / squares : 0;
+    }
+};
+
+// The section's isolines traced over its mesh as the printed page of plot size (in pixels) traces
+// them, the chart's window (zoomed or not) across it; and how many of their ends lie in the open:
+// not on the picture's edge, not on the mesh's first or last row, not beside a node without data,
+// and not closed.
+struct WholeLines {
+    size_t Pieces = 0, OpenEnds = 0;
+
+    WholeLines(HPE h, const QSize& plot) {
+        const int rows = EngineGetInt(h, PropId::Subsets), cols = EngineGetInt(h, PropId::Points);
+        std::vector<float> x, y, z;
+        for (const auto& [id, v] : {std::pair{kIdXData, &x}, std::pair{kIdYData, &y}, std::pair{kIdZData, &z}})
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    float f = 0;
+                    EngineGetCell(h, id, r, c, &f);
+                    v->push_back(f);
+                }
+        ContourMesh m;
+        m.Rows = rows, m.Cols = cols, m.X = x.data(), m.Y = y.data(), m.Z = z.data();
+        ContourLevels lv;
+        EngineContourLevels(h, &lv.First, &lv.Step, &lv.Bands);
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        EngineGetValue(h, PropId::ZoomMinX, &x0);
+        EngineGetValue(h, PropId::ZoomMaxX, &x1);
+        EngineGetValue(h, PropId::ZoomMinY, &y0);
+        EngineGetValue(h, PropId::ZoomMaxY, &y1);
+        const PixelMap map{plot.width() / (x1 - x0), -x0 * plot.width() / (x1 - x0), plot.height() / (y1 - y0),
+                           -y0 * plot.height() / (y1 - y0)};
+        IsolineOptions options;
+        options.Pen = kDpi / 96.0;
+        options.Width = plot.width(), options.Height = plot.height();
+        const std::vector<Isoline> lines = TraceIsolines(m, lv, map, options);
+        auto px = [&](int i) { return QPointF(map.AX * x[i] + map.BX, map.AY * y[i] + map.BY); };
+        std::vector<QPointF> holes;
+        for (int i = 0; i < rows * cols; ++i)
+            if (m.NodeIsNull(i)) holes.push_back(px(i));
+        // Within a pixel and a half of the picture's edge or the mesh's first or last row, or
+        // beside a node without data.
+        auto onEdge = [&](const IsolinePoint& e) {
+            if (e.X < 2 || e.Y < 2 || e.X > plot.width() - 2 || e.Y > plot.height() - 2) return true;
+            for (const QPointF& q : holes)
+                if (std::hypot(q.x() - e.X, q.y() - e.Y) < 50) return true;
+            for (const int r : {0, rows - 1})
+                for (int c = 0; c + 1 < cols; ++c) {
+                    const QPointF a = px(r * cols + c), b = px(r * cols + c + 1);
+                    const double dx = b.x() - a.x(), dy = b.y() - a.y(), len2 = dx * dx + dy * dy;
+                    const double t =
+                        len2 > 0 ? std::clamp(((e.X - a.x()) * dx + (e.Y - a.y()) * dy) / len2, 0.0, 1.0) : 0.0;
+                    if (std::hypot(a.x() + t * dx - e.X, a.y() + t * dy - e.Y) < 1.5) return true;
+                }
+            return false;
+        };
+        // The strokes of one line share the points where they join.
+        auto key = [](const IsolinePoint& p) { return std::pair{std::llround(p.X * 1e4), std::llround(p.Y * 1e4)}; };
+        auto closed = [&](const Isoline& l) { return key(l.Points.front()) == key(l.Points.back()); };
+        std::map<std::pair<long long, long long>, int> meet;
+        for (const Isoline& l : lines)
+            if (!closed(l)) ++meet[key(l.Points.front())], ++meet[key(l.Points.back())];
+        size_t ends = 0;
+        for (const Isoline& l : lines) {
+            if (closed(l)) {
+                ++Pieces;
+                continue;
+            }
+            for (const IsolinePoint& e : {l.Points.front(), l.Points.back()})
+                if (meet[key(e)] == 1) ++ends, OpenEnds += !onEdge(e);
+        }
+        Pieces += ends / 2;
+    }
+};
+
+// The pixels of a band fill that stand as streaks one pixel wide between two of another colour,
+// across or down: the teeth of a comb. Grey (grid) and white pixels take no part.
+int Streaks(const QImage& img) {
+    int n = 0;
+    for (int y = 1; y + 1 < img.height(); ++y)
+        for (int x = 1; x + 1 < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (!Coloured(c)) continue;
+            for (const auto& [a, b] : {std::pair{img.pixel(x - 1, y), img.pixel(x + 1, y)},
+                                       std::pair{img.pixel(x, y - 1), img.pixel(x, y + 1)}})
+                if (a == b && a != c && Coloured(a)) {
+                    ++n;
+                    break;
+                }
+        }
+    return n;
+}
+
+// Zooms the section window's chart in on its middle, zoom times across, by a rubber band as the
+// user drags it over the plot's whole height.
+void ZoomIn(TPEGraphFrm& section, double zoom) {
+    const HPE h = section.PESGraph1->GethObject();
+    {
+        // A window render places the plot for the mouse.
+        QImage window(section.PESGraph1->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&window);
+        EngineDraw(h, p, window.rect(), 0);
+    }
+    const QRect plot = EnginePlotRect(h);
+    ASSERT_GT(plot.width(), 100);
+    const int half = static_cast<int>(plot.width() / zoom / 2), cx = plot.center().x();
+    auto lp = [](int x, int y) { return static_cast<intptr_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16)); };
+    EngineSendMessage(h, kMsgLButtonDown, kMkLButton, lp(cx - half, plot.top()));
+    EngineSendMessage(h, kMsgMouseMove, kMkLButton, lp(cx + half, plot.bottom()));
+    EngineSendMessage(h, kMsgLButtonUp, 0, lp(cx + half, plot.bottom()));
+    ASSERT_EQ(EngineGetInt(h, PropId::ZoomMode), 1);
+}
+
 class PrintedPages : public AppTest {
 protected:
     TMainFrm& Sample() {
@@ -254,19 +412,9 @@ TEST_F(PrintedPages, SectionIsolinesHaveNoBlots) {
         EXPECT_TRUE(QFileInfo(host.printTo).size() > 0);
         // The same page drawn into pictures by the print's own code, with and without isolines.
         const HPE h = section.PESGraph1->GethObject();
-        auto page = [&](int dpi, bool lines) {
-            EngineSetInt(h, PropId::AllowContourLines, lines ? 1 : 0);
-            EngineReinitialize(h);
-            const QSize size = PrintableA4(QPageLayout::Landscape, dpi);
-            QImage img = PageImage(size, dpi);
-            QPainter p(&img);
-            EnginePrintPage(h, p, QRect(QPoint(0, 0), size));
-            return img;
-        };
-        const QImage paper = page(kDpi, true), screen = page(96, true);
-        const Isolines printed(paper, page(kDpi, false)), onScreen(screen, page(96, false));
-        EngineSetInt(h, PropId::AllowContourLines, 1);
-        EngineReinitialize(h);
+        auto page = [&](int dpi, bool lines) { return SectionPage(h, dpi, lines); };
+        const QImage paper = page(kDpi, true), screen = page(96, true), bare = page(kDpi, false);
+        const Isolines printed(paper, bare), onScreen(screen, page(96, false));
         Keep(paper, "zelmo_section_in_phase_print");
         Keep(screen, "zelmo_section_in_phase_print_screen_resolution");
 
@@ -289,6 +437,49 @@ TEST_F(PrintedPages, SectionIsolinesHaveNoBlots) {
         // Where the levels crowd the colours still show: no 2 mm square of the plot is more line
         // than colour.
         EXPECT_LE(printed.Densest(static_cast<int>(2 / 25.4 * kDpi)), 0.5);
+        // The colours under the lines are as clean as on the screen: no comb of one-pixel streaks
+        // where a level runs along a row of thin cells.
+        EXPECT_LE(Streaks(bare), Streaks(page(96, false)));
+        Keep(bare, "zelmo_section_in_phase_print_bare");
+        w->close();
+    });
+    f.SectionClick(0);
+    EXPECT_TRUE(modal.Done());
+}
+
+// A dense section (8000 readings, some 10 cells to a printed pixel column) printed at 300 dpi,
+// whole and zoomed in 20 times: on paper it weighs what it weighs on the screen (the same page at
+// the screen's resolution): no darker, no more squares of solid line; and its isolines are whole
+// lines, ending only at the picture's or the mesh's edge.
+TEST_F(PrintedPages, DenseSectionsPrintWholeLinesOfTheScreensWeight) {
+    SurveySpec spec;
+    spec.Lines = 4, spec.StationsPerLine = 200, spec.StationSpacing = 12.5f;
+    TMainFrm& f = Make();
+    Open(WriteSurvey("dense.zel", spec));
+    f.show();
+    ASSERT_EQ(f.DataItems.Count(), 8000);
+    TPEGraphFrm section(&f);
+    f.SetSectionWindow(&section);
+    ModalWaiter modal;
+    modal.Then([&](QWidget* w) {
+        const HPE h = section.PESGraph1->GethObject();
+        for (const double zoom : {1.0, 20.0}) {
+            SCOPED_TRACE(zoom);
+            if (zoom > 1) ZoomIn(section, zoom);
+            const QImage paper = SectionPage(h, kDpi, true), screen = SectionPage(h, 96, true);
+            const Weight printed(paper, SectionPage(h, kDpi, false), kDpi);
+            const Weight shown(screen, SectionPage(h, 96, false), 96);
+            Keep(paper, zoom > 1 ? "zelmo_section_dense_zoomed_print" : "zelmo_section_dense_print");
+            Keep(screen, zoom > 1 ? "zelmo_section_dense_zoomed_print_screen_resolution"
+                                  : "zelmo_section_dense_print_screen_resolution");
+            ASSERT_FALSE(printed.Plot.isEmpty());
+            ASSERT_FALSE(shown.Plot.isEmpty());
+            EXPECT_LE(printed.DarkShare, shown.DarkShare * 1.15) << "screen " << shown.DarkShare;
+            EXPECT_LE(printed.CrowdedShare, shown.CrowdedShare + 0.01) << "screen " << shown.CrowdedShare;
+            const WholeLines whole(h, printed.Plot.size());
+            EXPECT_GT(whole.Pieces, 20u);
+            EXPECT_LE(whole.OpenEnds, whole.Pieces / 100) << "of " << whole.Pieces << " pieces";
+        }
         w->close();
     });
     f.SectionClick(0);

@@ -263,6 +263,22 @@ void FillResampledStrip(const ContourMesh& m, const PixelMap& map, int r, const 
     }
 }
 
+// The strip between rows r and r + 1 a pixel column at a time, Z linear down each column from
+// the upper row to the lower one.
+void FillColumnStrip(const ContourMesh& m, const PixelMap& map, int r, const SampledRow& top, const SampledRow& bottom,
+                     const ContourLevels& lv, int w, int h, uint8_t* out) {
+    for (int k = 0; k < w; ++k) {
+        double y0, z0, y1, z1;
+        if (!RowAt(m, map, r, top, k, y0, z0) || !RowAt(m, map, r + 1, bottom, k, y1, z1) || y0 == y1) continue;
+        if (y0 > y1) std::swap(y0, y1), std::swap(z0, z1);
+        int p0, p1;
+        if (!CentreRange(y0, y1, h, p0, p1)) continue;
+        const double dz = (z1 - z0) / (y1 - y0);
+        FillSpan(out + static_cast<size_t>(p0) * static_cast<size_t>(w) + static_cast<size_t>(k), w, p1 - p0 + 1,
+                 z0 + dz * (p0 + 0.5 - y0), dz, lv);
+    }
+}
+
 // The strip between rows r and r + 1, triangle by triangle. A cell whose nodes all have data
 // and that spans no pixel centre is passed over at once: most cells of a long section.
 void FillTriangleStrip(const ContourMesh& m, const PixelMap& map, int r, const ContourLevels& lv, int w, int h,
@@ -330,6 +346,20 @@ void SampleRow(const ContourMesh& m, const PixelMap& map, int r, int w, SampledR
     }
 }
 
+bool RowAt(const ContourMesh& m, const PixelMap& map, int r, const SampledRow& s, int k, double& y, double& z) {
+    if (!s.Any) return false;
+    const int c = s.Cell[static_cast<size_t>(k)];
+    if (c < 0 || c > m.Cols - 2) return false;
+    const int ia = r * m.Cols + c, ib = ia + 1;
+    if (m.IsNull(ia) || m.IsNull(ib)) return false;
+    const double xa = s.Px[static_cast<size_t>(c)], xb = s.Px[static_cast<size_t>(c) + 1];
+    const double t = xb != xa ? std::clamp((k + 0.5 - xa) / (xb - xa), 0.0, 1.0) : 0.0;
+    const double ya = map.AY * m.Y[ia] + map.BY, yb = map.AY * m.Y[ib] + map.BY;
+    y = ya + t * (yb - ya);
+    z = m.Z[ia] + t * (static_cast<double>(m.Z[ib]) - m.Z[ia]);
+    return true;
+}
+
 int RasterizeBands(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map, int w, int h,
                    std::vector<uint8_t>& bands, RasterPath path) {
     bands.assign(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), kNoBand);
@@ -348,7 +378,10 @@ int RasterizeBands(const ContourMesh& m, const ContourLevels& lv, const PixelMap
         // A pixel column at a time where the cells outnumber the pixel columns across the strip,
         // so that the cost follows the picture; where they are fewer, triangle by triangle.
         const bool dense = m.Cols - 1 > std::max(top.Extent, bottom.Extent);
-        if ((path == RasterPath::Resampled || dense) && CanResample(m, top, bottom)) {
+        if (path == RasterPath::Columns && (!top.Any || top.Monotone) && (!bottom.Any || bottom.Monotone)) {
+            FillColumnStrip(m, map, r, top, bottom, lv, w, h, out);
+            ++resampled;
+        } else if ((path == RasterPath::Resampled || dense) && CanResample(m, top, bottom)) {
             FillResampledStrip(m, map, r, top, bottom, lv, w, h, out);
             ++resampled;
         } else {

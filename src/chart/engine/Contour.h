@@ -71,14 +71,21 @@ struct SampledRow {
 // Row r of the mesh located at the centres of w pixel columns.
 void SampleRow(const ContourMesh& mesh, const PixelMap& map, int r, int w, SampledRow& row);
 
+// Row r (sampled as row) at the centre of pixel column k: its pixel Y and its Z, linear along the
+// row's cell there. False where the row does not reach the column or a node of the cell has no
+// data.
+bool RowAt(const ContourMesh& mesh, const PixelMap& map, int r, const SampledRow& row, int k, double& y, double& z);
+
 // A pixel that no triangle of nodes with data covers.
 constexpr uint8_t kNoBand = 255;
 
 // How the bands are filled. Auto resamples the strips between two rows that have more cells
 // than pixel columns; Triangles fills every strip triangle by triangle (the reference);
 // Resampled resamples every strip whose rows run one way with upright columns (for comparing the
-// two).
-enum class RasterPath { Auto, Triangles, Resampled };
+// two). Columns fills every strip whose rows run one way a pixel column at a time, Z linear
+// down the column between the two rows taken at its centre, as the printed isolines are traced:
+// thin cells leave no comb of their triangles' edges where a level runs along a row.
+enum class RasterPath { Auto, Triangles, Resampled, Columns };
 
 // Band index of every pixel of a width x height raster (row-major), kNoBand where no triangle
 // of nodes with data covers the pixel centre. Bands above 254 are drawn as 254. Returns how many

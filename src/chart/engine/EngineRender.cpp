@@ -1,13 +1,12 @@
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "base/Colour.h"
+#include "chart/ScreenPixel.h"
 #include "chart/engine/ChartObject.h"
 #include "chart/engine/Isolines.h"
 #include "chart/engine/PropertyTable.h"
@@ -17,6 +16,10 @@ namespace {
 constexpr int kScaleColors = 51;
 // Bigger rasters than this (printers) are drawn at a lower resolution and scaled.
 constexpr double kMaxRasterPixels = 12e6;
+// The printed isolines' width in screen pixels: the window's one-pixel lines step along rows and
+// columns, and leave out bands narrower than two pixels, so they lay about this much ink along
+// their length.
+constexpr double kIsolinePen = 0.8;
 
 void PutText(ChartObject& o, int id, const char16_t* t) { o.Texts[id] = t; }
 
@@ -55,16 +58,6 @@ void DrawInsetBorder(QPainter& p, const QRect& r, int w, const Scene& s) {
     p.setBrush(Qt::NoBrush);
 }
 
-// Device pixels to a screen pixel: a line one pixel wide on the screen is this wide on a
-// printer, so that it keeps its width on paper.
-double LineUnit(const QPainter& p) {
-    const QPaintDevice* d = p.device();
-    if (!d) return 1.0;
-    double screen = 96.0;
-    if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->logicalDotsPerInch();
-    return std::max(1.0, d->logicalDpiX() / std::max(1.0, screen));
-}
-
 // A pen width wide: the cosmetic one-pixel pen where that is one pixel or less.
 QPen LinePen(const QColor& c, double width) { return width <= 1.0 ? QPen(c) : QPen(c, width); }
 
@@ -91,31 +84,39 @@ PixelMap PlotPixels(const Layout& L, int w, int h) {
 }
 
 // The band raster of the plot area, at w x h.
-void Bands(ChartObject& o, const Layout& L, int w, int h) {
-    RasterizeBands(Mesh(o.S), o.S.Levels, PlotPixels(L, w, h), w, h, o.Bands);
+void Bands(ChartObject& o, const Layout& L, int w, int h, RasterPath path = RasterPath::Auto) {
+    RasterizeBands(Mesh(o.S), o.S.Levels, PlotPixels(L, w, h), w, h, o.Bands, path);
 }
 
-// The isolines over the plot area P as lines pen wide, joined with round joins and simplified at
-// the device's pixel. Where the levels crowd they thin down to a third of their spacing, and
-// below half a screen pixel they are left out, as the screen leaves out the lines of bands
-// narrower than two pixels; two lines that would touch keep a device pixel apart.
-void DrawIsolines(const ChartObject& o, QPainter& p, const Layout& L, const QRect& P, QRgb colour, double pen,
-                  double unit) {
+// The isolines over the plot area P as lines kIsolinePen screen pixels (unit) wide, joined with
+// round joins and simplified to an eighth of a screen pixel. Where the levels crowd they thin
+// down to a third of their spacing, never cut; below half a screen pixel a line would print as a
+// hairline of the printer, darker than its width: it is drawn that wide, as much fainter as it
+// is thinner. The strokes end on the plot's edge, their caps under its frame: no clip, and one
+// pen for all the strokes of a width (a printer writes out its state at every change).
+void DrawIsolines(const ChartObject& o, QPainter& p, const Layout& L, const QRect& P, QRgb colour, double unit) {
     IsolineOptions options;
-    options.Pen = pen;
-    options.MinPen = unit / 2;
-    options.Columns = P.width();
-    const std::vector<Isoline> lines =
-        TraceIsolines(Mesh(o.S), o.S.Levels, PlotPixels(L, P.width(), P.height()), options);
+    options.Pen = kIsolinePen * unit;
+    options.MinPen = options.Pen / 16;
+    options.Tolerance = std::max(0.5, unit / 8);  // a thirtieth of a millimetre on paper
+    options.Width = P.width(), options.Height = P.height();
+    const double thinnest = options.Pen / 2;
+    std::vector<Isoline> lines = TraceIsolines(Mesh(o.S), o.S.Levels, PlotPixels(L, P.width(), P.height()), options);
+    std::stable_sort(lines.begin(), lines.end(), [](const Isoline& a, const Isoline& b) { return a.Width > b.Width; });
     p.save();
-    p.setClipRect(P);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setBrush(Qt::NoBrush);
     std::vector<QPointF> points;
+    double width = -1;
     for (const Isoline& line : lines) {
+        if (line.Width != width) {
+            width = line.Width;
+            QColor c = QColor::fromRgba(colour);
+            c.setAlphaF(std::min(1.0, width / thinnest));
+            p.setPen(QPen(c, std::max(width, thinnest), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
         points.clear();
         for (const IsolinePoint& q : line.Points) points.emplace_back(P.left() + q.X, P.top() + q.Y);
-        p.setPen(QPen(QColor::fromRgba(colour), line.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         if (points.size() > 1) p.drawPolyline(points.data(), static_cast<int>(points.size()));
     }
     p.restore();
@@ -147,8 +148,8 @@ void ColourRow(const ChartObject& o, const std::vector<QRgb>& table, QRgb line, 
 
 // The bands of the plot area P. On an image the painter paints at its own scale, they go
 // straight into its pixels; elsewhere (a printer) through an image of at most kMaxRasterPixels.
-// Finer than the screen, the isolines are drawn over them as lines pen wide.
-void PaintBands(ChartObject& o, const Layout& L, QPainter& p, const QRect& P, QImage* target, double unit, double pen) {
+// Finer than the screen, the isolines are drawn over them as lines a screen pixel wide.
+void PaintBands(ChartObject& o, const Layout& L, QPainter& p, const QRect& P, QImage* target, double unit) {
     const Scene& s = o.S;
     if (!s.HasData || P.isEmpty()) return;
     QRgb line = 0;
@@ -169,7 +170,10 @@ void PaintBands(ChartObject& o, const Layout& L, QPainter& p, const QRect& P, QI
     const double px = static_cast<double>(P.width()) * P.height();
     const double f = px > kMaxRasterPixels ? std::sqrt(kMaxRasterPixels / px) : 1.0;
     const int w = std::max(1, static_cast<int>(P.width() * f)), h = std::max(1, static_cast<int>(P.height() * f));
-    Bands(o, L, w, h);
+    // Finer than the screen, thin cells' triangles would show their edges as combs where a level
+    // runs along a row; and drawn lines follow rows sampled at the pixel columns, so the colours
+    // under them do too.
+    Bands(o, L, w, h, unit > 1.0 ? RasterPath::Columns : RasterPath::Auto);
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     for (int y = 0; y < h; ++y)
@@ -178,7 +182,7 @@ void PaintBands(ChartObject& o, const Layout& L, QPainter& p, const QRect& P, QI
         p.drawImage(P, img);
     else
         p.drawImage(P.topLeft(), img);
-    if (drawnLines) DrawIsolines(o, p, L, P, line, pen, unit);
+    if (drawnLines) DrawIsolines(o, p, L, P, line, unit);
 }
 
 struct Ticks {
@@ -330,7 +334,7 @@ void BuildScene(ChartObject& o) {
 
 void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, bool antialias, QImage* target) {
     const Scene& s = o.S;
-    const double unit = LineUnit(p);
+    const double unit = DevicePixelsPerScreenPixel(p.device());
     Layout L;
     L.Whole = rect;
     p.save();
@@ -463,8 +467,8 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     };
     if (!s.GridInFront) drawGrid();
 
-    // Isolines as wide, for the page, as a pixel is for the window.
-    PaintBands(o, L, p, P, target, unit, std::max(unit, base / 12.0));
+    // Isolines as wide, on paper, as a pixel of the window.
+    PaintBands(o, L, p, P, target, unit);
 
     if (s.GridInFront) drawGrid();
     p.setPen(QPen(FromBgr<QColor>(s.Text), std::max<double>(unit, base / 12)));

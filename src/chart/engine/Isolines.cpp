@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
+#include <limits>
 #include <optional>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -79,7 +78,6 @@ public:
         const int lo = std::min({a.Band, b.Band, d.Band, e.Band}), hi = std::max({a.Band, b.Band, d.Band, e.Band});
         if (lo == hi) return;
         const double w = Width(CellGradient(a, b, d, e));
-        if (w <= 0) return;
         for (int k = lo + 1; k <= hi; ++k) {
             const bool ua = a.Band >= k, ub = b.Band >= k, ud = d.Band >= k, ue = e.Band >= k;
             if (ua == ue && ub == ud && ua != ub) {
@@ -107,7 +105,6 @@ public:
         const int lo = std::min({a.Band, b.Band, c.Band}), hi = std::max({a.Band, b.Band, c.Band});
         if (lo == hi) return;
         const double w = Width(TriangleGradient(a, b, c));
-        if (w <= 0) return;
         for (int k = lo + 1; k <= hi; ++k) {
             const bool ua = a.Band >= k, ub = b.Band >= k, uc = c.Band >= k;
             // The node alone on its side of the level goes to each of the other two.
@@ -145,15 +142,14 @@ private:
     }
 
     // The lines' width where Z changes so: the pen, or less where the levels crowd, in steps of
-    // a factor of the square root of two, so that a line keeps one width over many cells; 0
-    // where no line is drawn.
+    // a factor of the square root of two, so that a line keeps one width over many cells; never
+    // less than MinPen, so that a line is thinned, never cut.
     double Width(const Gradient& g) const {
         const double per = g.Known ? std::hypot(g.X, g.Y) : 0.0;
         if (!(per > 0)) return opt_.Pen;
         const double room = lv_.Step / per * opt_.SpacingShare;
         if (room >= opt_.Pen) return opt_.Pen;
-        if (room < opt_.MinPen) return 0;
-        return opt_.Pen * std::pow(2.0, -std::ceil(2 * std::log2(opt_.Pen / room)) / 2);
+        return std::max(opt_.MinPen, opt_.Pen * std::pow(2.0, -std::ceil(2 * std::log2(opt_.Pen / room)) / 2));
     }
 
     const ContourLevels& lv_;
@@ -257,119 +253,58 @@ std::vector<IsolinePoint> Simplify(const std::vector<IsolinePoint>& line, double
     return out;
 }
 
-// A point of a line, every pixel or so along it: where it lies, how far along the line, and the
-// width of the line there.
-struct Sample {
-    IsolinePoint P;
-    double Along, Width;
-    size_t Line;
-    bool Kept = true;
-};
-
-// The lengths of the lines; 0 for a line that does not close on itself.
-struct Lengths {
-    std::vector<double> Of, Loop;
-};
-
-Lengths LengthsOf(const std::vector<Traced>& lines) {
-    Lengths out;
-    out.Of.assign(lines.size(), 0);
-    out.Loop.assign(lines.size(), 0);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<IsolinePoint>& p = lines[i].Points;
-        for (size_t k = 0; k + 1 < p.size(); ++k) out.Of[i] += std::hypot(p[k + 1].X - p[k].X, p[k + 1].Y - p[k].Y);
-        if (p.size() > 2 && p.front().X == p.back().X && p.front().Y == p.back().Y) out.Loop[i] = out.Of[i];
-    }
-    return out;
-}
-
-// Samples of the lines, the longest line first.
-std::vector<Sample> Samples(const std::vector<Traced>& lines, const Lengths& lengths, double step) {
-    const std::vector<double>& length = lengths.Of;
-    std::vector<size_t> order(lines.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return length[a] > length[b]; });
-    std::vector<Sample> out;
-    for (size_t i : order) {
-        const Traced& l = lines[i];
-        double along = 0;
-        for (size_t k = 0; k + 1 < l.Points.size(); ++k) {
-            const IsolinePoint a = l.Points[k], b = l.Points[k + 1];
-            const double len = std::hypot(b.X - a.X, b.Y - a.Y);
-            const int n = std::max(1, static_cast<int>(std::ceil(len / step)));
-            for (int j = 0; j < n; ++j) {
-                const double t = static_cast<double>(j) / n;
-                out.push_back({{a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)}, along + t * len, l.Widths[k], i});
-            }
-            along += len;
+// The part of segment a-b inside box, as the fractions t0 < t1 along it (Liang and Barsky);
+// false when none is.
+bool ClipSegment(IsolinePoint a, IsolinePoint b, const double box[4], double& t0, double& t1) {
+    t0 = 0, t1 = 1;
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {a.X - box[0], box[2] - a.X, a.Y - box[1], box[3] - a.Y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
         }
-        if (!l.Points.empty()) {
-            const double w = l.Widths.empty() ? 0 : l.Widths.back();
-            out.push_back({l.Points.back(), along, w, i});
-        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
     }
-    return out;
+    return t0 < t1;
 }
 
-// Drops the samples that come closer to a sample kept before them than their widths and the
-// gap allow; along one line, the samples near each other are its own stroke, not another line.
-void KeepApart(std::vector<Sample>& samples, const Lengths& lengths, const IsolineOptions& opt) {
-    const double reach = opt.Pen + opt.Gap;
-    if (samples.empty() || !(reach > 0)) return;
-    auto cellOf = [&](const IsolinePoint& p) {
-        const auto cx = static_cast<int64_t>(std::floor(p.X / reach)),
-                   cy = static_cast<int64_t>(std::floor(p.Y / reach));
-        return std::make_pair(cx, cy);
-    };
-    auto hash = [](int64_t cx, int64_t cy) {
-        return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy);
-    };
-    std::unordered_map<uint64_t, std::vector<size_t>> grid;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        Sample& s = samples[i];
-        const auto [cx, cy] = cellOf(s.P);
-        for (int64_t gy = cy - 1; gy <= cy + 1 && s.Kept; ++gy)
-            for (int64_t gx = cx - 1; gx <= cx + 1 && s.Kept; ++gx) {
-                auto it = grid.find(hash(gx, gy));
-                if (it == grid.end()) continue;
-                for (size_t j : it->second) {
-                    const Sample& o = samples[j];
-                    const double apart = (s.Width + o.Width) / 2 + opt.Gap;
-                    if (o.Line == s.Line) {
-                        // Near along the line: its own stroke, however it bends.
-                        double along = std::fabs(o.Along - s.Along);
-                        if (lengths.Loop[s.Line] > 0) along = std::min(along, lengths.Loop[s.Line] - along);
-                        if (along < 1.5 * apart) continue;
-                    }
-                    if (std::hypot(o.P.X - s.P.X, o.P.Y - s.P.Y) < apart) {
-                        s.Kept = false;
-                        break;
-                    }
-                }
-            }
-        if (s.Kept) grid[hash(cx, cy)].push_back(i);
-    }
-}
-
-// The kept samples as strokes: a run of one line and one width each, simplified.
-std::vector<Isoline> Strokes(const std::vector<Traced>& lines, const std::vector<Sample>& samples, double tolerance) {
+// The traced lines as strokes of one width each, cut to box (a node far outside the picture
+// leaves no point there) and simplified; a stroke of another width goes on from where the one
+// before ends.
+std::vector<Isoline> Strokes(const std::vector<Traced>& lines, const double box[4], double tolerance) {
     std::vector<Isoline> out;
     std::vector<IsolinePoint> run;
-    for (size_t i = 0; i < samples.size();) {
-        const Sample& first = samples[i];
+    double width = 0;
+    auto flush = [&](int level) {
+        if (run.size() > 1) out.push_back({level, width, Simplify(run, tolerance)});
         run.clear();
-        size_t j = i;
-        while (j < samples.size() && samples[j].Line == first.Line && samples[j].Kept == first.Kept &&
-               samples[j].Width == first.Width) {
-            run.push_back(samples[j].P);
-            ++j;
+    };
+    for (const Traced& l : lines) {
+        for (size_t k = 0; k + 1 < l.Points.size(); ++k) {
+            const IsolinePoint a = l.Points[k], b = l.Points[k + 1];
+            double t0, t1;
+            if (!ClipSegment(a, b, box, t0, t1)) {
+                flush(l.Level);
+                continue;
+            }
+            const IsolinePoint p{a.X + t0 * (b.X - a.X), a.Y + t0 * (b.Y - a.Y)};
+            const IsolinePoint q{a.X + t1 * (b.X - a.X), a.Y + t1 * (b.Y - a.Y)};
+            if (!run.empty() && (l.Widths[k] != width || t0 > 0)) {
+                const IsolinePoint last = run.back();
+                flush(l.Level);
+                if (t0 == 0) run.push_back(last);
+            }
+            width = l.Widths[k];
+            if (run.empty()) run.push_back(p);
+            run.push_back(q);
+            if (t1 < 1) flush(l.Level);
         }
-        // A run of another width goes on from where this one ends.
-        if (first.Kept && j < samples.size() && samples[j].Line == first.Line && samples[j].Kept)
-            run.push_back(samples[j].P);
-        if (first.Kept && first.Width > 0 && run.size() > 1)
-            out.push_back({lines[first.Line].Level, first.Width, Simplify(run, tolerance)});
-        i = j;
+        flush(l.Level);
     }
     return out;
 }
@@ -382,45 +317,33 @@ struct Resampled {
 };
 
 // The rows of m sampled at the centres of the picture's columns, where every row with data runs
-// one way across the picture and some row has more cells than pixels: X and Y in pixels, and no
+// one way across the picture, as the printed band fill samples them: X and Y in pixels, and no
 // data where a row does not reach a column or a node on the way has none. False where the mesh
 // is traced as it is.
 bool ResampleRows(const ContourMesh& m, const PixelMap& map, int columns, Resampled& out) {
     if (columns <= 0 || m.Cols < 2) return false;
-    const int cols = m.Cols;
     std::vector<SampledRow> rows(static_cast<size_t>(m.Rows));
-    double extent = 0;
     for (int r = 0; r < m.Rows; ++r) {
         SampledRow& s = rows[static_cast<size_t>(r)];
         SampleRow(m, map, r, columns, s);
         if (s.Any && !s.Monotone) return false;
-        extent = std::max(extent, s.Extent);
     }
-    if (cols - 1 <= extent) return false;
     const size_t n = static_cast<size_t>(m.Rows) * static_cast<size_t>(columns);
     out.X.assign(n, 0.0f);
     out.Y.assign(n, 0.0f);
     out.Z.assign(n, 0.0f);
     out.Null.assign(n, 1);
-    for (int r = 0; r < m.Rows; ++r) {
-        const SampledRow& s = rows[static_cast<size_t>(r)];
+    for (int r = 0; r < m.Rows; ++r)
         for (int k = 0; k < columns; ++k) {
             const size_t o = static_cast<size_t>(r) * columns + k;
-            const double cx = k + 0.5;
-            out.X[o] = static_cast<float>(cx);
-            if (!s.Any) continue;
-            const int c = s.Cell[static_cast<size_t>(k)];
-            if (c < 0 || c > cols - 2) continue;
-            const int ia = r * cols + c, ib = ia + 1;
-            if (m.IsNull(ia) || m.IsNull(ib)) continue;
-            const double xa = s.Px[static_cast<size_t>(c)], xb = s.Px[static_cast<size_t>(c) + 1];
-            const double t = xb != xa ? std::clamp((cx - xa) / (xb - xa), 0.0, 1.0) : 0.0;
-            const double ya = map.AY * m.Y[ia] + map.BY, yb = map.AY * m.Y[ib] + map.BY;
-            out.Y[o] = static_cast<float>(ya + t * (yb - ya));
-            out.Z[o] = static_cast<float>(m.Z[ia] + t * (static_cast<double>(m.Z[ib]) - m.Z[ia]));
+            out.X[o] = static_cast<float>(k + 0.5);
+            double y, z;
+            if (!RowAt(m, map, r, rows[static_cast<size_t>(r)], k, y, z)) continue;
+            // Clamped before it becomes a float: a node far off the picture must not overflow one.
+            out.Y[o] = static_cast<float>(std::clamp(y, -1e7, 1e7));
+            out.Z[o] = static_cast<float>(z);
             out.Null[o] = 0;
         }
-    }
     out.Mesh = ContourMesh();
     out.Mesh.Rows = m.Rows, out.Mesh.Cols = columns;
     out.Mesh.X = out.X.data(), out.Mesh.Y = out.Y.data(), out.Mesh.Z = out.Z.data();
@@ -428,30 +351,35 @@ bool ResampleRows(const ContourMesh& m, const PixelMap& map, int columns, Resamp
     return true;
 }
 
-}  // namespace
-
-std::vector<Isoline> TraceIsolines(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map,
-                                   const IsolineOptions& options) {
-    if (m.Rows < 2 || m.Cols < 2 || lv.Bands < 2) return {};
-    Resampled dense;
-    if (ResampleRows(m, map, options.Columns, dense)) {
-        IsolineOptions inPixels = options;
-        inPixels.Columns = 0;
-        return TraceIsolines(dense.Mesh, lv, PixelMap{1, 0, 1, 0}, inPixels);
-    }
+std::vector<Isoline> TraceCells(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map,
+                                const IsolineOptions& options) {
+    // The picture: the cells to trace, and where the strokes end, so that the painter has nothing
+    // to clip.
+    constexpr double kAll = std::numeric_limits<double>::infinity();
+    const double box[4] = {options.Width > 0 ? 0 : -kAll, options.Height > 0 ? 0 : -kAll,
+                           options.Width > 0 ? options.Width : kAll, options.Height > 0 ? options.Height : kAll};
     Tracer tracer(lv, options, static_cast<uint64_t>(m.Rows) * static_cast<uint64_t>(m.Cols));
     auto node = [&](int i) {
         return Node{map.AX * m.X[i] + map.BX, map.AY * m.Y[i] + map.BY, m.Z[i], lv.BandOf(m.Z[i]), i};
+    };
+    // Only the cells the picture shows: a zoomed page traces no more than the whole one.
+    auto shown = [&](int i00, int i01, int i10, int i11) {
+        const double xa = map.AX * m.X[i00], xb = map.AX * m.X[i01], xd = map.AX * m.X[i10], xe = map.AX * m.X[i11];
+        const double ya = map.AY * m.Y[i00], yb = map.AY * m.Y[i01], yd = map.AY * m.Y[i10], ye = map.AY * m.Y[i11];
+        return std::max(std::max(xa, xb), std::max(xd, xe)) + map.BX >= box[0] &&
+               std::min(std::min(xa, xb), std::min(xd, xe)) + map.BX <= box[2] &&
+               std::max(std::max(ya, yb), std::max(yd, ye)) + map.BY >= box[1] &&
+               std::min(std::min(ya, yb), std::min(yd, ye)) + map.BY <= box[3];
     };
     // The cells of the band fill; a cell missing one corner keeps the triangle of the other three.
     for (int r = 0; r + 1 < m.Rows; ++r)
         for (int c = 0; c + 1 < m.Cols; ++c) {
             const int i00 = r * m.Cols + c, i01 = i00 + 1, i10 = i00 + m.Cols, i11 = i10 + 1;
             const int missing = m.IsNull(i00) + m.IsNull(i01) + m.IsNull(i10) + m.IsNull(i11);
-            if (missing == 0)
-                tracer.Cell(node(i00), node(i01), node(i10), node(i11));
-            else if (missing > 1)
+            if (missing > 1 || !shown(i00, i01, i10, i11))
                 continue;
+            else if (missing == 0)
+                tracer.Cell(node(i00), node(i01), node(i10), node(i11));
             else if (m.IsNull(i00))
                 tracer.Triangle(node(i01), node(i11), node(i10));
             else if (m.IsNull(i01))
@@ -461,11 +389,15 @@ std::vector<Isoline> TraceIsolines(const ContourMesh& m, const ContourLevels& lv
             else
                 tracer.Triangle(node(i00), node(i01), node(i10));
         }
-    const std::vector<Traced> lines = tracer.Join();
-    // Every pixel or so, finer for a fine pen, so that two lines are never thought further apart
-    // than they are by more than half a step.
-    const Lengths lengths = LengthsOf(lines);
-    std::vector<Sample> samples = Samples(lines, lengths, std::clamp(options.Pen / 4, 0.25, 1.0));
-    KeepApart(samples, lengths, options);
-    return Strokes(lines, samples, options.Tolerance);
+    return Strokes(tracer.Join(), box, options.Tolerance);
+}
+
+}  // namespace
+
+std::vector<Isoline> TraceIsolines(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map,
+                                   const IsolineOptions& options) {
+    if (m.Rows < 2 || m.Cols < 2 || lv.Bands < 2) return {};
+    Resampled dense;
+    if (ResampleRows(m, map, options.Width, dense)) return TraceCells(dense.Mesh, lv, PixelMap{1, 0, 1, 0}, options);
+    return TraceCells(m, lv, map, options);
 }

@@ -4,8 +4,9 @@
 #include "chart/engine/Contour.h"
 
 // The isolines of a section mesh as lines rather than pixels, for devices finer than the screen
-// (printers): each level's crossings of the cells that the bands are filled by, joined into
-// polylines, kept apart where they would run into one another, and simplified.
+// (printers): each level's crossings of the cells that the bands are filled by and that the
+// picture shows, joined into whole polylines, cut to the picture and simplified. A line ends only
+// where the mesh or the picture does, or at a node without data.
 
 struct IsolinePoint {
     double X, Y;
@@ -21,22 +22,21 @@ struct Isoline {
 struct IsolineOptions {
     double Pen = 1;  // the lines' width where the levels lie well apart, in pixels
     // Where the levels crowd, a line is no wider than this part of their spacing, so that the
-    // colours between them stay readable; one that would be thinner than MinPen is left out.
+    // colours between them stay readable, but never thinner than MinPen (above 0): thinned,
+    // never cut.
     double SpacingShare = 1.0 / 3;
     double MinPen = 0.5;
-    // Least room between two lines, in pixels: where two pieces of line come closer (two
-    // branches of a level at a saddle, the arms of a sharp bend), the piece traced later gives
-    // way, so that no two lines print as one blot.
-    double Gap = 1;
     // Points that move a line by no more than this, in pixels, are dropped.
     double Tolerance = 0.5;
-    // The pixel columns across the picture (0: not known). A mesh whose rows run one way across
-    // it with more cells than columns is first sampled at the columns' centres, as the band fill
-    // samples it: a line through cells narrower than a pixel would trace noise no one can see.
-    int Columns = 0;
+    // The picture, in pixels from 0 (0: not known, unbounded). Only the cells it shows are traced.
+    // A mesh whose rows run one way across it is first sampled at the pixel columns' centres, as
+    // the printed band fill samples it (RasterPath::Columns), so that lines and colours agree, and
+    // a line through cells narrower than a pixel traces no noise that no one can see.
+    int Width = 0, Height = 0;
 };
 
 // The boundaries between the bands of levels (levels 1 to Bands - 1), in the pixels of map, as
-// strokes: a closed line ends on its first point.
+// strokes: a closed line ends on its first point, and a line whose width changes goes on in the
+// next stroke from the last point of the one before.
 std::vector<Isoline> TraceIsolines(const ContourMesh& mesh, const ContourLevels& levels, const PixelMap& map,
                                    const IsolineOptions& options);

@@ -12,6 +12,7 @@
 
 #include "base/Exception.h"
 #include "base/NumberFormat.h"
+#include "chart/ScreenPixel.h"
 #include "chart/line/WrappedText.h"
 
 void TChartAxis::SetMaximum(double v) {
@@ -61,8 +62,6 @@ const QColor kPalette[] = {QColor(0x00, 0x00, 0xff), QColor(0xd6, 0x27, 0x28), Q
                            QColor(0x00, 0x00, 0x00)};
 const Qt::PenStyle kLineStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
 constexpr int kTick = 3, kGap = 5;
-// The resolution the chart's sizes are given for where there is no screen.
-constexpr double kScreenDpi = 96.0;
 }  // namespace
 
 int TLineChart::PaletteSize() { return static_cast<int>(std::size(kPalette)); }
@@ -119,9 +118,7 @@ int TLineChart::WidestTickLabel(const TChartAxis& a, const QFontMetrics& fm) con
 
 TLineChart::Sizes TLineChart::SizesOf(const QPainter& p) {
     Sizes z;
-    double screen = kScreenDpi;
-    if (const QScreen* s = QGuiApplication::primaryScreen()) screen = std::max(1.0, s->logicalDotsPerInch());
-    if (const QPaintDevice* d = p.device()) z.Unit = std::max(1.0, d->logicalDpiX() / screen);
+    z.Unit = DevicePixelsPerScreenPixel(p.device());
     z.Tick = static_cast<int>(std::lround(kTick * z.Unit));
     z.Gap = static_cast<int>(std::lround(kGap * z.Unit));
     return z;
