@@ -118,7 +118,11 @@ void DrawIsolines(const ChartObject& o, QPainter& p, const Layout& L, const QRec
             width = line.Width;
             QColor c = QColor::fromRgba(colour);
             c.setAlphaF(std::min(1.0, width / thinnest));
-            p.setPen(QPen(c, kSteps * std::max(width, thinnest), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            // A fainter line a printer draws as an outline to fill, where round ends and joins
+            // take many curves; at its width square ends and bevels look no different.
+            const bool faint = width < thinnest;
+            p.setPen(QPen(c, kSteps * std::max(width, thinnest), Qt::SolidLine, faint ? Qt::SquareCap : Qt::RoundCap,
+                          faint ? Qt::BevelJoin : Qt::RoundJoin));
         }
         points.clear();
         for (const IsolinePoint& q : line.Points)
