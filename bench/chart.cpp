@@ -173,13 +173,21 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// This thread's minor page faults so far.
+long ThreadFaults() {
+    rusage use{};
+    getrusage(RUSAGE_THREAD, &use);
+    return use.ru_minflt;
+}
+
 // Prints the chart to a PDF file landscape at dpi, with or without isolines; seconds taken, on
-// the wall clock and of processor time (cpu).
-double PrintPdf(Fixture& f, int dpi, bool lines, const QString& file, double& cpu) {
+// the wall clock and of processor time (cpu), and the page faults on the way.
+double PrintPdf(Fixture& f, int dpi, bool lines, const QString& file, double& cpu, long& faults) {
     const HPE h = f.chart.GethObject();
     EngineSetInt(h, PropId::AllowContourLines, lines ? 1 : 0);
     EngineReinitialize(h);
     const auto t0 = std::chrono::steady_clock::now();
+    const long f0 = ThreadFaults();
     const double c0 = ThreadSeconds();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -187,6 +195,7 @@ double PrintPdf(Fixture& f, int dpi, bool lines, const QString& file, double& cp
     printer.setResolution(dpi);
     EnginePrintTo(h, printer, 1);
     cpu += ThreadSeconds() - c0;
+    faults += ThreadFaults() - f0;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -198,12 +207,13 @@ void BM_PrintSection(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = dir.filePath("section.pdf");
     double bare = 0, cpu = 0, bareCpu = 0, warm = 0;
+    long faults = 0, bareFaults = 0, warmFaults = 0;
     // One of each unmeasured: the first print of a process loads fonts and image writers.
-    PrintPdf(f, dpi, true, file, warm);
-    PrintPdf(f, dpi, false, dir.filePath("bare.pdf"), warm);
+    PrintPdf(f, dpi, true, file, warm, warmFaults);
+    PrintPdf(f, dpi, false, dir.filePath("bare.pdf"), warm, warmFaults);
     for (auto _ : state) {
-        state.SetIterationTime(PrintPdf(f, dpi, true, file, cpu));
-        bare += PrintPdf(f, dpi, false, dir.filePath("bare.pdf"), bareCpu);
+        state.SetIterationTime(PrintPdf(f, dpi, true, file, cpu, faults));
+        bare += PrintPdf(f, dpi, false, dir.filePath("bare.pdf"), bareCpu, bareFaults);
     }
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
@@ -214,6 +224,11 @@ void BM_PrintSection(benchmark::State& state) {
     state.counters["bare_cpu_s"] = bareCpu / n;
     // What the isolines add, in processor time: at most half is the aim.
     state.counters["lines_over_bare"] = bareCpu > 0 ? cpu / bareCpu : 0;
+    // A print whose page raster lands in fresh memory (as the allocator decides, not the print)
+    // takes thousands of page faults, which can cost more than the isolines: a ratio of prints
+    // with unlike faults measures the allocator.
+    state.counters["faults"] = static_cast<double>(faults) / n;
+    state.counters["bare_faults"] = static_cast<double>(bareFaults) / n;
     state.counters["pdf_MB"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(use.ru_maxrss) / 1024;
     EngineSendMessage(f.chart.GethObject(), 273, kEngineUndoZoomCommand, 0);

@@ -106,6 +106,11 @@ void DrawIsolines(const ChartObject& o, QPainter& p, const Layout& L, const QRec
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setBrush(Qt::NoBrush);
+    // In whole eighths of a pixel: a printer writes every point as text, whole numbers the
+    // shortest, and the page's text is what takes the time to compress.
+    constexpr double kSteps = 8;
+    p.translate(P.topLeft());
+    p.scale(1 / kSteps, 1 / kSteps);
     std::vector<QPointF> points;
     double width = -1;
     for (const Isoline& line : lines) {
@@ -113,10 +118,15 @@ void DrawIsolines(const ChartObject& o, QPainter& p, const Layout& L, const QRec
             width = line.Width;
             QColor c = QColor::fromRgba(colour);
             c.setAlphaF(std::min(1.0, width / thinnest));
-            p.setPen(QPen(c, std::max(width, thinnest), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            // A fainter line a printer draws as an outline to fill, where round ends and joins
+            // take many curves; at its width square ends and bevels look no different.
+            const bool faint = width < thinnest;
+            p.setPen(QPen(c, kSteps * std::max(width, thinnest), Qt::SolidLine, faint ? Qt::SquareCap : Qt::RoundCap,
+                          faint ? Qt::BevelJoin : Qt::RoundJoin));
         }
         points.clear();
-        for (const IsolinePoint& q : line.Points) points.emplace_back(P.left() + q.X, P.top() + q.Y);
+        for (const IsolinePoint& q : line.Points)
+            points.emplace_back(std::round(kSteps * q.X), std::round(kSteps * q.Y));
         if (points.size() > 1) p.drawPolyline(points.data(), static_cast<int>(points.size()));
     }
     p.restore();

@@ -159,55 +159,58 @@ private:
 };
 
 std::vector<Traced> Tracer::Join() const {
-    std::vector<uint8_t> used(segments_.size(), 0);
-    // Two cells whose shared side lies on a level both give that side: it is drawn once.
-    {
-        std::vector<std::tuple<Key, Key, size_t>> byEnds;
-        byEnds.reserve(segments_.size());
-        for (size_t i = 0; i < segments_.size(); ++i) {
-            const Key a = segments_[i].A.At, b = segments_[i].B.At;
-            byEnds.emplace_back(std::min(a, b), std::max(a, b), i);
-        }
-        std::sort(byEnds.begin(), byEnds.end());
-        for (size_t i = 1; i < byEnds.size(); ++i)
-            if (std::get<0>(byEnds[i]) == std::get<0>(byEnds[i - 1]) &&
-                std::get<1>(byEnds[i]) == std::get<1>(byEnds[i - 1]))
-                used[std::get<2>(byEnds[i])] = 1;
-    }
-    // Each segment's two ends, sorted by crossing: the segments that meet there.
-    std::vector<std::pair<Key, size_t>> ends;
-    ends.reserve(segments_.size() * 2);
-    for (size_t i = 0; i < segments_.size(); ++i) {
-        ends.emplace_back(segments_[i].A.At, i);
-        ends.emplace_back(segments_[i].B.At, i);
+    const size_t n = segments_.size();
+    // Each segment's two ends (2 i its A, 2 i + 1 its B), sorted by crossing: the segments that
+    // meet there lie side by side, and where each end lies is kept, so that going on from a
+    // segment's far end looks no crossing up.
+    std::vector<std::pair<Key, uint32_t>> ends;
+    ends.reserve(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        ends.emplace_back(segments_[i].A.At, static_cast<uint32_t>(2 * i));
+        ends.emplace_back(segments_[i].B.At, static_cast<uint32_t>(2 * i + 1));
     }
     std::sort(ends.begin(), ends.end());
-    auto next = [&](const Key& at) -> std::optional<size_t> {
-        auto it = std::lower_bound(ends.begin(), ends.end(), std::make_pair(at, size_t{0}));
-        for (; it != ends.end() && it->first == at; ++it)
-            if (!used[it->second]) return it->second;
+    std::vector<uint32_t> at(2 * n), first(2 * n);
+    for (size_t k = 0; k < ends.size(); ++k) {
+        at[ends[k].second] = static_cast<uint32_t>(k);
+        first[k] = k > 0 && ends[k].first == ends[k - 1].first ? first[k - 1] : static_cast<uint32_t>(k);
+    }
+    auto other = [&](uint32_t end) { return end % 2 ? segments_[end / 2].A.At : segments_[end / 2].B.At; };
+    std::vector<uint8_t> used(n, 0);
+    // Two cells whose shared side lies on a level both give that side: it is drawn once, by the
+    // first.
+    for (size_t k = 0; k < ends.size(); ++k)
+        for (size_t j = first[k]; j < k; ++j)
+            if (other(ends[j].second) == other(ends[k].second)) used[std::max(ends[j].second, ends[k].second) / 2] = 1;
+    // The first unused segment that meets the crossing at position k of ends.
+    auto next = [&](uint32_t k) -> std::optional<uint32_t> {
+        for (size_t j = first[k]; j < ends.size() && ends[j].first == ends[k].first; ++j)
+            if (!used[ends[j].second / 2]) return ends[j].second;
         return std::nullopt;
     };
-    // From a crossing on along the unused segments that meet there: the points reached and the
-    // widths of the pieces on the way.
-    auto grow = [&](Key at, std::vector<IsolinePoint>& points, std::vector<double>& widths) {
-        while (const auto t = next(at)) {
-            used[*t] = 1;
-            const Segment& g = segments_[*t];
-            const bool fromA = g.A.At == at;
+    // From the crossing at position k on along the unused segments that meet there: the points
+    // reached and the widths of the pieces on the way.
+    auto grow = [&](uint32_t k, std::vector<IsolinePoint>& points, std::vector<double>& widths) {
+        while (const auto e = next(k)) {
+            const Segment& g = segments_[*e / 2];
+            used[*e / 2] = 1;
+            const bool fromA = *e % 2 == 0;
             points.push_back(fromA ? g.B.P : g.A.P);
             widths.push_back(g.Width);
-            at = fromA ? g.B.At : g.A.At;
+            k = at[*e ^ 1u];
         }
     };
     std::vector<Traced> out;
-    for (size_t s = 0; s < segments_.size(); ++s) {
+    std::vector<IsolinePoint> forward, backward;
+    std::vector<double> forwardWidths, backwardWidths;
+    for (size_t s = 0; s < n; ++s) {
         if (used[s]) continue;
         used[s] = 1;
-        std::vector<IsolinePoint> forward{segments_[s].A.P, segments_[s].B.P}, backward;
-        std::vector<double> forwardWidths{segments_[s].Width}, backwardWidths;
-        grow(segments_[s].B.At, forward, forwardWidths);
-        grow(segments_[s].A.At, backward, backwardWidths);
+        forward.assign({segments_[s].A.P, segments_[s].B.P});
+        forwardWidths.assign({segments_[s].Width});
+        backward.clear(), backwardWidths.clear();
+        grow(at[2 * s + 1], forward, forwardWidths);
+        grow(at[2 * s], backward, backwardWidths);
         Traced line;
         line.Level = segments_[s].A.At.Level;
         line.Points.assign(backward.rbegin(), backward.rend());
