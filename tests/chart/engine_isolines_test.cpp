@@ -153,25 +153,38 @@ TEST(EngineIsolines, MissingNodesLeaveAHoleWithoutLines) {
     EXPECT_EQ(levels, (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4));
 }
 
+// A mesh of three rows with some 20 cells to a pixel column, stretched over a picture: its band
+// fill and its isolines (traced with opt, a pen one pixel wide) at that picture's size.
+namespace {
+struct Dense {
+    static constexpr int kCols = 4001, kWidth = 200, kHeight = 40;
+    std::vector<uint8_t> Bands;
+    std::vector<Isoline> Lines;
+    Dense(const Grid& g, const ContourLevels& lv, IsolineOptions opt) {
+        const PixelMap map{static_cast<double>(kWidth) / (kCols - 1), 0, kHeight / 2.0, 0};
+        RasterizeBands(g.Mesh(), lv, map, kWidth, kHeight, Bands);
+        opt.Pen = 1;
+        opt.Width = kWidth, opt.Height = kHeight;
+        Lines = TraceIsolines(g.Mesh(), lv, map, opt);
+    }
+};
+}  // namespace
+
 // A mesh with many cells to a pixel column is traced from its rows sampled at the columns'
 // centres, as the band fill samples it: every line runs where the colours change, never through
 // the middle of a band that the fill shows whole.
 TEST(EngineIsolines, DenseMeshesFollowTheBandFill) {
-    const int cols = 4001, width = 200, height = 40;
-    const Grid g(3, cols, [](double x, double y) {
+    const Grid g(3, Dense::kCols, [](double x, double y) {
         // A slope across the mesh, with noise from one node to the next.
         const auto k = static_cast<uint32_t>(x);
         return x / 400 + y + (((k * 2654435761u) >> 9) % 1000) / 1000.0 * 0.6;
     });
-    const PixelMap map{static_cast<double>(width) / (cols - 1), 0, height / 2.0, 0};
-    const ContourLevels lv = ChooseLevels(0, 13, 1, 64);
-    std::vector<uint8_t> bands;
-    RasterizeBands(g.Mesh(), lv, map, width, height, bands);
     IsolineOptions opt;
-    opt.Pen = 1;
     opt.MinPen = 0.1;
-    opt.Width = width, opt.Height = height;
-    const std::vector<Isoline> lines = TraceIsolines(g.Mesh(), lv, map, opt);
+    const Dense d(g, ChooseLevels(0, 13, 1, 64), opt);
+    const int width = Dense::kWidth, height = Dense::kHeight;
+    const std::vector<uint8_t>& bands = d.Bands;
+    const std::vector<Isoline>& lines = d.Lines;
     ASSERT_FALSE(lines.empty());
     int points = 0, astray = 0;
     for (const Isoline& l : lines)
@@ -239,18 +252,13 @@ TEST(EngineIsolines, ANodeFarOutsideThePictureStaysOutOfIt) {
 // A dense mesh with a run of nodes without data: the lines go round the hole the band fill leaves,
 // never across it.
 TEST(EngineIsolines, ADenseMeshDrawsNoLineAcrossAHole) {
-    const int cols = 4001, width = 200, height = 40;
     const Grid g(
-        3, cols, [](double x, double y) { return x / 100 + y * 3; },
+        3, Dense::kCols, [](double x, double y) { return x / 100 + y * 3; },
         [](int r, int c) { return r == 1 && c >= 1800 && c <= 2200; });
-    const PixelMap map{static_cast<double>(width) / (cols - 1), 0, height / 2.0, 0};
-    const ContourLevels lv = ChooseLevels(0, 46, 1, 64);
-    std::vector<uint8_t> bands;
-    RasterizeBands(g.Mesh(), lv, map, width, height, bands);
-    IsolineOptions opt;
-    opt.Pen = 1;
-    opt.Width = width, opt.Height = height;
-    const std::vector<Isoline> lines = TraceIsolines(g.Mesh(), lv, map, opt);
+    const Dense d(g, ChooseLevels(0, 46, 1, 64), IsolineOptions{});
+    const int width = Dense::kWidth, height = Dense::kHeight;
+    const std::vector<uint8_t>& bands = d.Bands;
+    const std::vector<Isoline>& lines = d.Lines;
     ASSERT_FALSE(lines.empty());
     int inside = 0;
     for (const Isoline& l : lines)

@@ -249,8 +249,9 @@ double TLineChart::Unmap(const TChartAxis& a, double px, double from, double to)
     return log ? std::pow(10.0, v) : v;
 }
 
-QPointF TLineChart::ToPixel(const QPointF& d, bool rightAxis) const {
-    const QRect r = PlotRect();
+QPointF TLineChart::ToPixel(const QPointF& d, bool rightAxis) const { return ToPixel(d, rightAxis, PlotRect()); }
+
+QPointF TLineChart::ToPixel(const QPointF& d, bool rightAxis, const QRect& r) const {
     return {Map(axes_[Bottom], d.x(), r.left(), r.right()),
             Map(axes_[rightAxis ? Right : Left], d.y(), r.bottom(), r.top())};
 }
@@ -442,7 +443,7 @@ int TLineChart::SeriesAt(const QPoint& pos) const {
         QPointF prev;
         bool havePrev = false;
         for (const QPointF& d : s.Points) {
-            const QPointF q = ToPixel(d, s.OnRightAxis);
+            const QPointF q = ToPixel(d, s.OnRightAxis, r);
             if (!std::isfinite(q.x()) || !std::isfinite(q.y())) continue;
             if (std::hypot(q.x() - pos.x(), q.y() - pos.y()) <= kNear) return i;
             if (havePrev && s.Style != TChartSeries::PointSeries) {

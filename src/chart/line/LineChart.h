@@ -156,6 +156,8 @@ private:
     int WidestTickLabel(const TChartAxis& a, const QFontMetrics& fm) const;
     int LegendWidth(const QFontMetrics& fm, const Sizes& z) const;
     std::vector<LegendEntry> LegendBlock(const QFontMetrics& fm, const Sizes& z, const QRect& area) const;
+    // As the public one, in the plot r: a search over every point lays out the margins once.
+    QPointF ToPixel(const QPointF& data, bool rightAxis, const QRect& r) const;
     double Map(const TChartAxis& a, double v, double from, double to) const;
     double Unmap(const TChartAxis& a, double px, double from, double to) const;
     std::vector<double> Ticks(const TChartAxis& a) const;
