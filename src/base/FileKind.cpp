@@ -90,12 +90,6 @@ std::string TooLargeReason(long long size, const std::string& what) {
 
 void ThrowFileError(FileAct act, const std::string& path, int err) { throw Exception(FileFaultText(act, path, err)); }
 
-void ThrowFileError(const char* what, const std::string& path, int err) {
-    std::string act = what;
-    if (act.ends_with(" file")) act.resize(act.size() - 5);
-    throw Exception(act + " \"" + path + "\": " + SystemReason(err) + ".");
-}
-
 FileDescriptor OpenFileToRead(const std::string& path, long long* size) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) ThrowFileError(FileAct::Open, path, errno);
