@@ -70,12 +70,6 @@ constexpr char kTempPrefix[] = ".zelmo-save-";
 // it, counts as abandoned once it has not changed for this long.
 constexpr time_t kAbandonedAfterSeconds = 3600;
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The file a save must change: the end of a chain of symbolic links, so that the links stay
 // links and their target gets the data.
 std::string SaveTarget(const std::string& path) {

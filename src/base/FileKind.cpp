@@ -64,6 +64,12 @@ std::string NotAFileReason(const FileLook& look) {
     return failed.empty() ? NotAFileReason(look.kind) : failed + ".";
 }
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string FileFaultText(FileAct act, const std::string& path, const std::string& why) {
     static constexpr const char* kVerbs[] = {"open", "read", "create", "write"};
     std::string text = std::string("Cannot ") + kVerbs[static_cast<int>(act)] + " \"" + path + "\": " + why;

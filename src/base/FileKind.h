@@ -34,6 +34,9 @@ std::string LookFailureReason(const FileLook& look, const std::string& whenMissi
 std::string NotAFileReason(const FileLook& look);
 std::string NotAFileReason(FileKind kind);
 
+// The folder that holds the name: "." for a bare name, "/" for one at the root.
+std::string FolderOf(const std::string& path);
+
 // What was being done to a file when it failed, the verb of its message.
 enum class FileAct { Open, Read, Create, Write };
 
