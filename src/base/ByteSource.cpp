@@ -19,7 +19,7 @@ bool FileByteSource::Fill() {
             end_ = static_cast<size_t>(n);
             return n > 0;
         }
-        if (errno != EINTR) ThrowFileError("Cannot read file", path_, errno);
+        if (errno != EINTR) ThrowFileError(FileAct::Read, path_, errno);
     }
 }
 

@@ -70,12 +70,6 @@ constexpr char kTempPrefix[] = ".zelmo-save-";
 // it, counts as abandoned once it has not changed for this long.
 constexpr time_t kAbandonedAfterSeconds = 3600;
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The file a save must change: the end of a chain of symbolic links, so that the links stay
 // links and their target gets the data.
 std::string SaveTarget(const std::string& path) {
@@ -86,11 +80,11 @@ std::string SaveTarget(const std::string& path) {
         std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
         if (n < 0 || static_cast<size_t>(n) >= buf.size())
-            ThrowFileError("Cannot create file", path, n < 0 ? errno : ENAMETOOLONG);
+            ThrowFileError(FileAct::Create, path, n < 0 ? errno : ENAMETOOLONG);
         const std::string link(buf.data(), static_cast<size_t>(n));
         target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
     }
-    ThrowFileError("Cannot create file", path, ELOOP);
+    ThrowFileError(FileAct::Create, path, ELOOP);
 }
 
 // This machine's name as it may stand in a file name: bytes other than letters, digits, '.', '_'
@@ -203,7 +197,7 @@ void WriteAll(int fd, const void* data, size_t size, const std::string& path) {
         const ssize_t n = ::write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ThrowFileError("Cannot write file", path, errno);
+            ThrowFileError(FileAct::Write, path, errno);
         }
         p += n;
         size -= static_cast<size_t>(n);
@@ -230,7 +224,7 @@ std::string NameUnnamed(int fd, const std::string& folder, const std::string& ma
 void FlushFolder(const std::string& folder, const std::string& path) {
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) return;
-    if (::fsync(dir.get()) != 0 && errno != EINVAL) ThrowFileError("Cannot write file", path, errno);
+    if (::fsync(dir.get()) != 0 && errno != EINVAL) ThrowFileError(FileAct::Write, path, errno);
 }
 
 }  // namespace
@@ -245,7 +239,7 @@ std::vector<uint8_t> ReadFileHead(const std::string& path, size_t maxBytes, bool
         for (;;) {
             const ssize_t n = ::read(fd.get(), into, want);
             if (n >= 0) return static_cast<size_t>(n);
-            if (errno != EINTR) ThrowFileError("Cannot read file", path, errno);
+            if (errno != EINTR) ThrowFileError(FileAct::Read, path, errno);
         }
     };
     std::vector<uint8_t> bytes;
@@ -300,17 +294,17 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size, cons
         if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
             // Not ours to give away (another owner or group): the file keeps ours.
         }
-        if (::fchmod(fd, mode) != 0) ThrowFileError("Cannot write file", path, errno);
-        if (::fsync(fd) != 0) ThrowFileError("Cannot write file", path, errno);
+        if (::fchmod(fd, mode) != 0) ThrowFileError(FileAct::Write, path, errno);
+        if (::fsync(fd) != 0) ThrowFileError(FileAct::Write, path, errno);
     };
     const auto replace = [&](FileDescriptor& fd, const std::string& temp) {
         try {
             // The lock lasts as long as one descriptor of the file: a duplicate keeps the temporary
             // held until it has become the target, while the close still reports a late write error.
             const FileDescriptor holding(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
-            if (fd.Close() != 0) ThrowFileError("Cannot write file", path, errno);
+            if (fd.Close() != 0) ThrowFileError(FileAct::Write, path, errno);
             if (beforeRename) beforeRename(temp);
-            if (::rename(temp.c_str(), target.c_str()) != 0) ThrowFileError("Cannot create file", path, errno);
+            if (::rename(temp.c_str(), target.c_str()) != 0) ThrowFileError(FileAct::Create, path, errno);
         } catch (...) {
             ::unlink(temp.c_str());
             throw;
@@ -339,12 +333,12 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size, cons
     FileDescriptor named(-1);
     std::string temp;
     for (int attempt = 0;; ++attempt) {
-        if (attempt == 100) ThrowFileError("Cannot create file", path, EAGAIN);
+        if (attempt == 100) ThrowFileError(FileAct::Create, path, EAGAIN);
         std::string pattern = TempPattern(folder, machine);
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         named = FileDescriptor(::mkostemp(name.data(), O_CLOEXEC));
-        if (named.get() < 0) ThrowFileError("Cannot create file", path, errno);
+        if (named.get() < 0) ThrowFileError(FileAct::Create, path, errno);
         temp = name.data();
         const bool refused = Lock(named.get(), F_WRLCK) == Hold::Refused;
         const bool stillNamed = SameFile(named.get(), temp);

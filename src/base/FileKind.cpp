@@ -64,6 +64,12 @@ std::string NotAFileReason(const FileLook& look) {
     return failed.empty() ? NotAFileReason(look.kind) : failed + ".";
 }
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string FileFaultText(FileAct act, const std::string& path, const std::string& why) {
     static constexpr const char* kVerbs[] = {"open", "read", "create", "write"};
     std::string text = std::string("Cannot ") + kVerbs[static_cast<int>(act)] + " \"" + path + "\": " + why;
@@ -89,12 +95,6 @@ std::string TooLargeReason(long long size, const std::string& what) {
 }
 
 void ThrowFileError(FileAct act, const std::string& path, int err) { throw Exception(FileFaultText(act, path, err)); }
-
-void ThrowFileError(const char* what, const std::string& path, int err) {
-    std::string act = what;
-    if (act.ends_with(" file")) act.resize(act.size() - 5);
-    throw Exception(act + " \"" + path + "\": " + SystemReason(err) + ".");
-}
 
 FileDescriptor OpenFileToRead(const std::string& path, long long* size) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

@@ -34,6 +34,9 @@ std::string LookFailureReason(const FileLook& look, const std::string& whenMissi
 std::string NotAFileReason(const FileLook& look);
 std::string NotAFileReason(FileKind kind);
 
+// The folder that holds the name: "." for a bare name, "/" for one at the root.
+std::string FolderOf(const std::string& path);
+
 // What was being done to a file when it failed, the verb of its message.
 enum class FileAct { Open, Read, Create, Write };
 
@@ -55,8 +58,6 @@ std::string TooLargeReason(long long size, const std::string& what);
 
 // Throws Exception with FileFaultText and the system's reason, the failure of a call on a file.
 [[noreturn]] void ThrowFileError(FileAct act, const std::string& path, int err);
-// The same by the words of the act: "Cannot create file" reads "Cannot create "<path>": <reason>.".
-[[noreturn]] void ThrowFileError(const char* what, const std::string& path, int err);
 
 // Opens a name to read it without ever waiting on it (a FIFO or a device put in a file's place), and
 // looks again at what was opened, since the name may have been replaced after an earlier look.

@@ -63,18 +63,13 @@ std::string UnusableReason(const std::string& file) {
     return {};
 }
 
-std::string ParentOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // QSettings tells that a write failed, not why: the likely reasons are asked of the system.
 std::string WriteFailureReason(const std::string& file) {
     if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) return SystemReason(errno);
     // The nearest folder that exists must take the missing folders, the new file and the lock.
-    std::string folder = ParentOf(file);
-    while (::access(folder.c_str(), F_OK) != 0 && errno == ENOENT && folder != ParentOf(folder))
-        folder = ParentOf(folder);
+    std::string folder = FolderOf(file);
+    while (::access(folder.c_str(), F_OK) != 0 && errno == ENOENT && folder != FolderOf(folder))
+        folder = FolderOf(folder);
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return SystemReason(ENOTDIR);
     if (::access(folder.c_str(), W_OK) != 0) return SystemReason(errno);

@@ -110,7 +110,7 @@ TEST_F(FileKindTest, ReadersRefuseWhatIsNoFileWithoutWaiting) {
 }
 
 // One sentence per fault, whatever was being done and whoever calls: our reasons and the system's
-// stand alike after the name, and the callers that name the act in words get the same sentence.
+// stand alike after the name, and a failed call on a file throws the same sentence.
 TEST(FileFaultText, OneSentencePerFault) {
     const std::string x = "/d/x.zel";
     EXPECT_EQ(FileFaultText(FileAct::Open, x, NotAFileReason(FileKind::Pipe)),
@@ -121,26 +121,20 @@ TEST(FileFaultText, OneSentencePerFault) {
     EXPECT_EQ(FileFaultText(FileAct::Write, x, TooLargeReason(2048, "settings file")),
               "Cannot write \"/d/x.zel\": it is 2048 bytes long, too large for a settings file.");
     const struct {
-        const char* what;
         FileAct act;
-    } acts[] = {{"Cannot open file", FileAct::Open},
-                {"Cannot read file", FileAct::Read},
-                {"Cannot create file", FileAct::Create},
-                {"Cannot write file", FileAct::Write}};
+        const char* text;
+    } acts[] = {{FileAct::Open, "Cannot open \"/d/x.zel\": No space left on device."},
+                {FileAct::Read, "Cannot read \"/d/x.zel\": No space left on device."},
+                {FileAct::Create, "Cannot create \"/d/x.zel\": No space left on device."},
+                {FileAct::Write, "Cannot write \"/d/x.zel\": No space left on device."}};
     for (const auto& a : acts) {
-        std::string byWords, byAct;
-        try {
-            ThrowFileError(a.what, x, ENOSPC);
-        } catch (const Exception& e) {
-            byWords = e.Message();
-        }
+        std::string thrown;
         try {
             ThrowFileError(a.act, x, ENOSPC);
         } catch (const Exception& e) {
-            byAct = e.Message();
+            thrown = e.Message();
         }
-        EXPECT_EQ(byWords, byAct);
-        EXPECT_EQ(byAct, FileFaultText(a.act, x, "No space left on device"));
+        EXPECT_EQ(thrown, a.text);
     }
 }
 
