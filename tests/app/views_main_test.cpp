@@ -297,11 +297,13 @@ TEST_F(Views, EveryPrintOffersTheDialogAndSaysWhyItCannotPrint) {
         EXPECT_EQ(host.messages[0].Text, std::string(what) + " could not be printed: the folder of \"" +
                                              Path("plain/out.pdf") + "\" does not exist.");
         EXPECT_EQ(host.messages[0].Caption, "Print");
-        // Cancel in the dialog prints nothing and says nothing.
+        // Cancel in the dialog prints nothing and says nothing, and leaves nothing busy.
         host.printTo.clear();
         host.messages.clear();
         print();
         EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(host.busy, 0);
+        EXPECT_FALSE(f.Busy());
     }
     f.ViewIpFrm->hide();
 }

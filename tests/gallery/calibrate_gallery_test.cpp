@@ -112,6 +112,24 @@ TEST_F(CalibrateGallery, MainWindowAtStart) {
     }
 }
 
+// A transmitter file with a name far longer than the status bar: shortened in its middle, the
+// port icon beside it kept.
+TEST_F(CalibrateGallery, MainWindowWithALongTransmitterFileName) {
+    const QString name = Path(
+        "DravikTx 00321 a transmitter image kept under a name much longer than the status "
+        "panel of the window can show at its default size.dtx");
+    QByteArray image(480, '\0');
+    PutU32(image, 440, 321);
+    WriteFile(name, image);
+    auto& f = Make();
+    Exposed(f);
+    f.OpenCalibrationFile(name.toStdString(), true);
+    EXPECT_EQ(f.size(), QSize(872, 594));
+    Check(f, "calibrate-main-long-dtx-name");
+    EXPECT_NE(f.StatusPanel1->text(), name);
+    EXPECT_EQ(f.StatusPanel1->toolTip(), name);
+}
+
 TEST_F(CalibrateGallery, TransmitterPagesInNormalMode) {
     auto& f = Shown({});
     ASSERT_TRUE(f.TxRecord);

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
 
@@ -183,6 +184,28 @@ TEST_F(Gallery, SoundingAndTrackWindows) {
     ASSERT_TRUE(f.ViewLatLongFrm && f.ViewLatLongFrm->isVisible());
     EXPECT_EQ(Picture(*f.ViewLatLongFrm, "zelmo_view_gps_track"), QStringList());
     f.ViewLatLongFrm->close();
+}
+
+// The sounding window before a reading is chosen, and Print's message over it.
+TEST_F(Gallery, SoundingWindowWithNoSoundingChosen) {
+    TMainFrm& f = Sample();
+    f.ViewIPwindows1Click();
+    ASSERT_TRUE(f.ViewIpFrm);
+    TViewIpFrm& w = *f.ViewIpFrm;
+    EXPECT_EQ(Picture(w, "zelmo_view_ip_none_chosen"), QStringList());
+    w.prompts = nullptr;  // the real message box
+    bool shot = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->parentWidget(), &w);
+        EXPECT_FALSE(Shoot(box, "zelmo_view_ip_none_chosen_message").isEmpty());
+        shot = true;
+        box->close();
+    });
+    w.Button1Click();
+    EXPECT_TRUE(shot);
+    w.close();
 }
 
 TEST_F(Gallery, SectionWindow) {
