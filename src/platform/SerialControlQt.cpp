@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
@@ -297,16 +298,14 @@ OpenFailureInfo SerialControlQt::Diagnose(const std::string& device, const std::
     case QSerialPort::DeviceNotFoundError: f.Reason = OpenFailure::NoDevice; break;
     case QSerialPort::OpenError: f.Reason = OpenFailure::InUse; break;
     case QSerialPort::PermissionError: {
-        std::string lock;
-        LockLook look;
-        for (const std::string& name : LockNames(device, target)) {
-            for (const std::string& folder : lockFolders_)
-                if (const std::string path = folder + "/" + name; (look = LookAtLock(path)).kind != LockLook::Absent) {
-                    lock = path;
-                    break;
-                }
-            if (!lock.empty()) break;
-        }
+        // The first lock of the port found, if any.
+        const auto [lock, look] = [&]() -> std::pair<std::string, LockLook> {
+            for (const std::string& name : LockNames(device, target))
+                for (const std::string& folder : lockFolders_)
+                    if (LockLook l = LookAtLock(folder + "/" + name); l.kind != LockLook::Absent)
+                        return {folder + "/" + name, std::move(l)};
+            return {};
+        }();
         if (!lock.empty()) {
             f.Reason = OpenFailure::InUse;
             f.Detail = DescribeLook(lock, look);

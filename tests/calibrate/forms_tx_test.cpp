@@ -234,6 +234,9 @@ TEST_F(TxFormsTest, SilentTransmitterEndsInAMessage) {
     EXPECT_EQ(f.TxRecord, nullptr);
     EXPECT_EQ(LastLog().text, "Failed To Download From Dravik Tx");
     EXPECT_TRUE(LastLog().bold);
+    // The connect prompt, then one message.
+    ASSERT_EQ(prompts.host.messages.size(), 2u);
+    EXPECT_EQ(LastMessage().Text, "Communication Error - EnterCalibMode()");
     EXPECT_EQ(LastMessage().Icon, MsgIcon::Error);
 
     // Bold red marks the failure line only: the next download's line is regular black again.
