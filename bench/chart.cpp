@@ -3,9 +3,14 @@
 // same for the sample survey's 10 x 800 section and a small survey's 10 x 400 one, fewer cells
 // than pixel columns, where the fixed cost shows), and a repaint from the cache.
 // Printing a section to a PDF file, as Print does, at 300, 600 and 1200 dpi, of 8000, 30000 and
-// 64000 readings, and zoomed in on the 64000-, 3000- and 100-reading sections: the time with
-// isolines, and as a ratio to the same print without them in the same run; the PDF's size; the
-// process's peak memory (run one case alone, --benchmark_filter, for its own figure).
+// 64000 readings (the noisy sections of one long line among them), and zoomed in on the 64000-,
+// 3000- and 100-reading sections: the time with isolines, and as a ratio to the same print
+// without them in the same run (processor time of the whole process); the page faults of each; the
+// PDF's size; the process's peak memory (run one case alone, --benchmark_filter, for its own
+// figure).
+// `--look [8000|30000|64000 [dpi [zoom]]]` prints how printed sections look against the window's own
+// picture of them: the plot's blank, dark and crowded shares in each, and the share of the window's
+// colours the page does not show; with LOOK_SAVE set to a folder, it keeps the pictures there.
 // `--isoline-pieces FILE [large|sample|small]` writes the grid likewise and the pieces of the printed
 // isolines per level, then the same for the in-phase section (FILE.inphase), for the script to set
 // beside contourpy's lines.
@@ -24,6 +29,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QPageLayout>
+#include <QPageSize>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -34,13 +41,16 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/RhoGraph.h"
+#include "base/Allocation.h"
 #include "chart/Pesgvcl.h"
 #include "chart/engine/Isolines.h"
 #include "link/Dravik.h"
 #include "sim/SurveyGenerator.h"
+#include "support/SectionLook.h"
 
 namespace {
 
@@ -130,14 +140,15 @@ void BM_CachedRepaint(benchmark::State& state) {
     }
 }
 
-// A survey of lines x stations x 10 frequencies, its in-phase section (the one with the most
-// isolines) made once for every case that asks.
-Fixture& Section(int lines, int stations) {
-    static std::map<std::pair<int, int>, std::unique_ptr<Fixture>> made;
-    auto& f = made[{lines, stations}];
+// A survey of lines x stations x 10 frequencies made with the generator's seed, its in-phase
+// section (the one with the most isolines) made once for every case that asks.
+Fixture& Section(int lines, int stations, int seed) {
+    static std::map<std::tuple<int, int, int>, std::unique_ptr<Fixture>> made;
+    auto& f = made[{lines, stations, seed}];
     if (!f) {
         SurveySpec spec;
         spec.Lines = lines, spec.StationsPerLine = stations, spec.StationSpacing = 12.5f;
+        spec.Seed = static_cast<uint32_t>(seed);
         f = std::make_unique<Fixture>(spec);
         f->Build(SectionField::HzIp);
     }
@@ -166,17 +177,18 @@ void ZoomIn(Fixture& f, double zoom) {
     }
 }
 
-// The processor time of this thread: on a busy machine the wall clock counts others' work too.
-double ThreadSeconds() {
+// The processor time of this process, Qt's own threads included: on a busy machine the wall clock
+// counts others' work too.
+double ProcessSeconds() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// This thread's minor page faults so far.
-long ThreadFaults() {
+// This process's minor page faults so far.
+long ProcessFaults() {
     rusage use{};
-    getrusage(RUSAGE_THREAD, &use);
+    getrusage(RUSAGE_SELF, &use);
     return use.ru_minflt;
 }
 
@@ -187,21 +199,22 @@ double PrintPdf(Fixture& f, int dpi, bool lines, const QString& file, double& cp
     EngineSetInt(h, PropId::AllowContourLines, lines ? 1 : 0);
     EngineReinitialize(h);
     const auto t0 = std::chrono::steady_clock::now();
-    const long f0 = ThreadFaults();
-    const double c0 = ThreadSeconds();
+    const long f0 = ProcessFaults();
+    const double c0 = ProcessSeconds();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setResolution(dpi);
     EnginePrintTo(h, printer, 1);
-    cpu += ThreadSeconds() - c0;
-    faults += ThreadFaults() - f0;
+    cpu += ProcessSeconds() - c0;
+    faults += ProcessFaults() - f0;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// args: lines, stations per line (x 10 frequencies = readings), dpi, zoom.
+// args: lines, stations per line (x 10 frequencies = readings), dpi, zoom, the generator's seed.
 void BM_PrintSection(benchmark::State& state) {
-    Fixture& f = Section(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Fixture& f =
+        Section(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(4)));
     const int dpi = static_cast<int>(state.range(2));
     ZoomIn(f, static_cast<double>(state.range(3)));
     QTemporaryDir dir;
@@ -234,13 +247,17 @@ void BM_PrintSection(benchmark::State& state) {
     EngineSendMessage(f.chart.GethObject(), 273, kEngineUndoZoomCommand, 0);
 }
 
+// The noisy sections: 4 lines of 200 stations, and one long line of 3000 and of 6400 stations
+// (seed 7), whose every station differs from the next by about a contour interval.
 void PrintCases(benchmark::internal::Benchmark* b) {
     for (const int dpi : {300, 600, 1200})
-        for (const auto& [lines, stations] : {std::pair{4, 200}, std::pair{10, 300}, std::pair{20, 320}})
-            b->Args({lines, stations, dpi, 1});
-    b->Args({20, 320, 1200, 20});
-    b->Args({1, 300, 1200, 100});
-    b->Args({1, 10, 1200, 10000});
+        for (const auto& [lines, stations, seed] :
+             {std::tuple{4, 200, 1}, std::tuple{1, 3000, 1}, std::tuple{1, 6400, 7}})
+            b->Args({lines, stations, dpi, 1, seed});
+    for (const int dpi : {300, 1200}) b->Args({1, 6400, dpi, 20, 7});
+    b->Args({20, 320, 1200, 20, 1});
+    b->Args({1, 300, 1200, 100, 1});
+    b->Args({1, 10, 1200, 10000, 1});
 }
 
 BENCHMARK(BM_BuildSection)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -313,7 +330,6 @@ int IsolinePieces(const char* path, Grid grid, SectionField field) {
     ContourLevels lv;
     EngineContourLevels(f.chart.GethObject(), &lv.First, &lv.Step, &lv.Bands);
     IsolineOptions options;
-    options.SpacingShare = std::numeric_limits<double>::infinity();  // one stroke to a line
     options.Tolerance = 0;
     std::map<int, std::pair<int, int>> pieces;
     for (const Isoline& l : TraceIsolines(m, lv, PixelMap{}, options)) {
@@ -326,9 +342,104 @@ int IsolinePieces(const char* path, Grid grid, SectionField field) {
     return 0;
 }
 
+// How a printed section looks against the window's own picture of it: sections of 8000, 30000 and
+// 64000 readings (4 x 200, 1 x 3000 and 1 x 6400 stations 12.5 m apart, ten frequencies; the last
+// with the generator's seed 7), in-phase, in the section window at its size, whole and zoomed 20
+// times, printed on A4 wide at 300 and 1200 dpi: the plot's blank, dark and crowded shares in the
+// window and on the page, and the share of the window's colours the page does not show.
+int Looks(int argc, char** argv) {
+    struct Case {
+        const char* name;
+        int lines, stations;
+        uint32_t seed;
+    };
+    std::vector<Case> cases = {{"8000", 4, 200, 1}, {"30000", 1, 3000, 1}, {"64000", 1, 6400, 7}};
+    std::vector<int> dpis = {300, 1200};
+    std::vector<double> zooms = {1, 20};
+    if (argc > 2) {
+        std::vector<Case> chosen;
+        for (const Case& c : cases)
+            if (std::strcmp(c.name, argv[2]) == 0) chosen.push_back(c);
+        cases = chosen;
+    }
+    if (argc > 3) dpis = {std::atoi(argv[3])};
+    if (argc > 4) zooms = {std::atof(argv[4])};
+    std::printf("%-6s %5s %4s | %6s %6s %6s | %6s %6s %6s | %6s %6s\n", "case", "dpi", "zoom", "w.blnk", "w.dark",
+                "w.crwd", "p.blnk", "p.dark", "p.crwd", "ratio", "colour");
+    for (const Case& c : cases) {
+        SurveySpec spec;
+        spec.Lines = c.lines, spec.StationsPerLine = c.stations, spec.StationSpacing = 12.5f, spec.Seed = c.seed;
+        TDravik store;
+        FillStore(store, spec);
+        VectorRowList rows;
+        rows.Resize(store.Count());
+        TPEGraphFrm form;
+        form.show();
+        QApplication::processEvents();
+        int smin = 0, smax = 50;
+        section::Fill(*form.PESGraph1, store, rows, SectionField::HzIp, smin, smax);
+        const HPE h = form.PESGraph1->GethObject();
+        for (const double zoom : zooms) {
+            EngineSendMessage(h, 273, kEngineUndoZoomCommand, 0);
+            auto window = [&](bool lines) {
+                EngineSetInt(h, PropId::AllowContourLines, lines ? 1 : 0);
+                EngineReinitialize(h);
+                EngineResetImage(h, 0, 0);
+                return form.PESGraph1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            };
+            window(true);
+            auto lp = [](int x, int y) { return static_cast<intptr_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16)); };
+            if (zoom > 1) {
+                const QRect plot = EnginePlotRect(h);
+                const int half = static_cast<int>(plot.width() / zoom / 2), cx = plot.center().x();
+                EngineSendMessage(h, kMsgLButtonDown, kMkLButton, lp(cx - half, plot.top()));
+                EngineSendMessage(h, kMsgMouseMove, kMkLButton, lp(cx + half, plot.bottom()));
+                EngineSendMessage(h, kMsgLButtonUp, 0, lp(cx + half, plot.bottom()));
+            }
+            const QImage shown = window(true), shownBare = window(false);
+            const QRect plot = EnginePlotRect(h);
+            const section_look::Look w = section_look::LookOf(shown, shownBare, plot, 96 / 25.4);
+            for (const int dpi : dpis) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setPageSize(QPageSize(QPageSize::A4));
+                printer.setPageOrientation(QPageLayout::Landscape);
+                const QSize size = printer.pageLayout().paintRectPixels(dpi).size();
+                auto page = [&](bool lines) {
+                    EngineSetInt(h, PropId::AllowContourLines, lines ? 1 : 0);
+                    EngineReinitialize(h);
+                    QImage img(size, QImage::Format_RGB32);
+                    img.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
+                    img.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
+                    img.fill(Qt::white);
+                    QPainter p(&img);
+                    EnginePrintPage(h, p, QRect(QPoint(0, 0), size));
+                    return img;
+                };
+                const QImage paper = page(true), bare = page(false);
+                const QRect printed = EnginePrintedPlotRect(h);
+                const section_look::Look l = section_look::LookOf(paper, bare, printed, dpi / 25.4);
+                const double mismatch = section_look::ColourMismatch(shownBare, plot, bare, printed);
+                std::printf("%-6s %5d %4g | %6.3f %6.3f %6.3f | %6.3f %6.3f %6.3f | %6.2f %6.4f\n", c.name, dpi, zoom,
+                            w.Blank, w.Dark, w.Crowded, l.Blank, l.Dark, l.Crowded, w.Dark > 0 ? l.Dark / w.Dark : 0,
+                            mismatch);
+                std::fflush(stdout);
+                if (std::getenv("LOOK_SAVE")) {
+                    const QString stem =
+                        QString("%1/look_%2_%3_%4").arg(std::getenv("LOOK_SAVE")).arg(c.name).arg(dpi).arg(zoom);
+                    paper.save(stem + "_page.png");
+                    shown.save(stem + "_window.png");
+                }
+            }
+        }
+        EngineSetInt(h, PropId::AllowContourLines, 1);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepLargeBuffers();  // as the programs do at start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool pieces = argc > 1 && std::strcmp(argv[1], "--isoline-pieces") == 0;
@@ -346,6 +457,7 @@ int main(int argc, char** argv) {
         return IsolinePieces(argv[2], grid, SectionField::Rho) ||
                IsolinePieces((std::string(argv[2]) + ".inphase").c_str(), grid, SectionField::HzIp);
     }
+    if (argc > 1 && std::strcmp(argv[1], "--look") == 0) return Looks(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

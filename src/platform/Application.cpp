@@ -5,6 +5,7 @@
 #include <exception>
 #include <sys/resource.h>
 
+#include "base/Allocation.h"
 #include "base/Host.h"
 #include "base/NumberFormat.h"
 #include "platform/FtdiLib.h"
@@ -36,6 +37,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void StartPlatform() {
+    KeepLargeBuffers();
     // Each program keeps its settings in its own group of the one settings file.
     const bool calibration = QCoreApplication::applicationName() == "DravikCalibrate";
     InstallFtdiLib(UsbIdsFromSettings(calibration ? "Initialisation/DravikCalibrate" : Settings::kZelmoGroup));

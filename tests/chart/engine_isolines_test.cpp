@@ -78,29 +78,45 @@ std::vector<IsolinePoint> LineEnds(const std::vector<Isoline>& lines) {
     return ends;
 }
 
-// Where the levels crowd, a line is no wider than a third of their spacing (in steps of the
-// square root of two below the pen), and never thinner than the least pen: thinned, never cut.
-TEST(EngineIsolines, CrowdedLevelsThinTheirLinesNeverCut) {
-    for (const double slope : {0.5, 1.0, 2.0, 3.0, 5.0, 7.0, 30.0}) {
-        const Grid g(3, 8, [&](double x, double) { return x * slope; });
-        IsolineOptions opt;
-        opt.Pen = 4;
-        opt.MinPen = 0.5;
-        const ContourLevels lv = ChooseLevels(0, 7 * slope, 1, 64);
-        const std::vector<Isoline> lines = TraceIsolines(g.Mesh(), lv, Scaled(10), opt);
-        const double room = 10 * lv.Step / slope / 3;
-        std::vector<int> levels;
-        for (const Isoline& l : lines) {
-            levels.push_back(l.Level);
-            EXPECT_LE(l.Width, std::max(opt.MinPen, std::min(opt.Pen, room)) + 1e-9) << slope;
-            EXPECT_GT(l.Width, std::min(opt.Pen, room) / std::sqrt(2.0) - 1e-9) << slope;
-            EXPECT_GE(l.Width, opt.MinPen) << slope;
-            // Down the whole mesh.
-            EXPECT_NEAR(std::fabs(l.Points.front().Y - l.Points.back().Y), 20, 1e-9) << slope;
+// Of a line drawn in stretches, each stretch as long as the least or longer is a stroke of the pen
+// through its points, whatever the stretches before and after; a line without flags is drawn whole.
+TEST(EngineIsolines, DrawnStretchesAreStrokesOfThePen) {
+    TracedLine line;
+    line.Level = 3;
+    for (int i = 0; i <= 20; ++i) line.Points.push_back({static_cast<double>(i), 5.0 + (i % 2) * 0.1});
+    IsolineOptions opt;
+    opt.Pen = 1.5;
+    opt.Tolerance = 0.5;
+    const struct {
+        const char* drawn;                               // a flag per point
+        std::vector<std::pair<double, double>> strokes;  // from X to X
+    } cases[] = {
+        {"111111111111111111111", {{0, 20}}},
+        {"000000000000000000000", {}},
+        {"111100000111111000011", {{0, 3}, {9, 14}, {19, 20}}},
+        {"010000000000000000000", {}},  // a single point is no stretch
+        {"110000011100000000000", {{0, 1}, {7, 9}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<uint8_t>> drawn(1);
+        for (const char* f = c.drawn; *f; ++f) drawn[0].push_back(*f == '1');
+        const std::vector<Isoline> strokes = StrokeLines({line}, opt, &drawn, 1.0);
+        ASSERT_EQ(strokes.size(), c.strokes.size()) << c.drawn;
+        for (size_t i = 0; i < strokes.size(); ++i) {
+            EXPECT_EQ(strokes[i].Level, 3);
+            EXPECT_DOUBLE_EQ(strokes[i].Width, 1.5);
+            EXPECT_DOUBLE_EQ(strokes[i].Points.front().X, c.strokes[i].first) << c.drawn;
+            EXPECT_DOUBLE_EQ(strokes[i].Points.back().X, c.strokes[i].second) << c.drawn;
+            // Simplified: the zigzag of a tenth of a pixel is gone.
+            EXPECT_EQ(strokes[i].Points.size(), 2u) << c.drawn;
         }
-        // Every level between the mesh's first and last value, once.
-        EXPECT_EQ(static_cast<int>(levels.size()), lv.Bands - 1) << slope;
     }
+    // Stretches shorter than the least are left out.
+    std::vector<std::vector<uint8_t>> drawn(1, std::vector<uint8_t>(21, 0));
+    drawn[0][4] = drawn[0][5] = 1;
+    EXPECT_TRUE(StrokeLines({line}, opt, &drawn, 1.5).empty());
+    EXPECT_EQ(StrokeLines({line}, opt, &drawn, 1.0).size(), 1u);
+    EXPECT_EQ(StrokeLines({line}, opt).size(), 1u);
 }
 
 // At saddles the branches of a level pass close by one another: each stays whole, ending only on
@@ -109,7 +125,6 @@ TEST(EngineIsolines, LinesStayWholeAtSaddles) {
     const Grid g(9, 9, [](double x, double y) { return (x - 4.5) * (y - 4.5) + 0.1; });
     IsolineOptions opt;
     opt.Pen = 2;
-    opt.SpacingShare = 1;  // one width throughout
     const ContourLevels lv = ChooseLevels(-20.25, 20.25, 5, 64);
     const std::vector<Isoline> lines = TraceIsolines(g.Mesh(), lv, Scaled(2), opt);
     ASSERT_FALSE(lines.empty());
@@ -154,7 +169,8 @@ TEST(EngineIsolines, MissingNodesLeaveAHoleWithoutLines) {
 }
 
 // A mesh of three rows with some 20 cells to a pixel column, stretched over a picture: its band
-// fill and its isolines (traced with opt, a pen one pixel wide) at that picture's size.
+// fill as a page fills it and its isolines (traced with opt, a pen one pixel wide) at that
+// picture's size.
 namespace {
 struct Dense {
     static constexpr int kCols = 4001, kWidth = 200, kHeight = 40;
@@ -162,7 +178,7 @@ struct Dense {
     std::vector<Isoline> Lines;
     Dense(const Grid& g, const ContourLevels& lv, IsolineOptions opt) {
         const PixelMap map{static_cast<double>(kWidth) / (kCols - 1), 0, kHeight / 2.0, 0};
-        RasterizeBands(g.Mesh(), lv, map, kWidth, kHeight, Bands);
+        RasterizeBands(g.Mesh(), lv, map, kWidth, kHeight, Bands, RasterPath::Columns);
         opt.Pen = 1;
         opt.Width = kWidth, opt.Height = kHeight;
         Lines = TraceIsolines(g.Mesh(), lv, map, opt);
@@ -179,9 +195,7 @@ TEST(EngineIsolines, DenseMeshesFollowTheBandFill) {
         const auto k = static_cast<uint32_t>(x);
         return x / 400 + y + (((k * 2654435761u) >> 9) % 1000) / 1000.0 * 0.6;
     });
-    IsolineOptions opt;
-    opt.MinPen = 0.1;
-    const Dense d(g, ChooseLevels(0, 13, 1, 64), opt);
+    const Dense d(g, ChooseLevels(0, 13, 1, 64), IsolineOptions{});
     const int width = Dense::kWidth, height = Dense::kHeight;
     const std::vector<uint8_t>& bands = d.Bands;
     const std::vector<Isoline>& lines = d.Lines;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "app_support.h"
@@ -21,6 +22,7 @@
 #include "chart/engine/PropertyTable.h"
 #include "chart/line/LineChart.h"
 #include "support/PaintRecorder.h"
+#include "support/SectionLook.h"
 
 using namespace gallery;
 
@@ -171,39 +173,6 @@ QImage SectionPage(HPE h, int dpi, bool lines) {
     EngineReinitialize(h);
     return img;
 }
-
-// How a section page weighs: the isoline pixels (darkened by more than half against the page
-// without them), the plot area they span, and how dark the plot is.
-struct Weight {
-    QRect Plot;
-    double DarkShare = 0;     // of the plot's pixels darker than mid grey
-    double CrowdedShare = 0;  // of the plot's 2 mm squares more than half line
-
-    Weight(const QImage& lines, const QImage& bare, int dpi) {
-        const int w = lines.width(), h = lines.height();
-        std::vector<uint8_t> mask(static_cast<size_t>(w) * h, 0);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const QRgb on = lines.pixel(x, y), off = bare.pixel(x, y);
-                if (on == off || qGray(on) * 2 >= qGray(off)) continue;
-                mask[static_cast<size_t>(y) * w + x] = 1;
-                Plot |= QRect(x, y, 1, 1);
-            }
-        if (Plot.isEmpty()) return;
-        DarkShare = static_cast<double>(Dark(lines, Plot)) / (Plot.width() * Plot.height());
-        const int n = std::max(2, static_cast<int>(2 / 25.4 * dpi));
-        int squares = 0, crowded = 0;
-        for (int y = Plot.top(); y + n <= Plot.bottom() + 1; y += n)
-            for (int x = Plot.left(); x + n <= Plot.right() + 1; x += n) {
-                int on = 0;
-                for (int yy = y; yy < y + n; ++yy)
-                    for (int xx = x; xx < x + n; ++xx) on += mask[static_cast<size_t>(yy) * w + xx];
-                ++squares;
-                crowded += on * 2 > n * n;
-            }
-        CrowdedShare = squares ? static_cast<double>(crowded) / squares : 0;
-    }
-};
 
 // The section's isolines traced over its mesh as the printed page of plot size (in pixels) traces
 // them, the chart's window (zoomed or not) across it; and how many of their ends lie in the open:
@@ -447,43 +416,82 @@ TEST_F(PrintedPages, SectionIsolinesHaveNoBlots) {
     EXPECT_TRUE(modal.Done());
 }
 
-// A dense section (8000 readings, some 10 cells to a printed pixel column) printed at 300 dpi,
-// whole and zoomed in 20 times: on paper it weighs what it weighs on the screen (the same page at
-// the screen's resolution): no darker, no more squares of solid line; and its isolines are whole
+// The window's own picture of its section, with or without isolines, and the plot in it.
+QImage WindowPicture(TPEGraphFrm& section, bool lines) {
+    const HPE h = section.PESGraph1->GethObject();
+    EngineSetInt(h, PropId::AllowContourLines, lines ? 1 : 0);
+    EngineReinitialize(h);
+    EngineResetImage(h, 0, 0);
+    QImage img = section.PESGraph1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EngineSetInt(h, PropId::AllowContourLines, 1);
+    EngineReinitialize(h);
+    EngineResetImage(h, 0, 0);
+    return img;
+}
+
+// Dense sections printed at 300 dpi, whole and zoomed in 20 times, set beside the window's own
+// picture of the same section (8000 readings, some 10 cells to a printed pixel column, and 30000
+// on one long line whose every station differs from the next by about a contour interval): the
+// page has the window's colours, weighs what the window weighs (as dark within 15 %, no more 2 mm
+// squares more line than colour), draws every isoline one width, and its isolines are whole
 // lines, ending only at the picture's or the mesh's edge.
-TEST_F(PrintedPages, DenseSectionsPrintWholeLinesOfTheScreensWeight) {
-    SurveySpec spec;
-    spec.Lines = 4, spec.StationsPerLine = 200, spec.StationSpacing = 12.5f;
-    TMainFrm& f = Make();
-    Open(WriteSurvey("dense.zel", spec));
-    f.show();
-    ASSERT_EQ(f.DataItems.Count(), 8000);
-    TPEGraphFrm section(&f);
-    f.SetSectionWindow(&section);
-    ModalWaiter modal;
-    modal.Then([&](QWidget* w) {
-        const HPE h = section.PESGraph1->GethObject();
-        for (const double zoom : {1.0, 20.0}) {
-            SCOPED_TRACE(zoom);
-            if (zoom > 1) ZoomIn(section, zoom);
-            const QImage paper = SectionPage(h, kDpi, true), screen = SectionPage(h, 96, true);
-            const Weight printed(paper, SectionPage(h, kDpi, false), kDpi);
-            const Weight shown(screen, SectionPage(h, 96, false), 96);
-            Keep(paper, zoom > 1 ? "zelmo_section_dense_zoomed_print" : "zelmo_section_dense_print");
-            Keep(screen, zoom > 1 ? "zelmo_section_dense_zoomed_print_screen_resolution"
-                                  : "zelmo_section_dense_print_screen_resolution");
-            ASSERT_FALSE(printed.Plot.isEmpty());
-            ASSERT_FALSE(shown.Plot.isEmpty());
-            EXPECT_LE(printed.DarkShare, shown.DarkShare * 1.15) << "screen " << shown.DarkShare;
-            EXPECT_LE(printed.CrowdedShare, shown.CrowdedShare + 0.01) << "screen " << shown.CrowdedShare;
-            const WholeLines whole(h, printed.Plot.size());
-            EXPECT_GT(whole.Pieces, 20u);
-            EXPECT_LE(whole.OpenEnds, whole.Pieces / 100) << "of " << whole.Pieces << " pieces";
-        }
-        w->close();
-    });
-    f.SectionClick(0);
-    EXPECT_TRUE(modal.Done());
+TEST_F(PrintedPages, DenseSectionsPrintTheWindowsColoursAndWeight) {
+    const struct {
+        const char* name;
+        int lines, stations;
+    } surveys[] = {{"dense", 4, 200}, {"long", 1, 3000}};
+    for (const auto& survey : surveys) {
+        SCOPED_TRACE(survey.name);
+        SurveySpec spec;
+        spec.Lines = survey.lines, spec.StationsPerLine = survey.stations, spec.StationSpacing = 12.5f;
+        TMainFrm& f = Make();
+        Open(WriteSurvey(std::string(survey.name) + ".zel", spec));
+        f.show();
+        ASSERT_EQ(f.DataItems.Count(), spec.ReadingCount());
+        TPEGraphFrm section(&f);
+        f.SetSectionWindow(&section);
+        ModalWaiter modal;
+        modal.Then([&](QWidget* w) {
+            const HPE h = section.PESGraph1->GethObject();
+            for (const double zoom : {1.0, 20.0}) {
+                SCOPED_TRACE(zoom);
+                if (zoom > 1) ZoomIn(section, zoom);
+                const QImage shown = WindowPicture(section, true), shownBare = WindowPicture(section, false);
+                const QRect plot = EnginePlotRect(h);
+                const QImage paper = SectionPage(h, kDpi, true), bare = SectionPage(h, kDpi, false);
+                const QRect printed = EnginePrintedPlotRect(h);
+                const QString name = QString("zelmo_section_%1%2").arg(survey.name).arg(zoom > 1 ? "_zoomed" : "");
+                Keep(shown, name);
+                Keep(paper, name + "_print");
+                ASSERT_FALSE(plot.isEmpty());
+                ASSERT_FALSE(printed.isEmpty());
+                const section_look::Look window = section_look::LookOf(shown, shownBare, plot, 96 / 25.4);
+                const section_look::Look page = section_look::LookOf(paper, bare, printed, kDpi / 25.4);
+                EXPECT_LT(section_look::ColourMismatch(shownBare, plot, bare, printed), 0.02);
+                EXPECT_LE(page.Dark, window.Dark * 1.15) << "window " << window.Dark;
+                EXPECT_GE(page.Dark, window.Dark * 0.85) << "window " << window.Dark;
+                EXPECT_LE(page.Crowded, window.Crowded + 0.01) << "window " << window.Crowded;
+                EXPECT_NEAR(page.Blank, window.Blank, 0.01);
+                // One width along every line: no step where a line crosses a row of the mesh.
+                PaintRecorder recorded(paper.size(), kDpi);
+                {
+                    QPainter p(&recorded);
+                    EnginePrintPage(h, p, QRect(QPoint(0, 0), paper.size()));
+                }
+                std::set<double> widths;
+                for (const PaintRecorder::Line& l : recorded.Lines)
+                    if (l.Pen.color() == Qt::black && printed.contains(l.Points.boundingRect().center().toPoint()))
+                        widths.insert(l.Pen.widthF());
+                EXPECT_EQ(widths.size(), 1u);
+                const WholeLines whole(h, printed.size());
+                EXPECT_GT(whole.Pieces, 20u);
+                EXPECT_LE(whole.OpenEnds, whole.Pieces / 100) << "of " << whole.Pieces << " pieces";
+            }
+            w->close();
+        });
+        f.SectionClick(0);
+        EXPECT_TRUE(modal.Done());
+    }
 }
 
 // The sounding of row 25 (the window's picture) on one A4 page, upright and wide: the sounding

@@ -12,6 +12,7 @@
 
 #include "chart/engine/Contour.h"
 #include "chart/engine/Engine.h"
+#include "chart/engine/ScreenWeight.h"
 
 // One element of an indexed property: raw bytes of a number, or a text.
 struct StoreItem {
@@ -113,6 +114,10 @@ struct ChartObject {
     QImage Cache;  // the cache bitmap of CacheBmp
     int ImageSerial = 0;
     std::vector<uint8_t> Bands;   // the last band raster, kept for its memory
+    ColumnStrips Strips;          // the last printed picture's column strips, likewise
+    QImage Raster;                // the last printed picture's bands in colour, likewise
+    QRect PrintedPlot;            // where the last page put the plot
+    ScreenWeight Weight;          // the last printed picture's weight of isolines
     std::u16string PrintHeading;  // lines above the chart on a printed page
 
     // Zoom: the data window shown, empty when the whole chart is shown.

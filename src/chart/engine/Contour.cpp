@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 bool ContourMesh::NodeIsNull(int i) const {
     const double x = X[i], y = Y[i], z = Z[i];
@@ -263,22 +264,6 @@ void FillResampledStrip(const ContourMesh& m, const PixelMap& map, int r, const 
     }
 }
 
-// The strip between rows r and r + 1 a pixel column at a time, Z linear down each column from
-// the upper row to the lower one.
-void FillColumnStrip(const ContourMesh& m, const PixelMap& map, int r, const SampledRow& top, const SampledRow& bottom,
-                     const ContourLevels& lv, int w, int h, uint8_t* out) {
-    for (int k = 0; k < w; ++k) {
-        double y0, z0, y1, z1;
-        if (!RowAt(m, map, r, top, k, y0, z0) || !RowAt(m, map, r + 1, bottom, k, y1, z1) || y0 == y1) continue;
-        if (y0 > y1) std::swap(y0, y1), std::swap(z0, z1);
-        int p0, p1;
-        if (!CentreRange(y0, y1, h, p0, p1)) continue;
-        const double dz = (z1 - z0) / (y1 - y0);
-        FillSpan(out + static_cast<size_t>(p0) * static_cast<size_t>(w) + static_cast<size_t>(k), w, p1 - p0 + 1,
-                 z0 + dz * (p0 + 0.5 - y0), dz, lv);
-    }
-}
-
 // The strip between rows r and r + 1, triangle by triangle. A cell whose nodes all have data
 // and that spans no pixel centre is passed over at once: most cells of a long section.
 void FillTriangleStrip(const ContourMesh& m, const PixelMap& map, int r, const ContourLevels& lv, int w, int h,
@@ -306,6 +291,7 @@ void SampleRow(const ContourMesh& m, const PixelMap& map, int r, int w, SampledR
     s.Cell.resize(static_cast<size_t>(w));
     s.Monotone = false;
     s.Any = false;
+    s.Direction = 0;
     s.Extent = 0;
     double* px = s.Px.data();
     for (int c = 0; c < cols; ++c) px[c] = map.AX * X[c] + map.BX;
@@ -332,6 +318,7 @@ void SampleRow(const ContourMesh& m, const PixelMap& map, int r, int w, SampledR
     }
     s.Extent = std::fabs(last - first);
     s.Monotone = monotone && dir != 0;
+    s.Direction = s.Monotone ? dir : 0;
     if (!s.Monotone) return;
     // One walk over the nodes and the pixel columns together, both in raster order: position j
     // is the stretch from the j-th node in that order to the next.
@@ -362,6 +349,14 @@ bool RowAt(const ContourMesh& m, const PixelMap& map, int r, const SampledRow& s
 
 int RasterizeBands(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map, int w, int h,
                    std::vector<uint8_t>& bands, RasterPath path) {
+    if (path == RasterPath::Columns && w > 0 && h > 0) {
+        ColumnStrips strips;
+        if (MakeColumnStrips(m, map, w, strips)) {
+            FillColumnStrips(strips, lv, w, h, bands);
+            return strips.Strips;
+        }
+        path = RasterPath::Auto;
+    }
     bands.assign(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), kNoBand);
     // A single row or column has no area.
     if (w <= 0 || h <= 0 || m.Rows < 2 || m.Cols < 2) return 0;
@@ -378,10 +373,7 @@ int RasterizeBands(const ContourMesh& m, const ContourLevels& lv, const PixelMap
         // A pixel column at a time where the cells outnumber the pixel columns across the strip,
         // so that the cost follows the picture; where they are fewer, triangle by triangle.
         const bool dense = m.Cols - 1 > std::max(top.Extent, bottom.Extent);
-        if (path == RasterPath::Columns && (!top.Any || top.Monotone) && (!bottom.Any || bottom.Monotone)) {
-            FillColumnStrip(m, map, r, top, bottom, lv, w, h, out);
-            ++resampled;
-        } else if ((path == RasterPath::Resampled || dense) && CanResample(m, top, bottom)) {
+        if ((path == RasterPath::Resampled || dense) && CanResample(m, top, bottom)) {
             FillResampledStrip(m, map, r, top, bottom, lv, w, h, out);
             ++resampled;
         } else {
@@ -390,6 +382,234 @@ int RasterizeBands(const ContourMesh& m, const ContourLevels& lv, const PixelMap
         std::swap(top, bottom);
     }
     return resampled;
+}
+
+namespace {
+
+// Where the edges of a strip cross each pixel column: the highest and the lowest crossing, and
+// what made each.
+enum class From : uint8_t { None, RowA, RowB, Edge };
+
+// Knots down a column that crosses other edges of its strip than the rows.
+constexpr int kKnots = 9;
+
+// Strip r (rows r and r + 1, sampled as top and bottom) cut into the pixel columns. The rows give
+// their crossings where the cell they cross there has data at all four corners; a run of such
+// cells ends in a side; a cell missing one corner keeps the triangle of the other three, whose
+// edges count; a cell missing more has nothing to show. A column's ends are its first and last
+// crossing; where one of them is not on a row, the column's knots take Z from the triangles.
+void StripColumns(const ContourMesh& m, const PixelMap& map, int r, const SampledRow& top, const SampledRow& bottom,
+                  ColumnStrips& s) {
+    const int w = s.Width, cols = m.Cols;
+    const size_t wn = static_cast<size_t>(w);
+    uint8_t* flags = s.Flags.data() + static_cast<size_t>(r) * wn;
+    std::fill(flags, flags + w, 0);
+    s.First[static_cast<size_t>(r)] = s.Points.size();
+    s.Knots[static_cast<size_t>(r)] = 2;
+    if (!top.Any || !bottom.Any) {  // no triangle has all its corners
+        s.Points.resize(s.Points.size() + 2 * wn);
+        return;
+    }
+    const int base = r * cols;
+    auto null = [&](int i) { return m.IsNull(i); };
+    // Which way the strip runs down the picture: from row r to row r + 1, or up.
+    double ya = 0, yb = 0;
+    int na = 0, nb = 0;
+    for (int c = 0; c < cols; ++c) {
+        if (!null(base + c)) ya += m.Y[base + c], ++na;
+        if (!null(base + cols + c)) yb += m.Y[base + cols + c], ++nb;
+    }
+    const bool down = map.AY * (yb / nb - ya / na) >= 0;
+
+    float* lo = s.Lo.data();
+    float* loZ = s.LoZ.data();
+    float* hi = s.Hi.data();
+    float* hiZ = s.HiZ.data();
+    auto* loFrom = reinterpret_cast<From*>(s.LoFrom.data());
+    auto* hiFrom = reinterpret_cast<From*>(s.HiFrom.data());
+    uint8_t* complete = s.Complete.data();
+    for (int c = 0; c + 1 < cols; ++c) {
+        const int i = base + c;
+        complete[c] = !(null(i) | null(i + 1) | null(i + cols) | null(i + cols + 1));
+    }
+    // A crossing counts where it lies beyond the ones before; the rows come first, so that an edge
+    // meeting a row at its end leaves the end on the row.
+    auto put = [&](int k, double y, double z, From from) {
+        const float fy = static_cast<float>(std::clamp(y, -1e7, 1e7)), fz = static_cast<float>(z);
+        if (loFrom[k] == From::None || fy < lo[k]) lo[k] = fy, loZ[k] = fz, loFrom[k] = from;
+        if (hiFrom[k] == From::None || fy > hi[k]) hi[k] = fy, hiZ[k] = fz, hiFrom[k] = from;
+    };
+    for (int k = 0; k < w; ++k) {
+        loFrom[k] = hiFrom[k] = From::None;
+        double y, z;
+        for (const auto& [row, rr, from] : {std::tuple{&top, r, From::RowA}, std::tuple{&bottom, r + 1, From::RowB}}) {
+            const int c = row->Cell[static_cast<size_t>(k)];
+            if (c >= 0 && c + 1 < cols && complete[c] && RowAt(m, map, rr, *row, k, y, z)) put(k, y, z, from);
+        }
+    }
+    auto px = [&](int i) { return Vtx{map.AX * m.X[i] + map.BX, map.AY * m.Y[i] + map.BY, m.Z[i]}; };
+    // The columns an edge crosses, and where.
+    auto edge = [&](const Vtx& a, const Vtx& b) {
+        int k0, k1;
+        if (!std::isfinite(a.x + b.x + a.y + b.y) || !CentreRange(std::min(a.x, b.x), std::max(a.x, b.x), w, k0, k1))
+            return;
+        for (int k = k0; k <= k1; ++k) {
+            if (a.x == b.x) {
+                put(k, a.y, a.z, From::Edge), put(k, b.y, b.z, From::Edge);
+                continue;
+            }
+            const double t = std::clamp((k + 0.5 - a.x) / (b.x - a.x), 0.0, 1.0);
+            put(k, a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), From::Edge);
+        }
+    };
+    for (int c = 0; c + 1 < cols; ++c) {
+        const int i00 = base + c, i01 = i00 + 1, i10 = i00 + cols, i11 = i10 + 1;
+        if (complete[c]) {
+            // The sides where a run of whole cells begins and ends.
+            if (c == 0 || !complete[c - 1]) edge(px(i00), px(i10));
+            if (c + 2 == cols || !complete[c + 1]) edge(px(i01), px(i11));
+            continue;
+        }
+        CellTriangles(m, map, r, c,
+                      [&](const Vtx& p, const Vtx& q, const Vtx& t) { edge(p, q), edge(q, t), edge(t, p); });
+    }
+    // The columns covered; those whose ends are not both rows cross other edges.
+    std::vector<int>& crossed = s.Crossed;
+    crossed.assign(wn + 1, 0);
+    for (int k = 0; k < w; ++k) {
+        const bool has = loFrom[k] != From::None && lo[k] != hi[k];
+        if (has) {
+            const bool aLow = down;  // the end towards row r is the upper one on the picture
+            flags[k] = ColumnStrips::kHas;
+            if ((aLow ? loFrom[k] : hiFrom[k]) == From::RowA) flags[k] |= ColumnStrips::kOnRowA;
+            if ((aLow ? hiFrom[k] : loFrom[k]) == From::RowB) flags[k] |= ColumnStrips::kOnRowB;
+        }
+        crossed[static_cast<size_t>(k) + 1] =
+            crossed[static_cast<size_t>(k)] + (has && (loFrom[k] == From::Edge || hiFrom[k] == From::Edge));
+    }
+    const int knots = crossed[wn] > 0 ? kKnots : 2;
+    s.Knots[static_cast<size_t>(r)] = knots;
+    const size_t first = s.Points.size();
+    s.Points.resize(first + static_cast<size_t>(knots) * wn);
+    ColumnKnot* points = s.Points.data() + first;
+    // Evenly spaced from end A to end B, Z linear between them.
+    for (int k = 0; k < w; ++k) {
+        if (!(flags[k] & ColumnStrips::kHas)) continue;
+        const float yA = down ? lo[k] : hi[k], zA = down ? loZ[k] : hiZ[k];
+        const float yB = down ? hi[k] : lo[k], zB = down ? hiZ[k] : loZ[k];
+        for (int j = 0; j < knots; ++j) {
+            const float t = static_cast<float>(j) / static_cast<float>(knots - 1);
+            points[static_cast<size_t>(j) * wn + static_cast<size_t>(k)] = {yA + t * (yB - yA), zA + t * (zB - zA)};
+        }
+    }
+    if (knots == 2) return;
+    // The triangles' spans of the columns that cross other edges, and Z at their knots from them.
+    std::vector<ColumnStrips::Span>& spans = s.Spans;
+    spans.clear();
+    auto span = [&](const Vtx& p, const Vtx& q, const Vtx& t) {
+        int k0, k1;
+        const double x0 = std::min({p.x, q.x, t.x}), x1 = std::max({p.x, q.x, t.x});
+        if (!std::isfinite(x0 + x1) || !CentreRange(x0, x1, w, k0, k1) ||
+            crossed[static_cast<size_t>(k1) + 1] == crossed[static_cast<size_t>(k0)])
+            return;
+        for (int k = k0; k <= k1; ++k) {
+            if (crossed[static_cast<size_t>(k) + 1] == crossed[static_cast<size_t>(k)]) continue;
+            const double x = k + 0.5;
+            double y0 = std::numeric_limits<double>::infinity(), y1 = -y0, z0 = 0, z1 = 0;
+            for (const auto& [a, b] : {std::pair{&p, &q}, std::pair{&q, &t}, std::pair{&t, &p}}) {
+                if ((a->x < x && b->x < x) || (a->x > x && b->x > x)) continue;
+                // An upright edge on the column gives both its ends.
+                const bool upright = a->x == b->x;
+                const double at[2] = {upright ? 0.0 : (x - a->x) / (b->x - a->x), 1.0};
+                for (int i = 0; i < (upright ? 2 : 1); ++i) {
+                    const double y = a->y + at[i] * (b->y - a->y), z = a->z + at[i] * (b->z - a->z);
+                    if (y < y0) y0 = y, z0 = z;
+                    if (y > y1) y1 = y, z1 = z;
+                }
+            }
+            if (y0 <= y1)
+                spans.push_back({k, static_cast<float>(std::clamp(y0, -1e7, 1e7)), static_cast<float>(z0),
+                                 static_cast<float>(std::clamp(y1, -1e7, 1e7)), static_cast<float>(z1)});
+        }
+    };
+    for (int c = 0; c + 1 < cols; ++c) CellTriangles(m, map, r, c, span);
+    std::sort(spans.begin(), spans.end(), [](const ColumnStrips::Span& a, const ColumnStrips::Span& b) {
+        return a.K < b.K || (a.K == b.K && a.Y0 < b.Y0);
+    });
+    for (size_t i = 0; i < spans.size();) {
+        size_t e = i;
+        while (e < spans.size() && spans[e].K == spans[i].K) ++e;
+        const int k = spans[i].K;
+        for (int j = 1; j + 1 < knots; ++j) {
+            ColumnKnot& at = points[static_cast<size_t>(j) * wn + static_cast<size_t>(k)];
+            // The span that holds the knot, else the nearest end of one.
+            float best = std::numeric_limits<float>::infinity();
+            for (size_t q = i; q < e; ++q) {
+                const ColumnStrips::Span& sp = spans[q];
+                const float d = at.Y < sp.Y0 ? sp.Y0 - at.Y : at.Y > sp.Y1 ? at.Y - sp.Y1 : 0.0f;
+                if (d >= best) continue;
+                best = d;
+                const float t = sp.Y1 > sp.Y0 ? std::clamp((at.Y - sp.Y0) / (sp.Y1 - sp.Y0), 0.0f, 1.0f) : 0.0f;
+                at.Z = sp.Z0 + t * (sp.Z1 - sp.Z0);
+                if (d == 0) break;
+            }
+        }
+        i = e;
+    }
+}
+
+}  // namespace
+
+bool MakeColumnStrips(const ContourMesh& m, const PixelMap& map, int w, ColumnStrips& s) {
+    s.Strips = 0, s.Width = 0;
+    if (w <= 0 || m.Rows < 2 || m.Cols < 2) return false;
+    const size_t wn = static_cast<size_t>(w), strips = static_cast<size_t>(m.Rows - 1);
+    s.Lo.resize(wn), s.LoZ.resize(wn), s.Hi.resize(wn), s.HiZ.resize(wn);
+    s.LoFrom.resize(wn), s.HiFrom.resize(wn);
+    s.Complete.resize(static_cast<size_t>(m.Cols));
+    s.Width = w;
+    s.Knots.assign(strips, 2);
+    s.First.assign(strips, 0);
+    s.Flags.resize(strips * wn);
+    s.Points.clear();
+    int dir = 0;
+    auto oneWay = [&](const SampledRow& row) {
+        if (!row.Any) return true;
+        if (!row.Monotone || (dir != 0 && row.Direction != dir)) return false;
+        dir = row.Direction;
+        return true;
+    };
+    SampleRow(m, map, 0, w, s.Top);
+    if (!oneWay(s.Top)) return s.Width = 0, false;
+    for (int r = 0; r + 1 < m.Rows; ++r) {
+        SampleRow(m, map, r + 1, w, s.Bottom);
+        if (!oneWay(s.Bottom)) return s.Width = 0, false;
+        StripColumns(m, map, r, s.Top, s.Bottom, s);
+        std::swap(s.Top, s.Bottom);
+    }
+    s.Strips = m.Rows - 1;
+    return true;
+}
+
+void FillColumnStrips(const ColumnStrips& s, const ContourLevels& lv, int w, int h, std::vector<uint8_t>& bands) {
+    bands.assign(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), kNoBand);
+    if (w <= 0 || h <= 0 || s.Width != w) return;
+    uint8_t* out = bands.data();
+    for (int r = 0; r < s.Strips; ++r)
+        for (int k = 0; k < w; ++k) {
+            if (!(s.FlagsAt(r, k) & ColumnStrips::kHas)) continue;
+            for (int j = 0; j + 1 < s.Knots[static_cast<size_t>(r)]; ++j) {
+                // Down the picture: each knot with its own Z.
+                const ColumnKnot a = s.Knot(r, j, k), b = s.Knot(r, j + 1, k);
+                double y0 = a.Y, z0 = a.Z, y1 = b.Y, z1 = b.Z;
+                if (y0 > y1) std::swap(y0, y1), std::swap(z0, z1);
+                int p0, p1;
+                if (y0 == y1 || !CentreRange(y0, y1, h, p0, p1)) continue;
+                const double dz = (z1 - z0) / (y1 - y0);
+                FillSpan(out + static_cast<size_t>(p0) * static_cast<size_t>(w) + static_cast<size_t>(k), w,
+                         p1 - p0 + 1, z0 + dz * (p0 + 0.5 - y0), dz, lv);
+            }
+        }
 }
 
 void IsolineMask(const std::vector<uint8_t>& b, int w, int h, std::vector<uint8_t>& mask) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,7 @@ struct SampledRow {
     std::vector<int> Cell;
     bool Any = false;       // some node has data
     bool Monotone = false;  // its nodes with data run one way across the raster
+    int Direction = 0;      // that way: 1 towards larger pixel X, -1 towards smaller
     double Extent = 0;      // pixels from its first node with data to its last
 };
 
@@ -79,12 +81,65 @@ bool RowAt(const ContourMesh& mesh, const PixelMap& map, int r, const SampledRow
 // A pixel that no triangle of nodes with data covers.
 constexpr uint8_t kNoBand = 255;
 
+// A point down a pixel column of a strip: its pixel Y and its Z.
+struct ColumnKnot {
+    float Y = 0, Z = 0;
+};
+
+// A mesh whose rows all run one way across a picture, taken a pixel column at a time: per strip
+// between two rows and per column, what the strip's triangles cover there, from the first edge
+// the column crosses to the last (a row, or where a row ends or has a node without data, the side
+// of the cell or triangle there). Where the column goes from row to row, Z is linear down it
+// between them: thin cells then leave no comb of their triangles' edges where a level runs along
+// a row. Where it crosses other edges (a row that ends before the other, whose cells fan out from
+// its first node; a triangle beside a node without data), Z follows the triangles at evenly
+// spaced knots, as the window's fill does. The fill covers what the triangles cover, and lines
+// traced over the same knots run where the colours change.
+struct ColumnStrips {
+    static constexpr uint8_t kHas = 1, kOnRowA = 2, kOnRowB = 4;
+    int Strips = 0, Width = 0;
+    // Per strip: its knots down each column, the first (A) towards row r and the last (B) towards
+    // row r + 1 (2 where every column goes from row to row), and where its knots begin.
+    std::vector<int> Knots;
+    std::vector<size_t> First;
+    std::vector<ColumnKnot> Points;  // knot j of column k of strip s at First[s] + j * Width + k
+    // Per strip and column: whether the strip covers it, and whether its ends are the rows
+    // themselves there (an end on a row is the row's sample, which the strip on its other side
+    // shares).
+    std::vector<uint8_t> Flags;
+
+    uint8_t FlagsAt(int s, int k) const {
+        return Flags[static_cast<size_t>(s) * static_cast<size_t>(Width) + static_cast<size_t>(k)];
+    }
+    const ColumnKnot& Knot(int s, int j, int k) const {
+        return Points[First[static_cast<size_t>(s)] + static_cast<size_t>(j) * static_cast<size_t>(Width) +
+                      static_cast<size_t>(k)];
+    }
+
+    // Kept for their memory from one picture to the next.
+    std::vector<float> Lo, LoZ, Hi, HiZ;
+    std::vector<uint8_t> LoFrom, HiFrom, Complete;
+    std::vector<int> Crossed;
+    struct Span {
+        int K;
+        float Y0, Z0, Y1, Z1;
+    };
+    std::vector<Span> Spans;
+    SampledRow Top, Bottom;
+};
+
+// The strips of mesh at the w pixel columns of map. False, with no strips, where some row runs
+// both ways or rows run opposite ways: then only the triangles draw the mesh.
+bool MakeColumnStrips(const ContourMesh& mesh, const PixelMap& map, int w, ColumnStrips& strips);
+
+// The band raster (as RasterizeBands) of a picture w x h from its column strips.
+void FillColumnStrips(const ColumnStrips& strips, const ContourLevels& levels, int w, int h,
+                      std::vector<uint8_t>& bands);
+
 // How the bands are filled. Auto resamples the strips between two rows that have more cells
 // than pixel columns; Triangles fills every strip triangle by triangle (the reference);
 // Resampled resamples every strip whose rows run one way with upright columns (for comparing the
-// two). Columns fills every strip whose rows run one way a pixel column at a time, Z linear
-// down the column between the two rows taken at its centre, as the printed isolines are traced:
-// thin cells leave no comb of their triangles' edges where a level runs along a row.
+// two). Columns fills from the column strips (MakeColumnStrips) where the rows allow, else as Auto.
 enum class RasterPath { Auto, Triangles, Resampled, Columns };
 
 // Band index of every pixel of a width x height raster (row-major), kNoBand where no triangle

@@ -661,6 +661,11 @@ QRect EnginePlotRect(HPE object) {
     return o && o->L.Valid ? o->L.Plot : QRect();
 }
 
+QRect EnginePrintedPlotRect(HPE object) {
+    ChartObject* o = FindObject(object);
+    return o ? o->PrintedPlot : QRect();
+}
+
 std::vector<EngineLabel> EngineLegendLabels(HPE object) {
     std::vector<EngineLabel> out;
     ChartObject* o = FindObject(object);

@@ -185,6 +185,8 @@ int EngineRenderCount(HPE object);
 void EngineContourLevels(HPE object, double* first, double* step, int* bands);
 // The plot area of the last window render, in the window's pixels.
 QRect EnginePlotRect(HPE object);
+// Where the last printed page put the plot, in the page's pixels.
+QRect EnginePrintedPlotRect(HPE object);
 // The legend's labels of the last window render as drawn: text and rectangle, lowest level first.
 struct EngineLabel {
     std::u16string Text;

@@ -14,12 +14,15 @@
 namespace {
 
 constexpr int kScaleColors = 51;
-// Bigger rasters than this (printers) are drawn at a lower resolution and scaled.
-constexpr double kMaxRasterPixels = 12e6;
-// The printed isolines' width in screen pixels: the window's one-pixel lines step along rows and
-// columns, and leave out bands narrower than two pixels, so they lay about this much ink along
-// their length.
-constexpr double kIsolinePen = 0.8;
+// A printer's bands are drawn this many pixels to a screen pixel and scaled: finer than the window
+// by far, and a page's image that the printer's file holds as it is (compressed, never as a JPEG)
+// whatever its resolution.
+constexpr double kRasterPerScreenPixel = 2;
+// The printed isolines' width in screen pixels: the window's lines are a pixel wide.
+constexpr double kIsolinePen = 1.0;
+// Printed isolines are drawn no closer together than this many screen pixels, as the window's
+// lines are never side by side.
+constexpr double kApart = 1.75;
 
 void PutText(ChartObject& o, int id, const char16_t* t) { o.Texts[id] = t; }
 
@@ -84,25 +87,35 @@ PixelMap PlotPixels(const Layout& L, int w, int h) {
 }
 
 // The band raster of the plot area, at w x h.
-void Bands(ChartObject& o, const Layout& L, int w, int h, RasterPath path = RasterPath::Auto) {
-    RasterizeBands(Mesh(o.S), o.S.Levels, PlotPixels(L, w, h), w, h, o.Bands, path);
+void Bands(ChartObject& o, const Layout& L, int w, int h) {
+    RasterizeBands(Mesh(o.S), o.S.Levels, PlotPixels(L, w, h), w, h, o.Bands);
 }
 
-// The isolines over the plot area P as lines kIsolinePen screen pixels (unit) wide, joined with
-// round joins and simplified to an eighth of a screen pixel. Where the levels crowd they thin
-// down to a third of their spacing, never cut; below half a screen pixel a line would print as a
-// hairline of the printer, darker than its width: it is drawn that wide, as much fainter as it
-// is thinner. The strokes end on the plot's edge, their caps under its frame: no clip, and one
-// pen for all the strokes of a width (a printer writes out its state at every change).
-void DrawIsolines(const ChartObject& o, QPainter& p, const Layout& L, const QRect& P, QRgb colour, double unit) {
+// The isolines over the plot area P, whose band raster is w x h (its column strips in o.Strips
+// where columns), as lines kIsolinePen screen pixels (unit) wide, simplified to an eighth of a
+// screen pixel. Where they crowd, as many of them are drawn as lay the ink that the window's
+// one-pixel lines lay there, a stretch at a time, never closer together than the window's lines
+// come (ScreenWeight): the page weighs what the window does, one width throughout. The strokes end
+// on the plot's edge, their caps under its frame: no clip, and one pen for them all (a printer
+// writes out its state at every change).
+void DrawIsolines(ChartObject& o, QPainter& p, const Layout& L, const QRect& P, QRgb colour, double unit, bool columns,
+                  int w, int h) {
+    // Device pixels to a raster pixel, and raster pixels to a screen pixel.
+    const double kx = static_cast<double>(P.width()) / w, ky = static_cast<double>(P.height()) / h;
+    const double screen = unit / kx;
     IsolineOptions options;
-    options.Pen = kIsolinePen * unit;
-    options.MinPen = options.Pen / 16;
-    options.Tolerance = std::max(0.5, unit / 8);  // a thirtieth of a millimetre on paper
-    options.Width = P.width(), options.Height = P.height();
-    const double thinnest = options.Pen / 2;
-    std::vector<Isoline> lines = TraceIsolines(Mesh(o.S), o.S.Levels, PlotPixels(L, P.width(), P.height()), options);
-    std::stable_sort(lines.begin(), lines.end(), [](const Isoline& a, const Isoline& b) { return a.Width > b.Width; });
+    options.Pen = kIsolinePen * screen;
+    options.Tolerance = std::max(0.5, screen / 8);  // a thirtieth of a millimetre on paper
+    options.Width = w, options.Height = h;
+    std::vector<TracedLine> traced = columns ? TraceLines(o.Strips, o.S.Levels, options)
+                                             : TraceLines(Mesh(o.S), o.S.Levels, PlotPixels(L, w, h), options);
+    Densify(traced, screen);
+    // A line lays its pen's width along itself, and its blurred edges another device pixel each.
+    o.Weight.Measure(o.Bands, w, h, screen, kIsolinePen + 2 / unit);
+    std::vector<std::vector<uint8_t>> drawn;
+    o.Weight.Drawn(traced, kApart, drawn);
+    // A stretch shorter than the pen is wide would print as a dot.
+    const std::vector<Isoline> lines = StrokeLines(traced, options, &drawn, options.Pen);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setBrush(Qt::NoBrush);
@@ -111,22 +124,12 @@ void DrawIsolines(const ChartObject& o, QPainter& p, const Layout& L, const QRec
     constexpr double kSteps = 8;
     p.translate(P.topLeft());
     p.scale(1 / kSteps, 1 / kSteps);
+    p.setPen(QPen(QColor::fromRgba(colour), kSteps * kIsolinePen * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     std::vector<QPointF> points;
-    double width = -1;
     for (const Isoline& line : lines) {
-        if (line.Width != width) {
-            width = line.Width;
-            QColor c = QColor::fromRgba(colour);
-            c.setAlphaF(std::min(1.0, width / thinnest));
-            // A fainter line a printer draws as an outline to fill, where round ends and joins
-            // take many curves; at its width square ends and bevels look no different.
-            const bool faint = width < thinnest;
-            p.setPen(QPen(c, kSteps * std::max(width, thinnest), Qt::SolidLine, faint ? Qt::SquareCap : Qt::RoundCap,
-                          faint ? Qt::BevelJoin : Qt::RoundJoin));
-        }
         points.clear();
         for (const IsolinePoint& q : line.Points)
-            points.emplace_back(std::round(kSteps * q.X), std::round(kSteps * q.Y));
+            points.emplace_back(std::round(kSteps * kx * q.X), std::round(kSteps * ky * q.Y));
         if (points.size() > 1) p.drawPolyline(points.data(), static_cast<int>(points.size()));
     }
     p.restore();
@@ -157,7 +160,7 @@ void ColourRow(const ChartObject& o, const std::vector<QRgb>& table, QRgb line, 
 }
 
 // The bands of the plot area P. On an image the painter paints at its own scale, they go
-// straight into its pixels; elsewhere (a printer) through an image of at most kMaxRasterPixels.
+// straight into its pixels; elsewhere (a printer) through an image of kRasterPerScreenPixel.
 // Finer than the screen, the isolines are drawn over them as lines a screen pixel wide.
 void PaintBands(ChartObject& o, const Layout& L, QPainter& p, const QRect& P, QImage* target, double unit) {
     const Scene& s = o.S;
@@ -177,22 +180,34 @@ void PaintBands(ChartObject& o, const Layout& L, QPainter& p, const QRect& P, QI
         return;
     }
     const bool drawnLines = s.Lines && unit > 1.0;
-    const double px = static_cast<double>(P.width()) * P.height();
-    const double f = px > kMaxRasterPixels ? std::sqrt(kMaxRasterPixels / px) : 1.0;
+    const double f = std::min(1.0, kRasterPerScreenPixel / unit);
     const int w = std::max(1, static_cast<int>(P.width() * f)), h = std::max(1, static_cast<int>(P.height() * f));
     // Finer than the screen, thin cells' triangles would show their edges as combs where a level
-    // runs along a row; and drawn lines follow rows sampled at the pixel columns, so the colours
-    // under them do too.
-    Bands(o, L, w, h, unit > 1.0 ? RasterPath::Columns : RasterPath::Auto);
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    // runs along a row: the bands are filled a pixel column at a time, and the lines drawn follow
+    // the same columns.
+    const bool columns = unit > 1.0 && MakeColumnStrips(Mesh(s), PlotPixels(L, w, h), w, o.Strips);
+    if (columns)
+        FillColumnStrips(o.Strips, s.Levels, w, h, o.Bands);
+    else
+        Bands(o, L, w, h);
+    // Where no grid lies behind the bands, the plot's background shows where they leave a hole: an
+    // image without alpha, which a printer takes as it is. Kept from one page to the next.
+    const bool opaque = s.GridInFront || s.GridLineControl == 3;
+    const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32;
+    QImage& img = o.Raster;
+    if (img.size() != QSize(w, h) || img.format() != format) img = QImage(w, h, format);
+    img.fill(opaque ? FromBgr<QColor>(s.GraphBack) : QColor(Qt::transparent));
     for (int y = 0; y < h; ++y)
         ColourRow(o, table, line, s.Lines && !drawnLines, y, w, h, reinterpret_cast<QRgb*>(img.scanLine(y)));
+    // A printer's PDF would keep the bands as a JPEG: colours smeared across every band's edge.
+    p.save();
+    p.setRenderHint(QPainter::LosslessImageRendering, true);
     if (f < 1.0)
         p.drawImage(P, img);
     else
         p.drawImage(P.topLeft(), img);
-    if (drawnLines) DrawIsolines(o, p, L, P, line, unit);
+    p.restore();
+    if (drawnLines) DrawIsolines(o, p, L, P, line, unit, columns, w, h);
 }
 
 struct Ticks {
@@ -566,5 +581,8 @@ void RenderChart(ChartObject& o, QPainter& p, const QRect& rect, bool isWindow, 
     }
     p.restore();
     L.Valid = true;
-    if (isWindow) o.L = L;
+    if (isWindow)
+        o.L = L;
+    else
+        o.PrintedPlot = L.Plot;
 }

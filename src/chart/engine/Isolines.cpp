@@ -31,42 +31,17 @@ struct Crossing {
 
 struct Segment {
     Crossing A, B;
-    double Width;
 };
 
-// A traced line: its points, and the width of each piece between two of them.
+// A traced line.
 struct Traced {
     int Level = 0;
     std::vector<IsolinePoint> Points;
-    std::vector<double> Widths;
 };
-
-// Z's change per pixel.
-struct Gradient {
-    double X = 0, Y = 0;
-    bool Known = false;
-};
-
-Gradient TriangleGradient(const Node& a, const Node& b, const Node& c) {
-    const double area = (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
-    if (area == 0 || !std::isfinite(area)) return {};
-    return {((b.Z - a.Z) * (c.Y - a.Y) - (c.Z - a.Z) * (b.Y - a.Y)) / area,
-            ((c.Z - a.Z) * (b.X - a.X) - (b.Z - a.Z) * (c.X - a.X)) / area, true};
-}
-
-// At the middle of the cell a, b (one row), d, e (the next), taken as bilinear across it.
-Gradient CellGradient(const Node& a, const Node& b, const Node& d, const Node& e) {
-    const double xu = (b.X - a.X + e.X - d.X) / 2, yu = (b.Y - a.Y + e.Y - d.Y) / 2;
-    const double xv = (d.X - a.X + e.X - b.X) / 2, yv = (d.Y - a.Y + e.Y - b.Y) / 2;
-    const double zu = (b.Z - a.Z + e.Z - d.Z) / 2, zv = (d.Z - a.Z + e.Z - b.Z) / 2;
-    const double det = xu * yv - yu * xv;
-    if (det == 0 || !std::isfinite(det)) return {};
-    return {(zu * yv - zv * yu) / det, (xu * zv - xv * zu) / det, true};
-}
 
 class Tracer {
 public:
-    Tracer(const ContourLevels& lv, const IsolineOptions& opt, uint64_t nodes) : lv_(lv), opt_(opt), nodes_(nodes) {}
+    Tracer(const ContourLevels& lv, uint64_t nodes) : lv_(lv), nodes_(nodes) {}
 
     // The pieces of every level that runs through the cell whose corners are a (row r, column
     // c), b (r, c + 1), d (r + 1, c) and e (r + 1, c + 1). A level crosses the cell's sides where
@@ -77,14 +52,13 @@ public:
     void Cell(const Node& a, const Node& b, const Node& d, const Node& e) {
         const int lo = std::min({a.Band, b.Band, d.Band, e.Band}), hi = std::max({a.Band, b.Band, d.Band, e.Band});
         if (lo == hi) return;
-        const double w = Width(CellGradient(a, b, d, e));
         for (int k = lo + 1; k <= hi; ++k) {
             const bool ua = a.Band >= k, ub = b.Band >= k, ud = d.Band >= k, ue = e.Band >= k;
             if (ua == ue && ub == ud && ua != ub) {
                 // Corners b and d both on the other side: each is cut off on its own, as the
                 // triangles on either side of the cut do.
-                Add(Cross(b, a, k), Cross(b, e, k), w);
-                Add(Cross(d, a, k), Cross(d, e, k), w);
+                Add(Cross(b, a, k), Cross(b, e, k));
+                Add(Cross(d, a, k), Cross(d, e, k));
                 continue;
             }
             Crossing ends[2];
@@ -96,7 +70,7 @@ public:
             side(b, ub, e, ue);
             side(e, ue, d, ud);
             side(d, ud, a, ua);
-            if (n == 2) Add(ends[0], ends[1], w);
+            if (n == 2) Add(ends[0], ends[1]);
         }
     }
 
@@ -104,7 +78,6 @@ public:
     void Triangle(const Node& a, const Node& b, const Node& c) {
         const int lo = std::min({a.Band, b.Band, c.Band}), hi = std::max({a.Band, b.Band, c.Band});
         if (lo == hi) return;
-        const double w = Width(TriangleGradient(a, b, c));
         for (int k = lo + 1; k <= hi; ++k) {
             const bool ua = a.Band >= k, ub = b.Band >= k, uc = c.Band >= k;
             // The node alone on its side of the level goes to each of the other two.
@@ -115,7 +88,7 @@ public:
                 else
                     lone = &b, p = &a, q = &c;
             }
-            Add(Cross(*lone, *p, k), Cross(*lone, *q, k), w);
+            Add(Cross(*lone, *p, k), Cross(*lone, *q, k));
         }
     }
 
@@ -137,23 +110,11 @@ private:
         return {{edge, k}, {from.X + t * (to.X - from.X), from.Y + t * (to.Y - from.Y)}};
     }
 
-    void Add(const Crossing& a, const Crossing& b, double w) {
-        if (!(a.At == b.At)) segments_.push_back({a, b, w});  // else the level only touches a node
-    }
-
-    // The lines' width where Z changes so: the pen, or less where the levels crowd, in steps of
-    // a factor of the square root of two, so that a line keeps one width over many cells; never
-    // less than MinPen, so that a line is thinned, never cut.
-    double Width(const Gradient& g) const {
-        const double per = g.Known ? std::hypot(g.X, g.Y) : 0.0;
-        if (!(per > 0)) return opt_.Pen;
-        const double room = lv_.Step / per * opt_.SpacingShare;
-        if (room >= opt_.Pen) return opt_.Pen;
-        return std::max(opt_.MinPen, opt_.Pen * std::pow(2.0, -std::ceil(2 * std::log2(opt_.Pen / room)) / 2));
+    void Add(const Crossing& a, const Crossing& b) {
+        if (!(a.At == b.At)) segments_.push_back({a, b});  // else the level only touches a node
     }
 
     const ContourLevels& lv_;
-    const IsolineOptions& opt_;
     uint64_t nodes_;
     std::vector<Segment> segments_;
 };
@@ -189,34 +150,29 @@ std::vector<Traced> Tracer::Join() const {
         return std::nullopt;
     };
     // From the crossing at position k on along the unused segments that meet there: the points
-    // reached and the widths of the pieces on the way.
-    auto grow = [&](uint32_t k, std::vector<IsolinePoint>& points, std::vector<double>& widths) {
+    // reached.
+    auto grow = [&](uint32_t k, std::vector<IsolinePoint>& points) {
         while (const auto e = next(k)) {
             const Segment& g = segments_[*e / 2];
             used[*e / 2] = 1;
             const bool fromA = *e % 2 == 0;
             points.push_back(fromA ? g.B.P : g.A.P);
-            widths.push_back(g.Width);
             k = at[*e ^ 1u];
         }
     };
     std::vector<Traced> out;
     std::vector<IsolinePoint> forward, backward;
-    std::vector<double> forwardWidths, backwardWidths;
     for (size_t s = 0; s < n; ++s) {
         if (used[s]) continue;
         used[s] = 1;
         forward.assign({segments_[s].A.P, segments_[s].B.P});
-        forwardWidths.assign({segments_[s].Width});
-        backward.clear(), backwardWidths.clear();
-        grow(at[2 * s + 1], forward, forwardWidths);
-        grow(at[2 * s], backward, backwardWidths);
+        backward.clear();
+        grow(at[2 * s + 1], forward);
+        grow(at[2 * s], backward);
         Traced line;
         line.Level = segments_[s].A.At.Level;
         line.Points.assign(backward.rbegin(), backward.rend());
         line.Points.insert(line.Points.end(), forward.begin(), forward.end());
-        line.Widths.assign(backwardWidths.rbegin(), backwardWidths.rend());
-        line.Widths.insert(line.Widths.end(), forwardWidths.begin(), forwardWidths.end());
         out.push_back(std::move(line));
     }
     return out;
@@ -276,92 +232,55 @@ bool ClipSegment(IsolinePoint a, IsolinePoint b, const double box[4], double& t0
     return t0 < t1;
 }
 
-// The traced lines as strokes of one width each, cut to box (a node far outside the picture
-// leaves no point there) and simplified; a stroke of another width goes on from where the one
-// before ends.
-std::vector<Isoline> Strokes(const std::vector<Traced>& lines, const double box[4], double tolerance) {
-    std::vector<Isoline> out;
-    std::vector<IsolinePoint> run;
-    double width = 0;
-    auto flush = [&](int level) {
-        if (run.size() > 1) out.push_back({level, width, Simplify(run, tolerance)});
-        run.clear();
+// The traced lines cut to box (a node far outside the picture leaves no point there).
+std::vector<TracedLine> Cut(const std::vector<Traced>& lines, const double box[4]) {
+    std::vector<TracedLine> out;
+    TracedLine run;
+    auto flush = [&](int level, bool closed) {
+        if (run.Points.size() > 1) run.Level = level, run.Closed = closed, out.push_back(std::move(run));
+        run = TracedLine();
     };
     for (const Traced& l : lines) {
-        for (size_t k = 0; k + 1 < l.Points.size(); ++k) {
+        const size_t n = l.Points.size();
+        const bool closed = n > 2 && l.Points.front().X == l.Points.back().X && l.Points.front().Y == l.Points.back().Y;
+        bool cut = false;
+        for (size_t k = 0; k + 1 < n; ++k) {
             const IsolinePoint a = l.Points[k], b = l.Points[k + 1];
             double t0, t1;
             if (!ClipSegment(a, b, box, t0, t1)) {
-                flush(l.Level);
+                cut = true;
+                flush(l.Level, false);
                 continue;
             }
-            const IsolinePoint p{a.X + t0 * (b.X - a.X), a.Y + t0 * (b.Y - a.Y)};
-            const IsolinePoint q{a.X + t1 * (b.X - a.X), a.Y + t1 * (b.Y - a.Y)};
-            if (!run.empty() && (l.Widths[k] != width || t0 > 0)) {
-                const IsolinePoint last = run.back();
-                flush(l.Level);
-                if (t0 == 0) run.push_back(last);
-            }
-            width = l.Widths[k];
-            if (run.empty()) run.push_back(p);
-            run.push_back(q);
-            if (t1 < 1) flush(l.Level);
+            if (t0 > 0) cut = true, flush(l.Level, false);
+            if (run.Points.empty()) run.Points.push_back({a.X + t0 * (b.X - a.X), a.Y + t0 * (b.Y - a.Y)});
+            run.Points.push_back({a.X + t1 * (b.X - a.X), a.Y + t1 * (b.Y - a.Y)});
+            if (t1 < 1) cut = true, flush(l.Level, false);
         }
-        flush(l.Level);
+        flush(l.Level, closed && !cut);
     }
     return out;
 }
 
-// A mesh in pixels, sampled from another.
-struct Resampled {
-    std::vector<float> X, Y, Z;
-    std::vector<uint8_t> Null;
-    ContourMesh Mesh;
+// The picture: the cells to trace, and where the strokes end, so that the painter has nothing to
+// clip.
+struct Box {
+    double B[4];
+    explicit Box(const IsolineOptions& o) {
+        constexpr double kAll = std::numeric_limits<double>::infinity();
+        B[0] = o.Width > 0 ? 0 : -kAll, B[1] = o.Height > 0 ? 0 : -kAll;
+        B[2] = o.Width > 0 ? o.Width : kAll, B[3] = o.Height > 0 ? o.Height : kAll;
+    }
+    // Whether pixel X from x0 to x1 and Y from y0 to y1 reaches into the picture.
+    bool Shows(double x0, double x1, double y0, double y1) const {
+        return x1 >= B[0] && x0 <= B[2] && y1 >= B[1] && y0 <= B[3];
+    }
 };
 
-// The rows of m sampled at the centres of the picture's columns, where every row with data runs
-// one way across the picture, as the printed band fill samples them: X and Y in pixels, and no
-// data where a row does not reach a column or a node on the way has none. False where the mesh
-// is traced as it is.
-bool ResampleRows(const ContourMesh& m, const PixelMap& map, int columns, Resampled& out) {
-    if (columns <= 0 || m.Cols < 2) return false;
-    std::vector<SampledRow> rows(static_cast<size_t>(m.Rows));
-    for (int r = 0; r < m.Rows; ++r) {
-        SampledRow& s = rows[static_cast<size_t>(r)];
-        SampleRow(m, map, r, columns, s);
-        if (s.Any && !s.Monotone) return false;
-    }
-    const size_t n = static_cast<size_t>(m.Rows) * static_cast<size_t>(columns);
-    out.X.assign(n, 0.0f);
-    out.Y.assign(n, 0.0f);
-    out.Z.assign(n, 0.0f);
-    out.Null.assign(n, 1);
-    for (int r = 0; r < m.Rows; ++r)
-        for (int k = 0; k < columns; ++k) {
-            const size_t o = static_cast<size_t>(r) * columns + k;
-            out.X[o] = static_cast<float>(k + 0.5);
-            double y, z;
-            if (!RowAt(m, map, r, rows[static_cast<size_t>(r)], k, y, z)) continue;
-            // Clamped before it becomes a float: a node far off the picture must not overflow one.
-            out.Y[o] = static_cast<float>(std::clamp(y, -1e7, 1e7));
-            out.Z[o] = static_cast<float>(z);
-            out.Null[o] = 0;
-        }
-    out.Mesh = ContourMesh();
-    out.Mesh.Rows = m.Rows, out.Mesh.Cols = columns;
-    out.Mesh.X = out.X.data(), out.Mesh.Y = out.Y.data(), out.Mesh.Z = out.Z.data();
-    out.Mesh.Null = out.Null.data();
-    return true;
-}
-
-std::vector<Isoline> TraceCells(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map,
-                                const IsolineOptions& options) {
-    // The picture: the cells to trace, and where the strokes end, so that the painter has nothing
-    // to clip.
-    constexpr double kAll = std::numeric_limits<double>::infinity();
-    const double box[4] = {options.Width > 0 ? 0 : -kAll, options.Height > 0 ? 0 : -kAll,
-                           options.Width > 0 ? options.Width : kAll, options.Height > 0 ? options.Height : kAll};
-    Tracer tracer(lv, options, static_cast<uint64_t>(m.Rows) * static_cast<uint64_t>(m.Cols));
+std::vector<TracedLine> TraceCells(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map,
+                                   const IsolineOptions& options) {
+    const Box box(options);
+    Tracer tracer(lv, static_cast<uint64_t>(m.Rows) * static_cast<uint64_t>(m.Cols));
     auto node = [&](int i) {
         return Node{map.AX * m.X[i] + map.BX, map.AY * m.Y[i] + map.BY, m.Z[i], lv.BandOf(m.Z[i]), i};
     };
@@ -369,10 +288,10 @@ std::vector<Isoline> TraceCells(const ContourMesh& m, const ContourLevels& lv, c
     auto shown = [&](int i00, int i01, int i10, int i11) {
         const double xa = map.AX * m.X[i00], xb = map.AX * m.X[i01], xd = map.AX * m.X[i10], xe = map.AX * m.X[i11];
         const double ya = map.AY * m.Y[i00], yb = map.AY * m.Y[i01], yd = map.AY * m.Y[i10], ye = map.AY * m.Y[i11];
-        return std::max(std::max(xa, xb), std::max(xd, xe)) + map.BX >= box[0] &&
-               std::min(std::min(xa, xb), std::min(xd, xe)) + map.BX <= box[2] &&
-               std::max(std::max(ya, yb), std::max(yd, ye)) + map.BY >= box[1] &&
-               std::min(std::min(ya, yb), std::min(yd, ye)) + map.BY <= box[3];
+        return box.Shows(std::min(std::min(xa, xb), std::min(xd, xe)) + map.BX,
+                         std::max(std::max(xa, xb), std::max(xd, xe)) + map.BX,
+                         std::min(std::min(ya, yb), std::min(yd, ye)) + map.BY,
+                         std::max(std::max(ya, yb), std::max(yd, ye)) + map.BY);
     };
     // The cells of the band fill; a cell missing one corner keeps the triangle of the other three.
     for (int r = 0; r + 1 < m.Rows; ++r)
@@ -392,15 +311,107 @@ std::vector<Isoline> TraceCells(const ContourMesh& m, const ContourLevels& lv, c
             else
                 tracer.Triangle(node(i00), node(i01), node(i10));
         }
-    return Strokes(tracer.Join(), box, options.Tolerance);
+    return Cut(tracer.Join(), box.B);
 }
 
 }  // namespace
 
-std::vector<Isoline> TraceIsolines(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map,
+std::vector<TracedLine> TraceLines(const ColumnStrips& s, const ContourLevels& lv, const IsolineOptions& options) {
+    if (s.Strips < 1 || s.Width < 2 || lv.Bands < 2) return {};
+    const Box box(options);
+    const int w = s.Width;
+    Tracer tracer(lv, static_cast<uint64_t>(s.Points.size()));
+    // Knot j of strip r at column k; an end on a row is the last knot of the strip before it there,
+    // so that a line crossing the row goes on.
+    auto node = [&](int r, int j, int k) {
+        const ColumnKnot& p = s.Knot(r, j, k);
+        size_t index =
+            s.First[static_cast<size_t>(r)] + static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(k);
+        if (j == 0 && r > 0 && (s.FlagsAt(r, k) & ColumnStrips::kOnRowA)) {
+            const uint8_t before = s.FlagsAt(r - 1, k);
+            if ((before & ColumnStrips::kHas) && (before & ColumnStrips::kOnRowB))
+                index = s.First[static_cast<size_t>(r) - 1] +
+                        static_cast<size_t>(s.Knots[static_cast<size_t>(r) - 1] - 1) * static_cast<size_t>(w) +
+                        static_cast<size_t>(k);
+        }
+        return Node{k + 0.5, p.Y, p.Z, lv.BandOf(p.Z), static_cast<int>(index)};
+    };
+    for (int r = 0; r < s.Strips; ++r) {
+        const int knots = s.Knots[static_cast<size_t>(r)];
+        for (int k = 0; k + 1 < w; ++k) {
+            if (!(s.FlagsAt(r, k) & s.FlagsAt(r, k + 1) & ColumnStrips::kHas)) continue;
+            for (int j = 0; j + 1 < knots; ++j) {
+                const ColumnKnot &a = s.Knot(r, j, k), &b = s.Knot(r, j, k + 1), &d = s.Knot(r, j + 1, k),
+                                 &e = s.Knot(r, j + 1, k + 1);
+                if (!box.Shows(k + 0.5, k + 1.5, std::min({a.Y, b.Y, d.Y, e.Y}), std::max({a.Y, b.Y, d.Y, e.Y})))
+                    continue;
+                tracer.Cell(node(r, j, k), node(r, j, k + 1), node(r, j + 1, k), node(r, j + 1, k + 1));
+            }
+        }
+    }
+    return Cut(tracer.Join(), box.B);
+}
+
+std::vector<TracedLine> TraceLines(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map,
                                    const IsolineOptions& options) {
     if (m.Rows < 2 || m.Cols < 2 || lv.Bands < 2) return {};
-    Resampled dense;
-    if (ResampleRows(m, map, options.Width, dense)) return TraceCells(dense.Mesh, lv, PixelMap{1, 0, 1, 0}, options);
+    ColumnStrips strips;
+    if (options.Width > 0 && MakeColumnStrips(m, map, options.Width, strips)) return TraceLines(strips, lv, options);
     return TraceCells(m, lv, map, options);
+}
+
+void Densify(std::vector<TracedLine>& lines, double most) {
+    most = std::max(most, 1e-3);
+    std::vector<IsolinePoint> points;
+    for (TracedLine& l : lines) {
+        points.clear();
+        for (size_t i = 0; i < l.Points.size(); ++i) {
+            if (i > 0) {
+                const IsolinePoint a = l.Points[i - 1], b = l.Points[i];
+                const int parts = static_cast<int>(std::min(std::ceil(std::hypot(b.X - a.X, b.Y - a.Y) / most), 1e5));
+                for (int k = 1; k < parts; ++k) {
+                    const double t = static_cast<double>(k) / parts;
+                    points.push_back({a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)});
+                }
+            }
+            points.push_back(l.Points[i]);
+        }
+        l.Points.swap(points);
+    }
+}
+
+std::vector<Isoline> StrokeLines(const std::vector<TracedLine>& lines, const IsolineOptions& options,
+                                 const std::vector<std::vector<uint8_t>>* drawn, double least) {
+    std::vector<Isoline> out;
+    std::vector<IsolinePoint> piece;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TracedLine& l = lines[i];
+        const std::vector<uint8_t>* on = drawn && i < drawn->size() ? &(*drawn)[i] : nullptr;
+        if (!on || on->size() != l.Points.size()) {
+            if (l.Points.size() > 1) out.push_back({l.Level, options.Pen, Simplify(l.Points, options.Tolerance)});
+            continue;
+        }
+        // Each stretch of points drawn, as long as least at least.
+        for (size_t k = 0; k < l.Points.size();) {
+            if (!(*on)[k]) {
+                ++k;
+                continue;
+            }
+            piece.clear();
+            double length = 0;
+            for (; k < l.Points.size() && (*on)[k]; ++k) {
+                if (!piece.empty())
+                    length += std::hypot(l.Points[k].X - piece.back().X, l.Points[k].Y - piece.back().Y);
+                piece.push_back(l.Points[k]);
+            }
+            if (piece.size() > 1 && length >= least)
+                out.push_back({l.Level, options.Pen, Simplify(piece, options.Tolerance)});
+        }
+    }
+    return out;
+}
+
+std::vector<Isoline> TraceIsolines(const ContourMesh& m, const ContourLevels& lv, const PixelMap& map,
+                                   const IsolineOptions& options) {
+    return StrokeLines(TraceLines(m, lv, map, options), options);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "chart/engine/Contour.h"
@@ -20,23 +21,40 @@ struct Isoline {
 };
 
 struct IsolineOptions {
-    double Pen = 1;  // the lines' width where the levels lie well apart, in pixels
-    // Where the levels crowd, a line is no wider than this part of their spacing, so that the
-    // colours between them stay readable, but never thinner than MinPen (above 0): thinned,
-    // never cut.
-    double SpacingShare = 1.0 / 3;
-    double MinPen = 0.5;
+    double Pen = 1;  // the lines' width, in pixels
     // Points that move a line by no more than this, in pixels, are dropped.
     double Tolerance = 0.5;
     // The picture, in pixels from 0 (0: not known, unbounded). Only the cells it shows are traced.
-    // A mesh whose rows run one way across it is first sampled at the pixel columns' centres, as
-    // the printed band fill samples it (RasterPath::Columns), so that lines and colours agree, and
-    // a line through cells narrower than a pixel traces no noise that no one can see.
+    // A mesh whose rows run one way across it is traced over its column strips at the picture's
+    // columns (MakeColumnStrips), as the printed band fill is drawn, so that lines and colours
+    // agree, and a line through cells narrower than a pixel traces no noise that no one can see.
     int Width = 0, Height = 0;
 };
 
+// A level's line traced whole and cut to the picture: its points in order.
+struct TracedLine {
+    int Level = 0;
+    bool Closed = false;  // it ends on its first point
+    std::vector<IsolinePoint> Points;
+};
+
 // The boundaries between the bands of levels (levels 1 to Bands - 1), in the pixels of map, as
-// strokes: a closed line ends on its first point, and a line whose width changes goes on in the
-// next stroke from the last point of the one before.
+// lines.
+std::vector<TracedLine> TraceLines(const ContourMesh& mesh, const ContourLevels& levels, const PixelMap& map,
+                                   const IsolineOptions& options);
+// The same over strips already cut into the picture's columns (options.Width of them).
+std::vector<TracedLine> TraceLines(const ColumnStrips& strips, const ContourLevels& levels,
+                                   const IsolineOptions& options);
+
+// The lines with a point at least every `most` pixels.
+void Densify(std::vector<TracedLine>& lines, double most);
+
+// The lines as simplified strokes of the pen: whole, or the stretches of them drawn (a flag per
+// point of each line) that are least pixels long or longer. A closed line drawn whole ends on its
+// first point.
+std::vector<Isoline> StrokeLines(const std::vector<TracedLine>& lines, const IsolineOptions& options,
+                                 const std::vector<std::vector<uint8_t>>* drawn = nullptr, double least = 0);
+
+// The boundaries between the bands as strokes: StrokeLines of TraceLines.
 std::vector<Isoline> TraceIsolines(const ContourMesh& mesh, const ContourLevels& levels, const PixelMap& map,
                                    const IsolineOptions& options);
