@@ -136,8 +136,9 @@ void TMainFrm::PrintReport(QPrinter& printer) {
 }
 
 void TMainFrm::PrintBtnClick() {
+    BusyScope busy(*this);
     QPrinter printer;
-    if (prompts_->PrintSetup(printer)) PrintReport(printer);
+    if (prompts_->ChoosePrinter(printer)) PrintReport(printer);
 }
 
 void TMainFrm::SaveBtnClick() {
