@@ -382,7 +382,7 @@ TEST_F(FilesTest, ReportOfTheShownBoxPrintsToPdf) {
 // A PDF whose name holds no file (a FIFO, a link to one, a device, a folder) is refused after the
 // dialog in the words of a save, as Zelmo refuses it, and nothing goes into it: so is a name that
 // became a FIFO after the dialog looked at it. The FIFO is held open and drained, so that a print
-// into it fails the test instead of hanging it.
+// into it fails the test instead of hanging it. While another command runs, Print does nothing.
 TEST_F(FilesTest, ReportPrintRefusesANameThatHoldsNoFile) {
     auto& f = Make();
     FillReport(*f.ReportMemo);
@@ -401,6 +401,15 @@ TEST_F(FilesTest, ReportPrintRefusesANameThatHoldsNoFile) {
         EXPECT_FALSE(f.Busy());
     }
     EXPECT_EQ(sink.Bytes(), 0);
+    // While another command runs, Print shows nothing.
+    prompts.printTo = Path("report.pdf");
+    const size_t dialogs = prompts.shownOver.size();
+    {
+        const BusyScope running(f);
+        f.PrintBtnClick();
+    }
+    EXPECT_EQ(prompts.shownOver.size(), dialogs);
+    EXPECT_FALSE(QFile::exists(Path("report.pdf")));
 }
 
 // Qt's own print dialog, as DravikCalibrate shows it: a FIFO typed as the PDF is refused in a save's

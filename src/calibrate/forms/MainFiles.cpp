@@ -136,6 +136,8 @@ void TMainFrm::PrintReport(QPrinter& printer) {
 }
 
 void TMainFrm::PrintBtnClick() {
+    // The dialog would hold a running command's message pump until it closes.
+    if (Busy()) return;
     BusyScope busy(*this);
     QPrinter printer;
     if (prompts_->ChoosePrinter(printer)) PrintReport(printer);
