@@ -71,17 +71,18 @@ void RefusePrintTo(Prompts& prompts, const std::string& refusal) {
 // Qt's print dialog opens the name typed for the PDF when Print is pressed, to see that it can be
 // written: a FIFO would hold it there for good. The name is looked at first, when the button box
 // reports the click, which it does before it accepts; a refused name keeps the dialog open for
-// another, its accept held back for the rest of this click.
+// another.
 void LookAtTheNameBeforeQtOpensIt(QPrintDialog& dialog, Prompts& prompts) {
     auto* file = dialog.findChild<QLineEdit*>("filename");
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     if (!file || !buttons) return;
     QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog, [file, buttons, &prompts](QAbstractButton* button) {
-        // Qt looks at the name only while printing to a file, as here.
+        // Qt looks at the name only when printing to a file, the one time its field is enabled.
         if (buttons->buttonRole(button) != QDialogButtonBox::AcceptRole || !file->isEnabled()) return;
         const std::string refusal = NotAFileToPrintTo(file->text());
         if (refusal.empty()) return;
         RefusePrintTo(prompts, refusal);
+        // The box accepts right after this click: not this time.
         buttons->blockSignals(true);
         QTimer::singleShot(0, buttons, [buttons] { buttons->blockSignals(false); });
     });

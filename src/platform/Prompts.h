@@ -22,7 +22,8 @@ public:
     virtual bool SaveFile(FileChoice& choice) = 0;
     // A folder that may not exist yet; the caller creates it.
     virtual bool SelectFolder(const std::string& start, std::string& folder) = 0;
-    // The print dialog; a real one looks at the PDF's name before Qt opens it (ChoosePrinter).
+    // The print dialog alone: Print commands ask ChoosePrinter. Qt's dialog here refuses a PDF name
+    // that holds no file, as ChoosePrinter does, before Qt opens it.
     virtual bool PrintSetup(QPrinter& printer) = 0;
     virtual bool ChooseFont(QFont& font) = 0;
     // The window the dialogs open over (none: the application's).
