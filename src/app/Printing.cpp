@@ -1,7 +1,6 @@
 #include "app/Printing.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -9,20 +8,10 @@
 #include <optional>
 
 #include "base/BusyScope.h"
-#include "base/FileKind.h"
 #include "platform/Prompts.h"
 
 namespace {
 std::string S(const QString& s) { return s.toStdString(); }
-
-// Why a PDF cannot go to the name chosen, as a save says it: a FIFO would hold the print in its open
-// for good, a device would take the pages without a word. Empty for a file or a name still free.
-std::string NotAFileToPrintTo(const QString& file) {
-    const std::string name = QFile::encodeName(file).toStdString();
-    const FileLook look = LookAtFile(name);
-    if (look.kind == FileKind::Missing || look.kind == FileKind::DanglingLink) return {};
-    return CannotSaveText(S(file), look.kind);
-}
 
 // Why the chosen printer cannot take pages; empty when it seems able to.
 std::string PrinterProblem(const QPrinter& printer) {
@@ -68,13 +57,7 @@ bool PrintWithDialog(Prompts* given, QWidget* window, const std::string& what,
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QDir::current().filePath("Zelmo.pdf"));
     }
-    if (!prompts.PrintSetup(printer)) return false;
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        if (const std::string refused = NotAFileToPrintTo(printer.outputFileName()); !refused.empty()) {
-            prompts.MessageBox(refused, "Print", MsgButtons::Ok, MsgIcon::Error);
-            return false;
-        }
-    }
+    if (!prompts.ChoosePrinter(printer)) return false;
     std::string problem = PrinterProblem(printer);
     if (problem.empty()) {
         // A dense page takes seconds to make, without a chance to repaint the window.

@@ -82,6 +82,10 @@ TPEGraphFrm::TPEGraphFrm(QWidget* owner) : QDialog(owner) {
     g.SetPlottingMethod(sgContourLines);
     g.SetPrepareImages(true);
     g.Loaded();
+    // The chart's own print action shows the print dialog of every window too.
+    g.OnPrintDialog = [this](PESGraph*, const EnginePrint& print) {
+        return PrintWithDialog(prompts, this, "The section", print);
+    };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -32,6 +32,8 @@ using TTableAnnotation = std::function<void(PESGraph*, int32_t, int32_t, int32_t
 using TCustomMenu = std::function<void(PESGraph*, int32_t, int32_t)>;
 using TGridNumber2 = std::function<void(PESGraph*, int32_t, int32_t, int32_t, double)>;
 using TMouseEvent = std::function<void(PESGraph*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)>;
+// Shows the program's print dialog and prints the chart with `print`; true when the pages went out.
+using TPrintDialog = std::function<bool(PESGraph*, const EnginePrint& print)>;
 
 // The chart control: one engine chart object shown in this window. The object is a template
 // until the window is first shown, then the real object made from it; properties, actions and
@@ -92,11 +94,14 @@ public:
     // The standard events of a window.
     TMouseEvent OnMouseDown, OnMouseUp;
     TNotifyEvent OnClick, OnDblClick;
+    // The print dialog of the action sgPrintDialog; none prints nothing.
+    TPrintDialog OnPrintDialog;
 
     // EngineHost: what the engine window tells the control.
     void EngineCommand(int code) override;
     void EngineInvalidate(const int32_t* rect) override;
     void EngineScrolled(bool vertical, int code, int pos) override;
+    bool EngineRunPrintDialog(const EnginePrint& print) override { return OnPrintDialog && OnPrintDialog(this, print); }
 
     QScrollBar* VertScrollBar() const { return vbar_; }
     QScrollBar* HorzScrollBar() const { return hbar_; }

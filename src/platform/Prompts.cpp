@@ -1,18 +1,25 @@
 #include "platform/Prompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
+#include <QTimer>
 #include <vector>
+
+#include "base/FileKind.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -48,6 +55,37 @@ QString Headed(const std::string& caption, const std::string& text) {
     const QString body = Q(text).toHtmlEscaped().replace('\n', "<br>");
     if (caption.empty()) return body;
     return "<b>" + Q(caption).toHtmlEscaped() + "</b><br><br>" + body;
+}
+
+// Why a PDF cannot go to this name, as a save says it. Empty for a file or a name still free.
+std::string NotAFileToPrintTo(const QString& file) {
+    const FileLook look = LookAtFile(QFile::encodeName(file).toStdString());
+    if (look.kind == FileKind::Missing || look.kind == FileKind::DanglingLink) return {};
+    return CannotSaveText(file.toStdString(), look.kind);
+}
+
+void RefusePrintTo(Prompts& prompts, const std::string& refusal) {
+    prompts.MessageBox(refusal, "Print", MsgButtons::Ok, MsgIcon::Error);
+}
+
+// Qt's print dialog opens the name typed for the PDF when Print is pressed, to see that it can be
+// written: a FIFO would hold it there for good. The name is looked at first, when the button box
+// reports the click, which it does before it accepts; a refused name keeps the dialog open for
+// another.
+void LookAtTheNameBeforeQtOpensIt(QPrintDialog& dialog, Prompts& prompts) {
+    auto* file = dialog.findChild<QLineEdit*>("filename");
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    if (!file || !buttons) return;
+    QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog, [file, buttons, &prompts](QAbstractButton* button) {
+        // Qt looks at the name only when printing to a file, the one time its field is enabled.
+        if (buttons->buttonRole(button) != QDialogButtonBox::AcceptRole || !file->isEnabled()) return;
+        const std::string refusal = NotAFileToPrintTo(file->text());
+        if (refusal.empty()) return;
+        RefusePrintTo(prompts, refusal);
+        // The box accepts right after this click: not this time.
+        buttons->blockSignals(true);
+        QTimer::singleShot(0, buttons, [buttons] { buttons->blockSignals(false); });
+    });
 }
 
 // A title bar is never blank: without a caption it names the program by its title, as the
@@ -103,6 +141,15 @@ bool Prompts::OpenFile(const std::string& folder, const std::string& filter, std
     }
     name = choice.fileName.toStdString();
     return true;
+}
+
+bool Prompts::ChoosePrinter(QPrinter& printer) {
+    if (!PrintSetup(printer)) return false;
+    if (printer.outputFormat() != QPrinter::PdfFormat) return true;
+    const std::string refusal = NotAFileToPrintTo(printer.outputFileName());
+    if (refusal.empty()) return true;
+    RefusePrintTo(*this, refusal);
+    return false;
 }
 
 bool Prompts::SaveFile(const std::string& folder, const std::string& filter, const std::string& defaultExt,
@@ -231,6 +278,8 @@ bool QtPrompts::SelectFolder(const std::string& start, std::string& folder) {
 
 bool QtPrompts::PrintSetup(QPrinter& printer) {
     QPrintDialog dialog(&printer, parent_);
+    const DialogsOver over(*this, &dialog);
+    LookAtTheNameBeforeQtOpensIt(dialog, *this);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -22,6 +22,8 @@ public:
     virtual bool SaveFile(FileChoice& choice) = 0;
     // A folder that may not exist yet; the caller creates it.
     virtual bool SelectFolder(const std::string& start, std::string& folder) = 0;
+    // The print dialog alone: Print commands ask ChoosePrinter. Qt's dialog here refuses a PDF name
+    // that holds no file, as ChoosePrinter does, before Qt opens it.
     virtual bool PrintSetup(QPrinter& printer) = 0;
     virtual bool ChooseFont(QFont& font) = 0;
     // The window the dialogs open over (none: the application's).
@@ -34,6 +36,13 @@ public:
     bool OpenFile(const std::string& folder, const std::string& filter, std::string& name);
     bool SaveFile(const std::string& folder, const std::string& filter, const std::string& defaultExt,
                   std::string& name);
+
+    // What every Print of both programs asks: the print dialog, then the PDF's name looked at once
+    // more just before the print opens it, since the name may have changed since the dialog. A name
+    // that holds no file (a FIFO, a device, a folder or a link to one) is refused in a save's words:
+    // a FIFO would hold the print in its open for good, a device would take the pages without a
+    // word. False when cancelled or refused.
+    bool ChoosePrinter(QPrinter& printer);
 };
 
 // The file and folder choices, under the name the main window of Zelmo knows them by.

@@ -1,8 +1,10 @@
 // What every Print command shares: the busy main window and cursor while the page is made, the
 // dialogs over the window that asks, and a PDF name that holds no file refused as a save refuses it.
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -13,10 +15,14 @@
 
 #include "app_support.h"
 #include "app/Printing.h"
+#include "app/RhoGraph.h"
 #include "app/ViewIp.h"
 #include "app/viewgraph.h"
 #include "base/ByteStream.h"
 #include "base/Exception.h"
+#include "support/FifoSink.h"
+#include "support/NotAFile.h"
+#include "support/PrintDialogUser.h"
 
 namespace {
 
@@ -95,20 +101,10 @@ TEST_F(Printing, PageIsMadeUnderTheBusyCursorWithTheMainWindowBusy) {
 TEST_F(Printing, ANameThatHoldsNoFileIsRefusedAsASaveRefusesIt) {
     TMainFrm& f = Make();
     QWidget window(&f, Qt::Window);
-    const std::string fifo = Path("pipe.pdf"), link = Path("link.pdf"), folder = Path("folder.pdf");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    const struct {
-        std::string path;
-        const char* why;
-    } cases[] = {
-        {fifo, "it is a FIFO (named pipe), not a file."},
-        {link, "it is a FIFO (named pipe), not a file."},
-        {"/dev/null", "it is a device, not a file."},
-        {folder, "it is a folder, not a file."},
-    };
-    for (const auto& c : cases) {
+    const std::vector<NotAFile> cases = NotAFile::MakeIn(dir.path().toStdString());
+    ASSERT_FALSE(cases.empty());
+    const std::string fifo = cases[0].path;
+    for (const NotAFile& c : cases) {
         SCOPED_TRACE(c.path);
         host.printTo = QString::fromStdString(c.path);
         host.messages.clear();
@@ -122,7 +118,7 @@ TEST_F(Printing, ANameThatHoldsNoFileIsRefusedAsASaveRefusesIt) {
         });
         EXPECT_FALSE(waited);
         EXPECT_EQ(pages, 0);
-        const std::string refusal = "Cannot write \"" + c.path + "\": " + c.why;
+        const std::string refusal = c.Refusal();
         EXPECT_EQ(host.Texts(), std::vector<std::string>{refusal});
         EXPECT_EQ(SaveRefusal(c.path), refusal);
         EXPECT_FALSE(f.Busy());
@@ -144,6 +140,60 @@ TEST_F(Printing, ANameThatHoldsNoFileIsRefusedAsASaveRefusesIt) {
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
         EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
     }
+}
+
+// Qt's own print dialog, as Zelmo's windows show it: a FIFO proposed as Zelmo.pdf, typed, or linked
+// to is refused in a save's words before Qt opens it, and the dialog stays open for another name;
+// the chart's own print action shows the same dialog. The FIFO is held open and drained, so that a
+// check that is gone fails the test instead of hanging it.
+TEST_F(Printing, QtsPrintDialogRefusesAFifoBeforeOpeningIt) {
+    TMainFrm& f = Make();
+    TPEGraphFrm section(&f);
+    f.SetSectionWindow(&section);
+    section.prompts = nullptr;  // Qt's own dialogs
+    section.show();             // the chart's own actions act on its shown object
+    const std::string fifo = Path("Zelmo.pdf"), link = Path("link.pdf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    FifoSink sink(fifo);
+    ASSERT_TRUE(sink.Open());
+    const auto Q = [](const std::string& s) { return QString::fromStdString(s); };
+    // Zelmo.pdf is proposed where no printer is set up.
+    const QString first = QPrinterInfo::availablePrinterNames().isEmpty() ? PrintDialogUser::kAsProposed : Q(fifo);
+    const struct {
+        const char* what;
+        std::function<void()> print;
+        QStringList names;  // refused, then the file printed to
+    } cases[] = {
+        {"Print", [&] { section.Button2Click(); }, {first, Q(link), Q(Path("section.pdf"))}},
+        {"the chart's print action",
+         [&] { section.PESGraph1->SetPEactions(sgPrintDialog); },
+         {Q(fifo), Q(Path("chart.pdf"))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintDialogUser user(c.names);
+        c.print();
+        ASSERT_TRUE(user.Shown());
+        ASSERT_EQ(user.rounds.size(), size_t(c.names.size()));
+        for (size_t i = 0; i + 1 < user.rounds.size(); ++i) {
+            const PrintDialogUser::Round& r = user.rounds[i];
+            SCOPED_TRACE(r.name.toStdString());
+            EXPECT_EQ(QFileInfo(r.name).canonicalFilePath(), QFileInfo(Q(fifo)).canonicalFilePath());
+            ASSERT_EQ(r.messages.size(), 1) << r.messages.join(" | ").toStdString();
+            EXPECT_TRUE(PrintDialogUser::Says(r.messages[0], NotAFile{r.name.toStdString(), NotAFile::kFifo}.Refusal()))
+                << r.messages[0].toStdString();
+            EXPECT_TRUE(r.stayedOpen);
+        }
+        EXPECT_TRUE(user.rounds.back().messages.isEmpty());
+        EXPECT_FALSE(user.rounds.back().stayedOpen);
+        QFile pdf(c.names.back());
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
+        EXPECT_FALSE(f.Busy());
+    }
+    EXPECT_EQ(sink.Bytes(), 0);
+    section.hide();
 }
 
 // The sounding window stays on top: its message and its print dialog open over it, not over the

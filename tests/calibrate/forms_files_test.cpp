@@ -14,6 +14,9 @@
 #include "calibrate/forms/CalibFiles.h"
 #include "calibrate/forms/ReportDocument.h"
 #include "forms_rig.h"
+#include "support/FifoSink.h"
+#include "support/NotAFile.h"
+#include "support/PrintDialogUser.h"
 
 using namespace formstest;
 
@@ -374,6 +377,68 @@ TEST_F(FilesTest, ReportOfTheShownBoxPrintsToPdf) {
     f.FontBtnClick();
     EXPECT_EQ(f.ReportMemo->currentFont().pointSize(), 15);
     EXPECT_EQ(f.RichEditReportTx->currentFont().pointSize(), 15);
+}
+
+// A PDF whose name holds no file (a FIFO, a link to one, a device, a folder) is refused after the
+// dialog in the words of a save, as Zelmo refuses it, and nothing goes into it: so is a name that
+// became a FIFO after the dialog looked at it. The FIFO is held open and drained, so that a print
+// into it fails the test instead of hanging it. While another command runs, Print does nothing.
+TEST_F(FilesTest, ReportPrintRefusesANameThatHoldsNoFile) {
+    auto& f = Make();
+    FillReport(*f.ReportMemo);
+    const std::vector<NotAFile> cases = NotAFile::MakeIn(dir.path().toStdString());
+    ASSERT_FALSE(cases.empty());
+    FifoSink sink(cases[0].path);
+    ASSERT_TRUE(sink.Open());
+    for (const NotAFile& c : cases) {
+        SCOPED_TRACE(c.path);
+        prompts.printTo = QString::fromStdString(c.path);
+        prompts.host.messages.clear();
+        f.PrintBtnClick();
+        ASSERT_EQ(prompts.host.messages.size(), 1u);
+        EXPECT_EQ(prompts.host.messages[0].Text, c.Refusal());
+        EXPECT_EQ(prompts.host.messages[0].Caption, "Print");
+        EXPECT_FALSE(f.Busy());
+    }
+    EXPECT_EQ(sink.Bytes(), 0);
+    // While another command runs, Print shows nothing.
+    prompts.printTo = Path("report.pdf");
+    const size_t dialogs = prompts.shownOver.size();
+    {
+        const BusyScope running(f);
+        f.PrintBtnClick();
+    }
+    EXPECT_EQ(prompts.shownOver.size(), dialogs);
+    EXPECT_FALSE(QFile::exists(Path("report.pdf")));
+}
+
+// Qt's own print dialog, as DravikCalibrate shows it: a FIFO typed as the PDF is refused in a save's
+// words before Qt opens it, and the dialog stays open for another name, where the report goes.
+TEST_F(FilesTest, QtsPrintDialogRefusesAFifoBeforeOpeningIt) {
+    QtPrompts real;
+    calib::TMainFrm f({}, &real, &help, &shell);
+    f.ProgramFolder = dir.path();
+    f.UsbDeviceCount = [] { return 0; };
+    FillReport(*f.ReportMemo);
+    const NotAFile fifo = NotAFile::MakeIn(dir.path().toStdString()).at(0);
+    FifoSink sink(fifo.path);
+    ASSERT_TRUE(sink.Open());
+    bool busy = false;
+    PrintDialogUser user({QString::fromStdString(fifo.path), Path("report.pdf")});
+    QTimer::singleShot(0, [&] { busy = f.Busy(); });
+    f.PrintBtnClick();
+    ASSERT_EQ(user.rounds.size(), 2u);
+    ASSERT_EQ(user.rounds[0].messages.size(), 1) << user.rounds[0].messages.join(" | ").toStdString();
+    EXPECT_TRUE(PrintDialogUser::Says(user.rounds[0].messages[0], fifo.Refusal()))
+        << user.rounds[0].messages[0].toStdString();
+    EXPECT_TRUE(user.rounds[0].stayedOpen);
+    EXPECT_TRUE(user.rounds[1].messages.isEmpty());
+    EXPECT_FALSE(user.rounds[1].stayedOpen);
+    EXPECT_TRUE(ReadFile(Path("report.pdf")).startsWith("%PDF"));
+    EXPECT_EQ(sink.Bytes(), 0);
+    // The main window's commands wait while the dialog is up.
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(f.Busy());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QPrinter>
 #include <QTest>
 #include <QTimer>
 #include <QDir>
@@ -311,6 +312,25 @@ TEST(ChartControl, PaintGuardFocusFrameAndRepaintRequests) {
     EXPECT_EQ(s.Grab().size(), QSize(400, 300));
 }
 
+namespace {
+// Fails the test when a modal dialog comes up while it lives, and closes the dialog.
+class NoDialogComesUp {
+public:
+    NoDialogComesUp() {
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "a dialog came up";
+                w->close();
+            }
+        });
+        timer_.start(10);
+    }
+
+private:
+    QTimer timer_;
+};
+}  // namespace
+
 // Each action and the engine operation it calls, with PEnarg1 = 0, PEnarg2 = 600, PEstrarg1 = "f.png".
 TEST(ChartControl, ActionsTable) {
     EnsureChartApp();
@@ -351,12 +371,16 @@ TEST(ChartControl, ActionsTable) {
     };
     std::vector<std::string> log;
     EngineTraceActions(&log);
+    // The print dialog is the program's, cancelled here.
+    const NoDialogComesUp none;
+    int printDialogs = 0;
+    s.g.OnPrintDialog = [&](PESGraph* g, const EnginePrint&) {
+        EXPECT_EQ(g, &s.g);
+        ++printDialogs;
+        return false;
+    };
     for (int a = 0; a <= 25; ++a) {
         log.clear();
-        if (a == sgPrintDialog)  // the dialog is modal: cancel it once it is up
-            QTimer::singleShot(0, [] {
-                if (QWidget* w = QApplication::activeModalWidget()) w->close();
-            });
         s.g.SetPEactions(static_cast<ePEactions>(a));
         std::string got;
         for (const std::string& e : log) got += (got.empty() ? "" : " ") + e;
@@ -366,18 +390,41 @@ TEST(ChartControl, ActionsTable) {
     // Both arguments 0: the print dialog gets flag 1.
     log.clear();
     s.g.SetPEnarg2(0);
-    QTimer::singleShot(0, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) w->close();
-    });
     s.g.SetPEactions(sgPrintDialog);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0], "PrintDialog(1,0,0)");
+    EXPECT_EQ(printDialogs, 2);
     log.clear();
     EXPECT_EQ(s.g.AppendFromURL(u"http://example.invalid/"), 0);
     EXPECT_EQ(log, std::vector<std::string>{"AppendFromUrl(2147483650,\"http://example.invalid/\")"});
     EngineTraceActions(nullptr);
     EXPECT_TRUE(QFileInfo(dir.filePath("f.png")).size() > 0);
     QDir::setCurrent(previous);
+}
+
+// The print-dialog action shows the program's print dialog, whose print puts the chart on the
+// printer chosen, in the orientation the chart holds. Without a dialog of the program's nothing
+// comes up (Qt's plain dialog would open a FIFO named for the PDF) and nothing is printed.
+TEST(ChartControl, PrintDialogActionPrintsThroughTheProgramsDialog) {
+    EnsureChartApp();
+    Shown s;
+    QTemporaryDir dir;
+    const NoDialogComesUp none;
+    s.g.SetDefOrientation(sgLandscape);
+    s.g.SetPEactions(sgPrintDialog);
+
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    s.g.OnPrintDialog = [&](PESGraph*, const EnginePrint& print) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("chart.pdf"));
+        const bool printed = print(printer);
+        orientation = printer.pageLayout().orientation();
+        return printed;
+    };
+    s.g.SetPEactions(sgPrintDialog);
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
+    EXPECT_GT(QFileInfo(dir.filePath("chart.pdf")).size(), 1000);
 }
 
 // A zoom belongs to the data it was made on: new data opens unzoomed, and the scroll bars go

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
+#include <sys/stat.h>
 
 #include "app_support.h"
 #include "window_checks.h"
@@ -44,6 +45,7 @@
 #include "chart/line/LineChart.h"
 #include "link/Dravik.h"
 #include "survey/Columns.h"
+#include "support/FifoSink.h"
 
 using namespace gallery;
 
@@ -377,5 +379,21 @@ TEST_F(Gallery, Prompts) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.path() + "/Zelmo.pdf");
+    prompts.PrintSetup(printer);
+    // A FIFO typed as the PDF: refused over the dialog, which stays open.
+    const std::string fifo = Path("pipe.pdf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const FifoSink sink(fifo);
+    WhenModal([&](QWidget* w) {
+        auto* file = w->findChild<QLineEdit*>("filename");
+        ASSERT_TRUE(file);
+        file->setText(QString::fromStdString(fifo));
+        WhenModal([](QWidget* box) {
+            EXPECT_EQ(Picture(*box, "zelmo_print_dialog_refuses_fifo"), QStringList());
+            box->close();
+        });
+        QTest::keyClick(file, Qt::Key_Return);
+        w->close();
+    });
     prompts.PrintSetup(printer);
 }

@@ -6,16 +6,21 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/Host.h"
 #include "platform/Application.h"
 #include "platform/Prompts.h"
+#include "support/FifoSink.h"
 #include "support/Modal.h"
+#include "support/NotAFile.h"
+#include "support/PrintDialogUser.h"
 #include "support/QtApplication.h"
 #include "support/ScratchFolder.h"
 
@@ -227,6 +232,43 @@ TEST(Prompts, EnterOnAWarningPressesTheSafeAnswer) {
             c.answer);
         EXPECT_EQ(shown, c.defaultButton);
     }
+}
+
+// Qt's print dialog opens the PDF's name when Print is pressed, to see that it can be written: a
+// FIFO held it there for good, a device passed. The name is looked at first and refused in a
+// save's words, and the dialog stays open for another name; a file is taken.
+TEST(Prompts, PrintDialogRefusesANameThatHoldsNoFileBeforeQtOpensIt) {
+    const ScratchFolder dir("prompts-print");
+    std::vector<NotAFile> refused = NotAFile::MakeIn(dir.Path().string());
+    ASSERT_FALSE(refused.empty());
+    refused.push_back({"/dev/zero", NotAFile::kDevice});
+    FifoSink sink(refused[0].path);
+    ASSERT_TRUE(sink.Open());
+    const std::string file = dir.File("page.pdf");
+    QStringList names;
+    for (const NotAFile& c : refused) names << QString::fromStdString(c.path);
+    names << QString::fromStdString(file);
+
+    QtPrompts prompts;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    PrintDialogUser user(names);
+    EXPECT_TRUE(prompts.PrintSetup(printer));
+    ASSERT_EQ(user.rounds.size(), refused.size() + 1);
+    for (size_t i = 0; i < refused.size(); ++i) {
+        SCOPED_TRACE(refused[i].path);
+        const PrintDialogUser::Round& r = user.rounds[i];
+        ASSERT_EQ(r.messages.size(), 1) << r.messages.join(" | ").toStdString();
+        EXPECT_TRUE(PrintDialogUser::Says(r.messages[0], refused[i].Refusal())) << r.messages[0].toStdString();
+        EXPECT_TRUE(r.stayedOpen);
+    }
+    EXPECT_TRUE(user.rounds.back().messages.isEmpty());
+    EXPECT_FALSE(user.rounds.back().stayedOpen);
+    EXPECT_EQ(printer.outputFileName().toStdString(), file);
+    EXPECT_EQ(sink.Bytes(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(refused[0].path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(Prompts, BusyCursorNestsAndIgnoresAnExtraEnd) {

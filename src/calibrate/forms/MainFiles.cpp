@@ -136,8 +136,11 @@ void TMainFrm::PrintReport(QPrinter& printer) {
 }
 
 void TMainFrm::PrintBtnClick() {
+    // The dialog would hold a running command's message pump until it closes.
+    if (Busy()) return;
+    BusyScope busy(*this);
     QPrinter printer;
-    if (prompts_->PrintSetup(printer)) PrintReport(printer);
+    if (prompts_->ChoosePrinter(printer)) PrintReport(printer);
 }
 
 void TMainFrm::SaveBtnClick() {

@@ -1,13 +1,11 @@
 #include "chart/engine/Engine.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -634,14 +632,12 @@ int EnginePrintGraph(HPE object, int32_t a, int32_t b, int32_t orientation) {
 int EnginePrintDialog(HPE object, int32_t flag, const int32_t* pair) {
     Trace("PrintDialog", {flag, P0(pair), P1(pair)});
     ChartObject* o = FindObject(object);
-    if (!o || !qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
-    QPrinter printer(QPrinter::HighResolution);
-    const int orientation = o->Int(PropId::DefOrientation);
-    if (orientation == 1) printer.setPageOrientation(QPageLayout::Landscape);
-    if (orientation == 2) printer.setPageOrientation(QPageLayout::Portrait);
-    QPrintDialog dialog(&printer);
-    if (dialog.exec() != QDialog::Accepted) return 0;
-    return EnginePrintTo(object, printer, 0);
+    // The dialog is the host window's; a template has none.
+    if (!o || !o->Host) return 0;
+    const int32_t orientation = o->Int(PropId::DefOrientation);
+    const bool printed = o->Host->EngineRunPrintDialog(
+        [object, orientation](QPrinter& printer) { return EnginePrintTo(object, printer, orientation) != 0; });
+    return printed ? 1 : 0;
 }
 
 int EngineRenderCount(HPE object) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,9 @@ enum EngineMessage : int {
 // Mouse flags in the first parameter of a mouse message.
 enum EngineMouseFlag : int { kMkLButton = 1, kMkRButton = 2, kMkShift = 4, kMkControl = 8, kMkMButton = 16 };
 
+// Prints the chart on the printer chosen; false when the printer took nothing.
+using EnginePrint = std::function<bool(QPrinter&)>;
+
 // What the engine tells the window that hosts it.
 class EngineHost {
 public:
@@ -108,6 +112,10 @@ public:
     virtual void EngineInvalidate(const int32_t* rect) = 0;
     // The engine moved its own scroll bar.
     virtual void EngineScrolled(bool vertical, int code, int pos) = 0;
+    // The print dialog of the print-dialog action: the program's own, which looks at a PDF's name
+    // before anything opens it; it runs the print on the printer chosen. True when the pages went out;
+    // without a dialog of the program's nothing is printed.
+    virtual bool EngineRunPrintDialog(const EnginePrint&) { return false; }
 };
 
 // Objects. source: kEngineNewObject or an existing object whose properties the new one takes;
