@@ -8,7 +8,7 @@
 // without them in the same run (processor time of the whole process); the page faults of each; the
 // PDF's size; the process's peak memory (run one case alone, --benchmark_filter, for its own
 // figure).
-// `--look [8000|30000|64000 [dpi [zoom]]]` prints how printed sections look against the window's own
+// `--look [sample|8000|30000|64000 [dpi [zoom]]]` prints how printed sections look against the window's own
 // picture of them: the plot's blank, dark and crowded shares in each, and the share of the window's
 // colours the page does not show; with LOOK_SAVE set to a folder, it keeps the pictures there.
 // `--isoline-pieces FILE [large|sample|small]` writes the grid likewise and the pieces of the printed
@@ -342,18 +342,19 @@ int IsolinePieces(const char* path, Grid grid, SectionField field) {
     return 0;
 }
 
-// How a printed section looks against the window's own picture of it: sections of 8000, 30000 and
-// 64000 readings (4 x 200, 1 x 3000 and 1 x 6400 stations 12.5 m apart, ten frequencies; the last
-// with the generator's seed 7), in-phase, in the section window at its size, whole and zoomed 20
-// times, printed on A4 wide at 300 and 1200 dpi: the plot's blank, dark and crowded shares in the
-// window and on the page, and the share of the window's colours the page does not show.
+// How a printed section looks against the window's own picture of it: the sample survey's, and
+// sections of 8000, 30000 and 64000 readings (4 x 200, 1 x 3000 and 1 x 6400 stations 12.5 m
+// apart, ten frequencies; the last with the generator's seed 7), in-phase, in the section window
+// at its size, whole and zoomed 20 times, printed on A4 wide at 300 and 1200 dpi: the plot's
+// blank, dark and crowded shares in the window and on the page, and the share of the window's
+// colours the page does not show.
 int Looks(int argc, char** argv) {
     struct Case {
         const char* name;
         int lines, stations;
         uint32_t seed;
     };
-    std::vector<Case> cases = {{"8000", 4, 200, 1}, {"30000", 1, 3000, 1}, {"64000", 1, 6400, 7}};
+    std::vector<Case> cases = {{"sample", 0, 0, 0}, {"8000", 4, 200, 1}, {"30000", 1, 3000, 1}, {"64000", 1, 6400, 7}};
     std::vector<int> dpis = {300, 1200};
     std::vector<double> zooms = {1, 20};
     if (argc > 2) {
@@ -367,10 +368,17 @@ int Looks(int argc, char** argv) {
     std::printf("%-6s %5s %4s | %6s %6s %6s | %6s %6s %6s | %6s %6s\n", "case", "dpi", "zoom", "w.blnk", "w.dark",
                 "w.crwd", "p.blnk", "p.dark", "p.crwd", "ratio", "colour");
     for (const Case& c : cases) {
-        SurveySpec spec;
-        spec.Lines = c.lines, spec.StationsPerLine = c.stations, spec.StationSpacing = 12.5f, spec.Seed = c.seed;
         TDravik store;
-        FillStore(store, spec);
+        if (c.lines == 0) {
+            std::ifstream in(ZELMO_SOURCE_DIR "/samples/sample.zel", std::ios::binary);
+            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+            store.FileStream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+            store.LoadFromStream();
+        } else {
+            SurveySpec spec;
+            spec.Lines = c.lines, spec.StationsPerLine = c.stations, spec.StationSpacing = 12.5f, spec.Seed = c.seed;
+            FillStore(store, spec);
+        }
         VectorRowList rows;
         rows.Resize(store.Count());
         TPEGraphFrm form;
