@@ -16,9 +16,9 @@
 // The program's settings: an INI file per user, organisation "Veva Zuduvuruzev", one group per
 // program ("Initialisation/Dravik" for Zelmo). Readers normalise what they get, since the file
 // may have been edited by hand. The file and the lock file that guards its writing are looked at
-// first: when either stands for no file (a folder, a FIFO, a device), is larger than a settings
-// file ever is, or the file cannot be read, neither is opened, the settings read as absent,
-// nothing is written, and one line on stderr says so.
+// first: when either stands for no file (a folder, a FIFO, a device) or is larger than a settings
+// file ever is, neither is opened; then, or when the file cannot be read, the settings read as
+// absent, nothing is written, and one line on stderr says so.
 //
 // Qt's INI reader and writer never meet the file itself: they work on a copy in a private
 // temporary folder. The file is read here without ever waiting on it, and written through the
