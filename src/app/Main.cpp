@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -52,7 +53,19 @@ const char* const kReplaceUnsavedQuestion =
     "The data shown have not been saved.\nReplace them without saving ?\n\n"
     "Yes: replace them.\nNo: save them first.\nCancel: keep them.";
 
+// A name by its whole path, its folder as the system finds it: a ".." after a link leads back from
+// the link's target, and a folder named on the way may go later. The file's own name stays as
+// chosen (a link stays the link). A folder that cannot be found keeps the name as given, made whole.
 std::string WholePath(std::string name) {
+    const size_t slash = name.find_last_of('/');
+    const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+    const bool namesFolder = file.empty() || file == "." || file == "..";
+    if (char* real = ::realpath(namesFolder ? name.c_str() : FolderOf(name).c_str(), nullptr)) {
+        const std::string folder = real;
+        std::free(real);
+        if (namesFolder) return folder;
+        return folder == "/" ? folder + file : folder + "/" + file;
+    }
     if (name.front() == '/') return name;
     std::error_code failed;
     const std::string folder = std::filesystem::current_path(failed).string();
@@ -855,8 +868,8 @@ void TMainFrm::SaveAfterLoad(int minimumSize) {
         return;
     }
     DataSaved = true;
-    panel1_->setText(Q(name));
-    LastFile = name;
+    LastFile = WholePath(name);
+    panel1_->setText(Q(LastFile));
     RebuildList(true);
 }
 
@@ -881,8 +894,8 @@ bool TMainFrm::SaveAs() {
     }
     DataSaved = true;
     // The status bar and the profiles name the file the survey was last read from or saved to.
-    panel1_->setText(Q(name));
-    LastFile = name;
+    LastFile = WholePath(name);
+    panel1_->setText(Q(LastFile));
     return true;
 }
 

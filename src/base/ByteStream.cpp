@@ -117,14 +117,6 @@ Hold Lock(int fd, short type) {
     return errno == EAGAIN || errno == EACCES ? Hold::Refused : Hold::NoLocks;
 }
 
-// Whether the name still stands for the open file.
-bool SameFile(int fd, const std::string& path) {
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-           named.st_ino == opened.st_ino;
-}
-
 // Each save keeps a lock on its own temporary for as long as it runs, which a shared folder's file
 // system shows to the other machines and sandboxes too: a file that the lock holds is left alone,
 // whoever made it. The clearing save takes a lock itself while it makes sure the name is still the
@@ -265,11 +257,11 @@ void WriteWholeFile(const std::string& path, const void* data, size_t size, cons
     const bool exists = ::stat(target.c_str(), &st) == 0;
     // A save replaces a file, never a folder, a FIFO or a device node that holds the name (renamed
     // over as root, /dev/null itself would be gone).
-    if (exists && !S_ISREG(st.st_mode)) throw Exception(CannotSaveText(path, KindOfMode(st.st_mode)));
+    if (exists && !S_ISREG(st.st_mode)) throw FileFault(FileAct::Write, path, NotAFileReason(KindOfMode(st.st_mode)));
     mode_t mode = 0;
     if (exists && S_ISREG(st.st_mode)) {
         if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
-            throw Exception(FileFaultText(FileAct::Write, path, "it is write-protected"));
+            throw FileFault(FileAct::Write, path, "it is write-protected");
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

@@ -64,6 +64,13 @@ std::string NotAFileReason(const FileLook& look) {
     return failed.empty() ? NotAFileReason(look.kind) : failed + ".";
 }
 
+bool SameFile(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -94,7 +101,7 @@ std::string TooLargeReason(long long size, const std::string& what) {
     return "it is " + std::to_string(size) + " bytes long, too large for a " + what + ".";
 }
 
-void ThrowFileError(FileAct act, const std::string& path, int err) { throw Exception(FileFaultText(act, path, err)); }
+void ThrowFileError(FileAct act, const std::string& path, int err) { throw FileFault(act, path, SystemReason(err)); }
 
 FileDescriptor OpenFileToRead(const std::string& path, long long* size) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -102,7 +109,7 @@ FileDescriptor OpenFileToRead(const std::string& path, long long* size) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) ThrowFileError(FileAct::Open, path, errno);
     if (const std::string why = NotAFileReason(KindOfMode(st.st_mode)); !why.empty())
-        throw Exception(CannotOpenText(path, why));
+        throw FileFault(FileAct::Open, path, why);
     if (size) *size = static_cast<long long>(st.st_size);
     return fd;
 }

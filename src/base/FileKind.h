@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "base/Exception.h"
 #include "base/FileDescriptor.h"
 
 // What a name given as a file to read stands for, looked at without opening it: a FIFO or a device
@@ -34,6 +35,9 @@ std::string LookFailureReason(const FileLook& look, const std::string& whenMissi
 std::string NotAFileReason(const FileLook& look);
 std::string NotAFileReason(FileKind kind);
 
+// Whether the name still stands for the open file (a link itself, not where it points).
+bool SameFile(int fd, const std::string& path);
+
 // The folder that holds the name: "." for a bare name, "/" for one at the root.
 std::string FolderOf(const std::string& path);
 
@@ -56,10 +60,22 @@ std::string CannotSaveText(const std::string& path, FileKind kind);
 // Why a file is refused for its size, after the colon: "it is <n> bytes long, too large for a <what>."
 std::string TooLargeReason(long long size, const std::string& what);
 
-// Throws Exception with FileFaultText and the system's reason, the failure of a call on a file.
+// The failure of an act on a file: its sentence (FileFaultText), and the reason in it for a caller
+// that tells the fault in words of its own.
+class FileFault : public Exception {
+public:
+    FileFault(FileAct act, const std::string& path, const std::string& why)
+        : Exception(FileFaultText(act, path, why)), why_(why) {}
+    const std::string& Why() const { return why_; }
+
+private:
+    std::string why_;
+};
+
+// Throws FileFault with the system's reason, the failure of a call on a file.
 [[noreturn]] void ThrowFileError(FileAct act, const std::string& path, int err);
 
 // Opens a name to read it without ever waiting on it (a FIFO or a device put in a file's place), and
 // looks again at what was opened, since the name may have been replaced after an earlier look.
-// Throws Exception with FileFaultText: why it is no file, or the system's reason the open failed. *size gets the file's size.
+// Throws FileFault: why it is no file, or the system's reason the open failed. *size gets the file's size.
 FileDescriptor OpenFileToRead(const std::string& path, long long* size = nullptr);

@@ -12,12 +12,14 @@
 #include "app/report.h"
 #include "app/viewgraph.h"
 #include "chart/line/LineChart.h"
+#include "base/FileKind.h"
 #include "base/LittleEndian.h"
 #include "platform/Settings.h"
 #include "link/Dravik.h"
 #include "sim/SimReceiver.h"
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -320,6 +322,57 @@ TEST_F(AppTest, StartFileByARelativeNameIsRememberedByItsWholePath) {
         EXPECT_EQ(f.LastFile, Path("start.zel"));
         EXPECT_EQ(f.StatusPanel(1).toStdString(), Path("start.zel"));
         frm.reset();
+    }
+}
+
+// A name given through ".." is kept with its folder as the system finds it, the file's own name as
+// chosen: a ".." after a link leads back from the link's target, and once a folder named on the way
+// is gone, "Open last file..." still opens the file that was opened, after a restart too.
+TEST_F(AppTest, ANameThroughDotDotIsKeptWithItsFolderResolved) {
+    WriteSurvey("up.zel", SmallSpec(1, 3, 1));  // also the decoy of a ".." read as text
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/deep/inner"));
+    WriteSurvey("deep/up.zel", SmallSpec(1, 5, 1));
+    ASSERT_EQ(::symlink("deep/up.zel", Path("linked.zel").c_str()), 0);
+    struct Case {
+        const char* from;  // the current folder, below the test's
+        std::string name;
+        std::string kept;
+        int rows;
+        const char* gone;  // what is removed before the last file is opened again
+    };
+    const Case cases[] = {
+        {"sub2", "../up.zel", Path("up.zel"), 3, "sub2"},
+        {"", Path("link/../up.zel"), Path("deep/up.zel"), 5, "link"},
+        {"sub2", "../linked.zel", Path("linked.zel"), 5, "sub2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(dir.path() + "/sub2"));
+        if (!QFileInfo(QString::fromStdString(Path("link"))).isSymLink()) {
+            ASSERT_EQ(::symlink("deep/inner", Path("link").c_str()), 0);
+        }
+        TMainFrm& f = Make();
+        ASSERT_TRUE(QDir::setCurrent(dir.path() + "/" + c.from));
+        Open(c.name);
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        EXPECT_EQ(f.DataItems.Count(), c.rows);
+        EXPECT_EQ(f.LastFile, c.kept);
+        EXPECT_EQ(f.StatusPanel(1).toStdString(), c.kept);
+        std::filesystem::remove_all(Path(c.gone));
+        EXPECT_TRUE(f.close());
+        frm.reset();
+
+        TMainFrm& again = Make();
+        EXPECT_EQ(again.LastFile, c.kept);
+        host.AnswerFile(ScriptedPrompts::kAsProposed);
+        again.OpenLastFileClick();
+        EXPECT_TRUE(host.messages.empty()) << host.Texts().front();
+        ASSERT_EQ(host.fileDialogs.size(), 1u);
+        EXPECT_EQ(host.fileDialogs[0].Folder, FolderOf(c.kept));
+        EXPECT_EQ(again.DataItems.Count(), c.rows);
+        EXPECT_EQ(again.LastFile, c.kept);
+        frm.reset();
+        host.fileDialogs.clear();
     }
 }
 

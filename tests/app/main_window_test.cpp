@@ -21,7 +21,6 @@
 #include "base/Text.h"
 #include "platform/Settings.h"
 #include "platform/WindowGeometry.h"
-#include "support/PipeWatchdog.h"
 #include "support/SettingsFaults.h"
 
 namespace {
@@ -159,7 +158,9 @@ TEST_F(AppTest, QuitWithUnsavedDataAsksAndNoRunsSaveAs) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(SettingsFile())));
 }
 
-// Settings that cannot be written never hold the close, and the message says why (as DravikCalibrate's).
+// Settings that cannot be written never hold the close, and the message says why (as DravikCalibrate's):
+// a lock file held by another program or left where the user may not remove it delays the close by
+// about a second at most.
 TEST_F(AppTest, ClosingSaysWhyTheSettingsCouldNotBeWritten) {
     const std::string ini = SettingsFile(), lock = ini + ".lock";
     const std::string config = dir.path().toStdString() + "/config";
@@ -169,13 +170,37 @@ TEST_F(AppTest, ClosingSaysWhyTheSettingsCouldNotBeWritten) {
         TMainFrm& f = Make();
         ASSERT_TRUE(c.make());
         host.messages.clear();
-        EXPECT_FALSE(WaitedOnPipe(lock, [&] { EXPECT_TRUE(f.close()); }));
+        const SettingsClose closed = CloseMeeting(c, lock, [&] { EXPECT_TRUE(f.close()); });
+        EXPECT_FALSE(closed.waited);
+        EXPECT_LT(closed.took, kSettingsCloseBound);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].Text, "The settings could not be saved.\nCannot write \"" + ini + "\": " + c.why);
         EXPECT_EQ(host.messages[0].Caption, "Zelmo");
         EXPECT_EQ(host.messages[0].Icon, MsgIcon::Error);
         frm.reset();
     }
+}
+
+// A settings file the user may not read is said at start, in the one line of every settings fault:
+// the defaults are used, the close says why nothing was saved, and the file is left as it was.
+TEST_F(AppTest, AnUnreadableSettingsFileIsSaidAtStart) {
+    const std::string ini = SettingsFile(), text = "[Initialisation]\nDravik\\PortNum=3\n";
+    WriteSettingsFile(text);
+    ASSERT_EQ(::chmod(ini.c_str(), 0200), 0);
+    {
+        const WithoutOverrides asUser;
+        ::testing::internal::CaptureStderr();
+        TMainFrm& f = Make();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "The settings file \"" + ini +
+                      "\" is not read: Permission denied. The defaults are used and no setting is saved.\n");
+        EXPECT_EQ(f.PortNum, 1);
+        EXPECT_TRUE(f.close());
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].Text,
+              "The settings could not be saved.\nCannot write \"" + ini + "\": Permission denied.");
+    EXPECT_EQ(FileBytes(ini), text);
 }
 
 TEST_F(AppTest, ClosingDuringARebuildWaitsForIt) {

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -15,7 +16,6 @@
 #include "forms_rig.h"
 #include "platform/Settings.h"
 #include "sim/MemoryLink.h"
-#include "support/PipeWatchdog.h"
 #include "support/SettingsFaults.h"
 
 using namespace formstest;
@@ -92,7 +92,9 @@ TEST_F(ShellTest, PortSettingIsReadAtStartAndWrittenAtClose) {
     EXPECT_EQ(f.PortImageIndex, 6);
 }
 
-// Settings that cannot be written never hold the close, and the message says why (as Zelmo's).
+// Settings that cannot be written never hold the close, and the message says why (as Zelmo's): a lock
+// file held by another program or left where the user may not remove it delays the close by about a
+// second at most.
 TEST_F(ShellTest, ClosingSaysWhyTheSettingsCouldNotBeWritten) {
     const std::string config = Path("config").toStdString(), ini = config + "/Veva Zuduvuruzev/Zelmo.ini";
     const std::string lock = ini + ".lock";
@@ -102,7 +104,9 @@ TEST_F(ShellTest, ClosingSaysWhyTheSettingsCouldNotBeWritten) {
         auto& f = Make();
         ASSERT_TRUE(c.make());
         prompts.host.messages.clear();
-        EXPECT_FALSE(WaitedOnPipe(lock, [&] { EXPECT_TRUE(f.close()); }));
+        const SettingsClose closed = CloseMeeting(c, lock, [&] { EXPECT_TRUE(f.close()); });
+        EXPECT_FALSE(closed.waited);
+        EXPECT_LT(closed.took, kSettingsCloseBound);
         ASSERT_EQ(prompts.host.messages.size(), 1u);
         EXPECT_EQ(prompts.host.messages[0].Text,
                   "The settings could not be saved.\nCannot write \"" + ini + "\": " + c.why);
@@ -110,6 +114,30 @@ TEST_F(ShellTest, ClosingSaysWhyTheSettingsCouldNotBeWritten) {
         EXPECT_EQ(prompts.host.messages[0].Icon, MsgIcon::Error);
         frm.reset();
     }
+}
+
+// A settings file the user may not read is said at start, in the one line of every settings fault:
+// the default port is used, the close says why nothing was saved, and the file is left as it was.
+TEST_F(ShellTest, AnUnreadableSettingsFileIsSaidAtStart) {
+    const QString ini = Path("config/Veva Zuduvuruzev/Zelmo.ini");
+    const QByteArray text = "[Initialisation]\nDravikCalibrate\\PortNum=3\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).path()));
+    WriteFile(ini, text);
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::WriteOwner));
+    {
+        const WithoutOverrides asUser;
+        ::testing::internal::CaptureStderr();
+        auto& f = Make();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "The settings file \"" + ini.toStdString() +
+                      "\" is not read: Permission denied. The defaults are used and no setting is saved.\n");
+        EXPECT_EQ(f.PortNum, 1);
+        f.close();
+    }
+    ASSERT_EQ(prompts.host.messages.size(), 1u);
+    EXPECT_EQ(prompts.host.messages[0].Text,
+              "The settings could not be saved.\nCannot write \"" + ini.toStdString() + "\": Permission denied.");
+    EXPECT_EQ(ReadFile(ini), text);
 }
 
 TEST_F(ShellTest, UsbIconFollowsTheDeviceCountAndNorvickStartsEachTime) {

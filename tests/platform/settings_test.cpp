@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,18 +11,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "base/LittleEndian.h"
 #include "platform/FtdiLib.h"
 #include "platform/Help.h"
 #include "platform/Settings.h"
+#include "platform/SettingsLock.h"
+#include "sim/ForeignLock.h"
 #include "support/PipeWatchdog.h"
 
 namespace {
@@ -291,6 +299,147 @@ TEST_F(SettingsTest, AFailedWriteSaysWhy) {
         EXPECT_EQ(SettingsNotSavedText(s), "The settings could not be saved.\nCannot write \"" +
                                                QFile::encodeName(s.FileName()).toStdString() + "\": Not a directory.");
     }
+}
+
+// Another program that wrote the file since it was read keeps what it wrote; a line Qt's reader
+// makes no sense of is written over, and the write is said to have been done.
+TEST_F(SettingsTest, AWriteKeepsWhatOthersWroteSinceItWasRead) {
+    Settings zelmo;
+    {
+        Settings calibrate("Initialisation/DravikCalibrate");
+        calibrate.WriteInteger("PortNum", 57);
+        ASSERT_TRUE(calibrate.Flush());
+    }
+    zelmo.WriteInteger("PortNum", 3);
+    EXPECT_TRUE(zelmo.Flush());
+    EXPECT_EQ(Settings().ReadInteger("PortNum"), 3);
+    EXPECT_EQ(Settings("Initialisation/DravikCalibrate").ReadInteger("PortNum"), 57);
+
+    QFile file(Settings().FileName());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("[Unclosed\nline without a value\n");
+    file.close();
+    Settings s;
+    s.WriteInteger("PortNum", 4);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(s.Problem(), "");
+    EXPECT_EQ(Settings().ReadInteger("PortNum"), 4);
+    EXPECT_EQ(Settings("Initialisation/DravikCalibrate").ReadInteger("PortNum"), 57);
+}
+
+// The lock file is taken as Qt takes it: Qt's lock waits on ours, ours on Qt's for as long as it
+// may, and what another program left is taken over once its holder has surely gone or it is older
+// than any lock in use and nobody locks it.
+TEST_F(SettingsTest, TheLockFileIsTakenAsQtTakesIt) {
+    const std::string lock = QFile::encodeName(dir.path()).toStdString() + "/Zelmo.ini.lock";
+    {
+        const SettingsLock ours(lock, std::chrono::milliseconds(0));
+        ASSERT_TRUE(ours.Held());
+        QLockFile theirs(QString::fromStdString(lock));
+        EXPECT_FALSE(theirs.tryLock(0));
+        EXPECT_EQ(theirs.error(), QLockFile::LockFailedError);
+    }
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    {
+        QLockFile theirs(QString::fromStdString(lock));
+        ASSERT_TRUE(theirs.tryLock(0));
+        const SettingsLock ours(lock, std::chrono::milliseconds(100));
+        EXPECT_FALSE(ours.Held());
+        EXPECT_EQ(ours.Why(), "it is held by another program.");
+    }
+
+    const ForeignProcess cat;
+    ASSERT_GT(cat.Pid(), 0);
+    const std::string here = QSysInfo::machineHostName().toStdString() + "\n" +
+                             QSysInfo::machineUniqueId().toStdString() + "\n" + QSysInfo::bootUniqueId().toStdString();
+    const auto qtLock = [](int pid, const std::string& program, const std::string& machine) {
+        return std::to_string(pid) + "\n" + program + "\n" + machine + "\n";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        bool old;     // an hour old
+        bool locked;  // its holder still locks it
+        bool taken;
+    } cases[] = {
+        {"of a process that has ended", qtLock(GonePid(), "Zelmo", here), false, false, true},
+        {"of a process that runs", qtLock(cat.Pid(), "cat", here), false, false, false},
+        {"of a process id another program has now", qtLock(cat.Pid(), "Zelmo", here), false, false, true},
+        {"of another machine", qtLock(GonePid(), "Zelmo", "elsewhere\n0123\n4567"), false, false, false},
+        {"empty", "", false, false, false},
+        {"empty, an hour old", "", true, false, true},
+        {"an hour old, still locked", qtLock(cat.Pid(), "cat", here), true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(lock) << c.text;
+        if (c.old) {
+            std::filesystem::last_write_time(lock,
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        const int holder = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        if (c.locked) {
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
+        {
+            const SettingsLock ours(lock, std::chrono::milliseconds(100));
+            EXPECT_EQ(ours.Held(), c.taken);
+            EXPECT_EQ(ours.Why(), c.taken ? "" : "it is held by another program.");
+            if (c.taken) {
+                EXPECT_NE(FileBytes(lock), c.text);
+            }
+        }
+        ::close(holder);
+        EXPECT_EQ(std::filesystem::exists(lock), !c.taken);
+        std::filesystem::remove(lock);
+    }
+}
+
+// A lock file that another program keeps putting a FIFO in the place of, and taking away again,
+// never holds a write: each ends within the lock's wait, saved or naming the lock. (A write that
+// opened such a FIFO would wait on it for good, even once it is gone: the rounds run in a child.)
+TEST_F(SettingsTest, ALockRacedIntoAFifoNeverHoldsAWrite) {
+    const QString file = Settings().FileName();
+    const std::string lock = QFile::encodeName(file).toStdString() + ".lock";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    const std::optional<std::string> said = SaidByChild([&] {
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            while (!stop) {
+                ::mkfifo(lock.c_str(), 0600);
+                std::this_thread::yield();
+                ::unlink(lock.c_str());
+            }
+        });
+        int saved = 0, named = 0;
+        long long slowest = 0;
+        for (int round = 0; round < 50; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            Settings s;
+            s.WriteInteger("PortNum", round);
+            if (s.Flush())
+                ++saved;
+            else if (SettingsNotSavedText(s).find("its lock file \"" + lock + "\"") != std::string::npos)
+                ++named;
+            slowest = std::max<long long>(
+                slowest, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                             .count());
+        }
+        stop = true;
+        swapper.join();
+        ::unlink(lock.c_str());
+        std::fprintf(stderr, "\nsaved %d named %d slowest %lld\n", saved, named, slowest);
+    });
+    ASSERT_TRUE(said) << "a write waited on the lock for good";
+    ASSERT_NE(said->rfind("\nsaved "), std::string::npos) << *said;
+    int saved = 0, named = 0;
+    long long slowest = 0;
+    ASSERT_EQ(std::sscanf(said->c_str() + said->rfind("\nsaved "), "\nsaved %d named %d slowest %lld", &saved, &named,
+                          &slowest),
+              3);
+    EXPECT_EQ(saved + named, 50);
+    EXPECT_LT(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(Settings::kLockWait).count() + 1000);
 }
 
 TEST(PortNumber, NormalisedToAUsablePort) {
