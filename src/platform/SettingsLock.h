@@ -26,7 +26,7 @@ public:
     const std::string& Why() const { return why_; }
 
 private:
-    enum class Found { Gone, Held, LeftOver };
+    enum class Found { Gone, Held };
     bool Create();
     Found LookAtHolder();
     std::string path_;
