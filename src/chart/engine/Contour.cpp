@@ -508,28 +508,20 @@ void StripColumns(const ContourMesh& m, const PixelMap& map, int r, const Sample
     spans.clear();
     auto span = [&](const Vtx& p, const Vtx& q, const Vtx& t) {
         int k0, k1;
-        const double x0 = std::min({p.x, q.x, t.x}), x1 = std::max({p.x, q.x, t.x});
-        if (!std::isfinite(x0 + x1) || !CentreRange(x0, x1, w, k0, k1) ||
+        Plane plane;
+        if (!plane.Make(p, q, t) || !CentreRange(std::min({p.x, q.x, t.x}), std::max({p.x, q.x, t.x}), w, k0, k1) ||
             crossed[static_cast<size_t>(k1) + 1] == crossed[static_cast<size_t>(k0)])
             return;
         for (int k = k0; k <= k1; ++k) {
             if (crossed[static_cast<size_t>(k) + 1] == crossed[static_cast<size_t>(k)]) continue;
             const double x = k + 0.5;
-            double y0 = std::numeric_limits<double>::infinity(), y1 = -y0, z0 = 0, z1 = 0;
-            for (const auto& [a, b] : {std::pair{&p, &q}, std::pair{&q, &t}, std::pair{&t, &p}}) {
-                if ((a->x < x && b->x < x) || (a->x > x && b->x > x)) continue;
-                // An upright edge on the column gives both its ends.
-                const bool upright = a->x == b->x;
-                const double at[2] = {upright ? 0.0 : (x - a->x) / (b->x - a->x), 1.0};
-                for (int i = 0; i < (upright ? 2 : 1); ++i) {
-                    const double y = a->y + at[i] * (b->y - a->y), z = a->z + at[i] * (b->z - a->z);
-                    if (y < y0) y0 = y, z0 = z;
-                    if (y > y1) y1 = y, z1 = z;
-                }
-            }
+            double y0 = std::numeric_limits<double>::infinity(), y1 = -y0;
+            Cross(p.x, p.y, q.x, q.y, x, y0, y1);
+            Cross(q.x, q.y, t.x, t.y, x, y0, y1);
+            Cross(t.x, t.y, p.x, p.y, x, y0, y1);
             if (y0 <= y1)
-                spans.push_back({k, static_cast<float>(std::clamp(y0, -1e7, 1e7)), static_cast<float>(z0),
-                                 static_cast<float>(std::clamp(y1, -1e7, 1e7)), static_cast<float>(z1)});
+                spans.push_back({k, static_cast<float>(std::clamp(y0, -1e7, 1e7)), static_cast<float>(plane.ZAt(x, y0)),
+                                 static_cast<float>(std::clamp(y1, -1e7, 1e7)), static_cast<float>(plane.ZAt(x, y1))});
         }
     };
     for (int c = 0; c + 1 < cols; ++c) CellTriangles(m, map, r, c, span);

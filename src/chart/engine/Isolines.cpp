@@ -236,28 +236,24 @@ bool ClipSegment(IsolinePoint a, IsolinePoint b, const double box[4], double& t0
 std::vector<TracedLine> Cut(const std::vector<Traced>& lines, const double box[4]) {
     std::vector<TracedLine> out;
     TracedLine run;
-    auto flush = [&](int level, bool closed) {
-        if (run.Points.size() > 1) run.Level = level, run.Closed = closed, out.push_back(std::move(run));
+    auto flush = [&](int level) {
+        if (run.Points.size() > 1) run.Level = level, out.push_back(std::move(run));
         run = TracedLine();
     };
     for (const Traced& l : lines) {
-        const size_t n = l.Points.size();
-        const bool closed = n > 2 && l.Points.front().X == l.Points.back().X && l.Points.front().Y == l.Points.back().Y;
-        bool cut = false;
-        for (size_t k = 0; k + 1 < n; ++k) {
+        for (size_t k = 0; k + 1 < l.Points.size(); ++k) {
             const IsolinePoint a = l.Points[k], b = l.Points[k + 1];
             double t0, t1;
             if (!ClipSegment(a, b, box, t0, t1)) {
-                cut = true;
-                flush(l.Level, false);
+                flush(l.Level);
                 continue;
             }
-            if (t0 > 0) cut = true, flush(l.Level, false);
+            if (t0 > 0) flush(l.Level);
             if (run.Points.empty()) run.Points.push_back({a.X + t0 * (b.X - a.X), a.Y + t0 * (b.Y - a.Y)});
             run.Points.push_back({a.X + t1 * (b.X - a.X), a.Y + t1 * (b.Y - a.Y)});
-            if (t1 < 1) cut = true, flush(l.Level, false);
+            if (t1 < 1) flush(l.Level);
         }
-        flush(l.Level, closed && !cut);
+        flush(l.Level);
     }
     return out;
 }

@@ -34,7 +34,6 @@ struct IsolineOptions {
 // A level's line traced whole and cut to the picture: its points in order.
 struct TracedLine {
     int Level = 0;
-    bool Closed = false;  // it ends on its first point
     std::vector<IsolinePoint> Points;
 };
 

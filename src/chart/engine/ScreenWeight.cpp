@@ -78,21 +78,23 @@ void ScreenWeight::Drawn(const std::vector<TracedLine>& lines, double apart, std
         auto screenAt = [&](size_t k) {
             return std::pair{static_cast<float>(points[k].X / kx_), static_cast<float>(points[k].Y / ky_)};
         };
-        float along = 0;
+        float along = 0, before = 0;
         bool on = false;
         for (size_t k = 0; k < count; ++k) {
             const auto [x, y] = screenAt(k);
-            auto to = [&](size_t j) {
-                const auto [u, v] = screenAt(j);
-                return std::hypot(x - u, y - v);
-            };
+            float after = 0;
+            if (k + 1 < count) {
+                const auto [u, v] = screenAt(k + 1);
+                after = std::hypot(u - x, v - y);
+            }
             // This point's part of the line: half the way to each neighbour.
-            const float before = k > 0 ? to(k - 1) : 0.0f, after = k + 1 < count ? to(k + 1) : 0.0f;
+            const float share = (before + after) / 2;
             along += before;
+            before = after;
             const int ci = std::clamp(static_cast<int>(x), 0, sw_ - 1),
                       cj = std::clamp(static_cast<int>(y), 0, sh_ - 1);
             const size_t cell = at(ci, cj);
-            const float ink = (before + after) / 2 * static_cast<float>(ink_);
+            const float ink = share * static_cast<float>(ink_);
             // Where the window has a line, one line goes through whatever its pixels' steps lay; a
             // stretch goes on a little beyond the window's ink rather than break at once.
             const float window = window_[cell] > 0 ? std::max(window_[cell], single) : 0.0f;
