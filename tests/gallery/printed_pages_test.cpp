@@ -1,6 +1,7 @@
 // The printed pages of Zelmo, drawn by their own print code at a printer's resolution: pictures in
 // the gallery's folder, and checks of what a reader of the paper would find wrong.
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -379,6 +380,12 @@ TEST_F(PrintedPages, SectionIsolinesHaveNoBlots) {
         section.Button2Click();
         EXPECT_TRUE(host.messages.empty());
         EXPECT_TRUE(QFileInfo(host.printTo).size() > 0);
+        // The bands go into the file as they are: a JPEG would smear their colours across every edge.
+        QFile pdf(host.printTo);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        EXPECT_TRUE(bytes.contains("/Subtype /Image"));
+        EXPECT_FALSE(bytes.contains("/DCTDecode"));
         // The same page drawn into pictures by the print's own code, with and without isolines.
         const HPE h = section.PESGraph1->GethObject();
         auto page = [&](int dpi, bool lines) { return SectionPage(h, dpi, lines); };
