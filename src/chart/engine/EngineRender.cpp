@@ -110,8 +110,9 @@ void DrawIsolines(ChartObject& o, QPainter& p, const Layout& L, const QRect& P, 
     std::vector<TracedLine> traced = columns ? TraceLines(o.Strips, o.S.Levels, options)
                                              : TraceLines(Mesh(o.S), o.S.Levels, PlotPixels(L, w, h), options);
     Densify(traced, screen);
-    // A line lays its pen's width along itself, and its blurred edges another device pixel each.
-    o.Weight.Measure(o.Bands, w, h, screen, kIsolinePen + 2 / unit);
+    // A line lays its pen's width along itself, and its blurred edges another pixel each at the
+    // 300 dpi a page is read at, whatever the resolution it was printed at.
+    o.Weight.Measure(o.Bands, w, h, screen, kIsolinePen + 2 * 96.0 / 300);
     std::vector<std::vector<uint8_t>> drawn;
     o.Weight.Drawn(traced, kApart, drawn);
     // A stretch shorter than the pen is wide would print as a dot.
